@@ -1,0 +1,51 @@
+#include "platform/posix/console_output.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
+namespace platform::posix {
+
+long write_all(int fd, const char* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+ConsoleOutput::ConsoleOutput(int fd) : fd_(fd), converting_(false) {
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    converting_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  }
+}
+
+long ConsoleOutput::write(const char* bytes, std::size_t size) {
+  if (!converting_) return write_all(fd_, bytes, size);
+  constexpr std::size_t kSlice = 512;
+  char out[SjisToUtf8::output_bound(kSlice)];
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t n = size - done < kSlice ? size - done : kSlice;
+    const std::size_t produced = converter_.feed(bytes + done, n, out);
+    if (write_all(fd_, out, produced) != static_cast<long>(produced)) break;
+    done += n;
+  }
+  return static_cast<long>(done);
+}
+
+int ConsoleOutput::finish() {
+  if (!converting_) return 0;
+  char out[4];
+  const std::size_t produced = converter_.finish(out);
+  return write_all(fd_, out, produced) == static_cast<long>(produced) ? 0 : -1;
+}
+
+}  // namespace platform::posix

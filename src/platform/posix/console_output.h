@@ -1,0 +1,43 @@
+// Standard output on a POSIX system.  The program writes Shift-JIS; where
+// the locale's character set is UTF-8 the bytes are converted here, at the
+// last step before the terminal.  Elsewhere (the C locale, a Shift-JIS
+// locale) they pass unchanged.
+#ifndef VELDOR_PLATFORM_POSIX_CONSOLE_OUTPUT_H_
+#define VELDOR_PLATFORM_POSIX_CONSOLE_OUTPUT_H_
+
+#include <cstddef>
+
+#include "platform/posix/sjis_to_utf8.h"
+
+namespace platform::posix {
+
+// Writes all `size` bytes to `fd`, going on after a signal or a short
+// write.  Returns the count written; fewer than `size` means a failure.
+long write_all(int fd, const char* bytes, std::size_t size);
+
+class ConsoleOutput {
+ public:
+  // Takes the character set from the environment's locale (LC_ALL,
+  // LC_CTYPE, LANG).
+  explicit ConsoleOutput(int fd);
+
+  // Writes `size` bytes of Shift-JIS text.  Returns `size`, or fewer when
+  // the device failed.
+  long write(const char* bytes, std::size_t size);
+
+  // Writes out a character left incomplete at the end of the output.
+  // Returns 0, or -1 when that write failed.
+  int finish();
+
+  int fd() const { return fd_; }
+  bool converting() const { return converting_; }
+
+ private:
+  int fd_;
+  bool converting_;
+  SjisToUtf8 converter_;
+};
+
+}  // namespace platform::posix
+
+#endif  // VELDOR_PLATFORM_POSIX_CONSOLE_OUTPUT_H_

@@ -1,0 +1,104 @@
+#include "platform/posix/sjis_to_utf8.h"
+
+#include <iconv.h>
+
+#include <cstring>
+
+namespace platform::posix {
+
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+bool is_lead(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool is_trail(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
+bool is_half_width_kana(unsigned char byte) { return byte >= 0xA1 && byte <= 0xDF; }
+
+std::size_t put_replacement(char* out) {
+  std::memcpy(out, kReplacement, 3);
+  return 3;
+}
+
+}  // namespace
+
+SjisToUtf8::SjisToUtf8() : converter_(nullptr), pending_(-1) {
+  // glibc's "SHIFT_JIS" lacks the NEC and IBM extensions that Japanese PC
+  // text uses; CP932 has them.
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd != reinterpret_cast<iconv_t>(-1)) converter_ = cd;
+}
+
+SjisToUtf8::~SjisToUtf8() {
+  if (converter_) iconv_close(static_cast<iconv_t>(converter_));
+}
+
+// One character of one or two bytes, already known to have the right shape.
+std::size_t SjisToUtf8::convert_unit(const unsigned char* unit, std::size_t size, char* out) {
+  if (!converter_) return put_replacement(out);
+  char in[2];
+  std::memcpy(in, unit, size);
+  char* in_ptr = in;
+  std::size_t in_left = size;
+  char* out_ptr = out;
+  std::size_t out_left = 3;  // code page 932 maps into the BMP: at most 3 bytes
+  iconv_t cd = static_cast<iconv_t>(converter_);
+  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1)) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return put_replacement(out);
+  }
+  return static_cast<std::size_t>(out_ptr - out);
+}
+
+std::size_t SjisToUtf8::feed(const char* in, std::size_t size, char* out) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(in);
+  std::size_t written = 0;
+  std::size_t i = 0;
+  if (pending_ >= 0 && size > 0) {
+    const unsigned char pair[2] = {static_cast<unsigned char>(pending_), bytes[0]};
+    pending_ = -1;
+    if (is_trail(pair[1])) {
+      written += convert_unit(pair, 2, out);
+      i = 1;
+    } else {
+      // The lead byte stands alone; the byte after it starts afresh.
+      written += put_replacement(out);
+    }
+  }
+  while (i < size) {
+    const unsigned char byte = bytes[i];
+    if (byte < 0x80) {
+      out[written++] = static_cast<char>(byte);
+      ++i;
+    } else if (is_half_width_kana(byte)) {
+      written += convert_unit(bytes + i, 1, out + written);
+      ++i;
+    } else if (!is_lead(byte)) {
+      written += put_replacement(out + written);
+      ++i;
+    } else if (i + 1 == size) {
+      pending_ = byte;
+      ++i;
+    } else if (is_trail(bytes[i + 1])) {
+      written += convert_unit(bytes + i, 2, out + written);
+      i += 2;
+    } else {
+      written += put_replacement(out + written);
+      ++i;
+    }
+  }
+  return written;
+}
+
+std::size_t SjisToUtf8::finish(char* out) {
+  if (pending_ < 0) return 0;
+  pending_ = -1;
+  return put_replacement(out);
+}
+
+}  // namespace platform::posix

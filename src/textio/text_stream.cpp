@@ -1,0 +1,204 @@
+#include "textio/text_stream.h"
+
+#include <cstring>
+
+namespace textio {
+
+namespace {
+
+constexpr char kEndOfText = 0x1A;
+
+// Index of the first CR, LF or 0x1A in bytes[0, size), or size when none.
+std::size_t find_special(const char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n' || c == kEndOfText) return i;
+  }
+  return size;
+}
+
+}  // namespace
+
+// --- TextIo ---------------------------------------------------------------
+
+TextIo::TextIo(platform::FileSystem& files) : files_(files) {
+  TextStream& out = standard_output_;
+  out.files_ = &files;
+  out.handle_ = files.standard_output();
+  out.in_use_ = true;
+  out.writable_ = true;
+  out.unbuffered_ = files.is_character_device(out.handle_);
+}
+
+TextStream* TextIo::open(const char* path, platform::Access access) {
+  for (TextStream& stream : streams_) {
+    if (stream.in_use_) continue;
+    const int handle = files_.open_existing(path, access);
+    if (handle < 0) return nullptr;
+    stream.files_ = &files_;
+    stream.handle_ = handle;
+    stream.in_use_ = true;
+    stream.writable_ = access == platform::Access::read_write;
+    stream.unbuffered_ = files_.is_character_device(handle);
+    stream.mode_ = TextStream::Mode::idle;
+    stream.end_of_file_ = false;
+    stream.stream_error_ = false;
+    stream.write_failed_ = false;
+    stream.begin_ = 0;
+    stream.end_ = 0;
+    return &stream;
+  }
+  return nullptr;
+}
+
+TextStream* TextIo::open_for_reading(const char* path) {
+  return open(path, platform::Access::read_only);
+}
+
+TextStream* TextIo::open_for_update(const char* path) {
+  return open(path, platform::Access::read_write);
+}
+
+int TextIo::close_all() {
+  for (TextStream& stream : streams_) {
+    if (stream.in_use_) close_stream(&stream);
+  }
+  const bool flushed = standard_output_.flush_buffer();
+  return flushed && !standard_output_.write_failed_ ? 0 : -1;
+}
+
+// --- TextStream -----------------------------------------------------------
+
+bool TextStream::fill() {
+  if (mode_ == Mode::writing && !flush_buffer()) return false;
+  mode_ = Mode::reading;
+  const long got = files_->read(handle_, buffer_, kStreamBufferSize);
+  if (got < 0) {
+    stream_error_ = true;
+    return false;
+  }
+  if (got == 0) {
+    end_of_file_ = true;
+    return false;
+  }
+  begin_ = 0;
+  end_ = static_cast<std::size_t>(got);
+  return true;
+}
+
+// The file position stands after the bytes read ahead into the buffer; the
+// first write belongs right after the last byte that reading delivered.
+bool TextStream::switch_to_writing() {
+  if (mode_ == Mode::reading && begin_ < end_) {
+    const auto unread = static_cast<std::int64_t>(end_ - begin_);
+    if (files_->seek(handle_, -unread, platform::Origin::current) < 0) {
+      stream_error_ = true;
+      return false;
+    }
+  }
+  mode_ = Mode::writing;
+  begin_ = 0;
+  end_ = 0;
+  return true;
+}
+
+bool TextStream::flush_buffer() {
+  if (mode_ != Mode::writing || end_ == 0) return true;
+  const long wrote = files_->write(handle_, buffer_, end_);
+  const bool complete = wrote == static_cast<long>(end_);
+  end_ = 0;  // bytes that failed to go out are dropped, never retried
+  if (!complete) {
+    stream_error_ = true;
+    write_failed_ = true;
+  }
+  return complete;
+}
+
+bool TextStream::put_run(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    if (end_ == kStreamBufferSize && !flush_buffer()) return false;
+    std::size_t room = kStreamBufferSize - end_;
+    const std::size_t n = size < room ? size : room;
+    std::memcpy(buffer_ + end_, bytes, n);
+    end_ += n;
+    bytes += n;
+    size -= n;
+  }
+  return true;
+}
+
+int TextStream::release() {
+  int result = write_failed_ ? -1 : 0;
+  if (handle_ >= 0 && files_->close(handle_) != 0) result = -1;
+  handle_ = -1;
+  in_use_ = false;
+  mode_ = Mode::idle;
+  begin_ = end_ = 0;
+  return result;
+}
+
+// --- stream operations ----------------------------------------------------
+
+char* read_line(char* buffer, int capacity, TextStream* stream) {
+  if (capacity < 1) return nullptr;
+  const auto limit = static_cast<std::size_t>(capacity - 1);
+  std::size_t stored = 0;
+  while (stored < limit) {
+    // After 0x1A the buffer may still hold bytes: they are never delivered.
+    if (stream->end_of_file_ || stream->stream_error_) break;
+    if ((stream->begin_ == stream->end_ || stream->mode_ != TextStream::Mode::reading) && !stream->fill()) break;
+    const char* run = stream->buffer_ + stream->begin_;
+    std::size_t available = stream->end_ - stream->begin_;
+    const std::size_t want = limit - stored;
+    if (available > want) available = want;
+    const std::size_t plain = find_special(run, available);
+    std::memcpy(buffer + stored, run, plain);
+    stored += plain;
+    stream->begin_ += plain;
+    if (plain == available) continue;
+    const char special = run[plain];
+    ++stream->begin_;  // a dropped CR and the closing 0x1A count as taken
+    if (special == '\r') continue;
+    if (special == kEndOfText) {
+      stream->end_of_file_ = true;
+      break;
+    }
+    buffer[stored++] = '\n';
+    break;
+  }
+  buffer[stored] = '\0';
+  if (stored == 0 && limit > 0) return nullptr;
+  return buffer;
+}
+
+int write_text(const char* text, TextStream* stream) {
+  if (stream->mode_ != TextStream::Mode::writing && !stream->switch_to_writing()) return -1;
+  bool ok = true;
+  while (ok && *text != '\0') {
+    const char* line_end = std::strchr(text, '\n');
+    const std::size_t plain = line_end ? static_cast<std::size_t>(line_end - text) : std::strlen(text);
+    ok = stream->put_run(text, plain);
+    text += plain;
+    if (ok && *text == '\n') {
+      ok = stream->put_run("\r\n", 2);
+      ++text;
+    }
+  }
+  if (ok && stream->unbuffered_) ok = stream->flush_buffer();
+  return ok ? 0 : -1;
+}
+
+int flush_stream(TextStream* stream) {
+  return stream->flush_buffer() ? 0 : -1;
+}
+
+int close_stream(TextStream* stream) {
+  const bool flushed = stream->flush_buffer();
+  const int released = stream->release();
+  return flushed && released == 0 ? 0 : -1;
+}
+
+bool end_of_file(const TextStream* stream) { return stream->end_of_file_; }
+bool stream_error(const TextStream* stream) { return stream->stream_error_; }
+
+}  // namespace textio
