@@ -1,0 +1,250 @@
+// Runs the built program in scratch folders, as a user would, and compares
+// the bytes it prints, the settings file it leaves and its exit status.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "sjis.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::string today_stamp() {
+  const std::time_t now = std::time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%02d%02d", local.tm_mon + 1, local.tm_mday);
+  return stamp;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+// Runs veldor in `dir` with no standard input and the given environment.
+Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env = {"LC_ALL=C"}) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    const int null_fd = open("/dev/null", O_RDONLY);
+    dup2(null_fd, 0);
+    dup2(pipe_fds[1], 1);
+    close(pipe_fds[0]);
+    std::vector<char*> argv{const_cast<char*>(VELDOR_EXE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(VELDOR_EXE, argv.data(), envp.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  Outcome outcome;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) outcome.out.append(buffer, static_cast<std::size_t>(n));
+  close(pipe_fds[0]);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  return outcome;
+}
+
+struct ScratchDir {
+  ScratchDir() {
+    std::string pattern = (fs::path(testing::TempDir()) / "veldor-e2e-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~ScratchDir() { fs::remove_all(path); }
+  fs::path path;
+};
+
+const std::string kBannerSjis = "\x1B[2J" + sjis(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
+                                "         by T.Kavorne\r\n\r\n";
+const std::string kPause = sjis(u8"続行するには何かキーを押してください . . . ") + "\r\n";
+const std::string kPrevious = sjis(u8"前回LOG OUT ");
+const std::string kLogout = sjis(u8"        LOG OUT －－－ ");
+const std::string kChat = sjis(u8"ＳＹＳＯＰ：こんばんは。\r\n");
+
+enum class Verdict { warning, ok, doubtful };
+
+std::string verdict_bytes(Verdict v) {
+  switch (v) {
+    case Verdict::warning:
+      return sjis(u8"\x1B[43m警告！！\x1B[0m　\x1B[33mパスワードを盗まれた可能性があります！！\x1B[0m") + "\r\n\a\a\a\a\a";
+    case Verdict::ok: return sjis(u8"\x1B[46mＯＫ！！\x1B[0m") + "\r\n\a";
+    case Verdict::doubtful: return sjis(u8"\x1B[32m・・・・\x1B[0m\x1B[5;32m？\x1B[0m") + "\r\n\a\a";
+  }
+  return "";
+}
+
+// The screen of a complete run, through the pause after the report.
+std::string report_screen(const std::string& host, const std::string& recorded, Verdict verdict) {
+  return kBannerSjis + "\x1B[4;11H" + sjis(u8"☆☆☆　前回　ＬＯＧ　ＯＵＴ　☆☆☆") + "\x1B[6;5H" +
+         sjis(u8"◆ホスト側          [ ") + host + " ]" + "\x1B[9;5H" + sjis(u8"◇パソコン側        [ ") + recorded +
+         " ]\r\n\a" + "\x1B[12;9H" + verdict_bytes(verdict) + "\r\n\r\n\r\n" + kPause;
+}
+
+std::string settings(const std::string& recorded_line, const std::string& tail = "*z\r\n") {
+  return "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + recorded_line + tail;
+}
+
+const std::string kSettingsOpen = sjis(u8"VELDOR.DEFがオープンできません") + "\r\n\r\n\a\a\r\n";
+const std::string kSettingsRead = sjis(u8"VELDOR.DEFの読み込みに失敗しました") + "\r\n\r\n\a\a\r\n";
+const std::string kTooLong = sjis(u8"VELDOR.DEFの設定値が長すぎます") + "\r\n\r\n\a\a\r\n";
+const std::string kLogOpen = sjis(u8"ログ・ファイルがオープンできません") + "\r\n\r\n\a\a\r\n";
+
+struct RoadCase {
+  const char* name;
+  std::optional<std::string> settings;  // none: no VELDOR.DEF
+  std::optional<std::string> log;       // none: no log for today
+  std::string screen;                   // everything printed, through the last pause
+  std::optional<std::string> after;     // the settings file after; none: unchanged
+  int status;
+};
+std::ostream& operator<<(std::ostream& os, const RoadCase& c) { return os << c.name; }
+
+class WholeRoad : public testing::TestWithParam<RoadCase> {};
+
+TEST_P(WholeRoad, ScreenSettingsAndStatus) {
+  const RoadCase& c = GetParam();
+  ScratchDir dir;
+  const fs::path def = dir.path / "VELDOR.DEF";
+  if (c.settings) write_file(def, *c.settings);
+  for (int attempt = 0; attempt < 2; ++attempt) {  // a second try only when midnight passed meanwhile
+    const std::string day = today_stamp();
+    if (c.log) write_file(dir.path / "LOG" / ("NF" + day + ".LOG"), *c.log);
+    const Outcome outcome = run_veldor(dir.path, {});
+    if (today_stamp() != day && attempt == 0) {
+      if (c.settings) write_file(def, *c.settings);
+      continue;
+    }
+    EXPECT_EQ(outcome.out, c.screen);
+    EXPECT_EQ(outcome.status, c.status);
+    if (c.settings) {
+      EXPECT_EQ(read_file(def), c.after ? *c.after : *c.settings);
+    }
+    break;
+  }
+}
+
+const std::string kStampA = "96/03/04 23:10:00";
+const std::string kStampB = "96/03/05 21:00:00";
+const std::string kLater = "96/03/05 07:00:00";
+const std::string kEarlier = "96/03/04 20:00:00";
+const std::string kDay = kPrevious + kStampA + "\r\n" + kChat + kLogout + kStampB + "\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WholeRoad,
+    testing::Values(
+        RoadCase{"Ok", settings(kStampA + "\r\n"), kDay, report_screen(kStampA, kStampA, Verdict::ok),
+                 settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
+        RoadCase{"Warning", settings(kEarlier + "\r\n"), kDay, report_screen(kStampA, kEarlier, Verdict::warning),
+                 settings(kStampB + "\r\n", "*b\r\n" + kEarlier + "\r\n*z\r\n"), 0},
+        RoadCase{"Doubtful", settings(kLater + "\r\n"), kDay, report_screen(kStampA, kLater, Verdict::doubtful),
+                 settings(kStampB + "\r\n", "*b\r\n" + kLater + "\r\n*z\r\n"), 0},
+        RoadCase{"FirstRunEmptyRecordedStamp", settings("\r\n"), kDay, report_screen(kStampA, "", Verdict::warning),
+                 settings(kStampB + "\r\n", "*b\r\n\r\n*z\r\n"), 0},
+        RoadCase{"LogWithoutEitherLine", settings(kStampA + "\r\n"), kChat + kChat,
+                 report_screen("", kStampA, Verdict::doubtful), settings("\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
+        RoadCase{"BothStampsEmpty", settings("\r\n"), kChat, report_screen("", "", Verdict::ok),
+                 settings("\r\n", "*b\r\n\r\n*z\r\n"), 0},
+        RoadCase{"TwoSessionsTheLastCounts", settings(kStampB + "\r\n"),
+                 kDay + kPrevious + kStampB + "\r\n" + kLogout + "96/03/05 23:30:00\r\n",
+                 report_screen(kStampB, kStampB, Verdict::ok),
+                 settings("96/03/05 23:30:00\r\n", "*b\r\n" + kStampB + "\r\n*z\r\n"), 0},
+        RoadCase{"PrefixesOutOfPlaceDoNotMatch", settings("\r\n"),
+                 "Re: " + kPrevious + kStampA + "\r\n" + kLogout.substr(1) + kStampB + "\r\n",
+                 report_screen("", "", Verdict::ok), settings("\r\n", "*b\r\n\r\n*z\r\n"), 0},
+        RoadCase{"CrInsideLineAndEndOfTextBeforeLaterLogout", settings(kStampA + "\r\n"),
+                 kPrevious + "96/03/04\r 23:10:00\r\n" + kLogout + kStampB + "\r\n\x1A" + kLogout + "99/99/99\r\n",
+                 report_screen(kStampA, kStampA, Verdict::ok),
+                 settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
+        RoadCase{"LineLongerThanItsBufferIsTestedInPieces", settings("\r\n"),
+                 std::string(89, '-') + kLogout + kStampB + "\r\n", report_screen("", "", Verdict::ok),
+                 settings(kStampB + "\r\n", "*b\r\n\r\n*z\r\n"), 0},
+        // The host's stamp is cut at 22 bytes and has no LF; recorded, the
+        // same time has one.  They are equal, and the cut one is written
+        // back as a whole line.
+        RoadCase{"FullLengthStampsCompareAsShown", settings("1996/03/04 23:10:00 JS\r\n"),
+                 kPrevious + "1996/03/04 23:10:00 JST\r\n" + kLogout + "1996/03/05 21:00:00 JST\r\n",
+                 report_screen("1996/03/04 23:10:00 JS", "1996/03/04 23:10:00 JS", Verdict::ok),
+                 settings("1996/03/05 21:00:00 JS\r\n", "*b\r\n1996/03/04 23:10:00 JS\r\n*z\r\n"), 0},
+        RoadCase{"ControlBytesInStampsAreShownHarmlessly", settings("\r\n"),
+                 kPrevious + "\x1B]0;x\a\x1B[2J\r\n", report_screen("^[]0;x^G^[[2J", "", Verdict::warning),
+                 settings("\r\n", "*b\r\n\r\n*z\r\n"), 0},
+        RoadCase{"LongerOldTailStaysAfterNewEnd", settings("R\r\n", "*b\r\n" + kStampA + "\r\n*z\r\nold-tail\r\n"),
+                 kLogout + "T\r\n", report_screen("", "R", Verdict::doubtful),
+                 settings("T\r\n", "*b\r\nR\r\n*z\r\n" + kStampA.substr(7) + "\r\n*z\r\nold-tail\r\n"), 0},
+        RoadCase{"StampMarkerOnLastLine", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\n", kLogout + "T\r\n",
+                 report_screen("", "", Verdict::ok), "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\nT\r\n*b\r\n\r\n*z\r\n", 0},
+        RoadCase{"FirstOfTwoStampMarkersIsRewritten", settings("first\r\n*a\r\nsecond\r\n"), kLogout + "T\r\n",
+                 report_screen("", "second", Verdict::doubtful),
+                 settings("T\r\n", "*b\r\nsecond\r\n*z\r\n*z\r\n"), 0},
+        RoadCase{"SettingsMissing", std::nullopt, std::nullopt, kBannerSjis + kSettingsOpen + kPause, std::nullopt, 2},
+        RoadCase{"SettingsEmpty", "", std::nullopt, kBannerSjis + kSettingsRead + kPause, std::nullopt, 1},
+        RoadCase{"SettingsValueTooLong", "*h\r\nLONGHEAD9\r\n*z\r\n", std::nullopt, kBannerSjis + kTooLong + kPause,
+                 std::nullopt, 1},
+        RoadCase{"LogMissing", settings("\r\n"), std::nullopt, kBannerSjis + kLogOpen + kPause, std::nullopt, 2}),
+    [](const testing::TestParamInfo<RoadCase>& info) { return info.param.name; });
+
+TEST(CommandLine, ArgumentTooLongIsRefused) {
+  ScratchDir dir;
+  const Outcome outcome = run_veldor(dir.path, {std::string(30, 'x')});
+  EXPECT_EQ(outcome.out, kBannerSjis + sjis(u8"ディレクトリ名が長すぎます") + "\r\n\r\n\a\a\r\n" + kPause);
+  EXPECT_EQ(outcome.status, 1);
+}
+
+TEST(CommandLine, ArgumentNamesTheSettingsDirectory) {
+  ScratchDir dir;
+  write_file(dir.path / "conf" / "VELDOR.DEF", "*d\r\nconf/\r\n*h\r\nNF\r\n*a\r\n\r\n*z\r\n");
+  const std::string day = today_stamp();
+  write_file(dir.path / "conf" / ("NF" + day), kChat);
+  const Outcome outcome = run_veldor(dir.path, {"conf/"});
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  EXPECT_EQ(read_file(dir.path / "conf" / "VELDOR.DEF"), "*d\r\nconf/\r\n*h\r\nNF\r\n*a\r\n\r\n*b\r\n\r\n*z\r\n");
+}
+
+TEST(Console, Utf8LocaleShowsJapaneseAsUtf8) {
+  ScratchDir dir;
+  const Outcome outcome = run_veldor(dir.path, {}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(outcome.out, "\x1B[2J" + utf8(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
+                             "         by T.Kavorne\r\n\r\n" + utf8(u8"VELDOR.DEFがオープンできません") +
+                             "\r\n\r\n\a\a\r\n" + utf8(u8"続行するには何かキーを押してください . . . ") + "\r\n");
+  EXPECT_EQ(outcome.status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "check/run_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness.h"
+#include "sjis.h"
+
+namespace {
+
+const std::string kScreenStart = "\x1B[2J" + sjis(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
+                                 "         by T.Kavorne\r\n\r\n";
+const std::string kSettings = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n96/03/04 23:10:00\r\n*z\r\n";
+const std::string kLog = sjis(u8"前回LOG OUT 96/03/04 23:10:00\r\n        LOG OUT －－－ 96/03/05 21:00:00\r\n");
+
+TEST(DateStamp, MonthThenDayAsTwoDigitsEach) {
+  struct Case {
+    int month, day;
+    const char* stamp;
+  };
+  for (const Case c : {Case{3, 5, "0305"}, Case{1, 1, "0101"}, Case{12, 31, "1231"}, Case{10, 9, "1009"}}) {
+    check::RunState state{};
+    check::make_date_stamp(state, c.month, c.day);
+    EXPECT_STREQ(state.date_stamp, c.stamp);
+  }
+}
+
+TEST(RunCheck, CompleteRunReportsUpdatesAndEndsWithZero) {
+  Harness h;
+  h.files.add_file("VELDOR.DEF", kSettings);
+  h.files.add_file("LOG/NF0305.LOG", kLog);
+  EXPECT_EQ(h.run(), 0);
+  const std::string& out = h.files.output();
+  ASSERT_EQ(out.substr(0, kScreenStart.size()), kScreenStart);
+  EXPECT_NE(out.find(sjis(u8"ＯＫ！！")), std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - 13), "\r\n\r\n\r\n" + std::string(kPauseMark));
+  EXPECT_EQ(h.pause.count, 1);
+  EXPECT_EQ(h.files.contents("VELDOR.DEF"),
+            "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n96/03/05 21:00:00\r\n*b\r\n96/03/04 23:10:00\r\n*z\r\n");
+  EXPECT_EQ(h.files.open_handles(), 1);
+}
+
+TEST(RunCheck, ArgumentIsGluedToTheFileName) {
+  Harness h;
+  h.files.add_file("C:\\NETVELDOR.DEF", kSettings);
+  h.files.add_file("LOG/NF0305.LOG", kLog);
+  EXPECT_EQ(h.run({"veldor", "C:\\NET"}), 0);
+  EXPECT_EQ(h.files.open_count("C:\\NETVELDOR.DEF"), 2);
+}
+
+TEST(RunCheck, ArgumentTooLongFailsBeforeAnyFileIsTouched) {
+  Harness h;
+  const std::string longest(29, 'd');
+  const std::string too_long(30, 'd');
+  h.files.add_file(too_long.substr(0, 29) + "VELDOR.DEF", kSettings);
+  EXPECT_EQ(h.run({"veldor", too_long.c_str()}), check::kExitReadFailed);
+  EXPECT_EQ(h.files.output(),
+            kScreenStart + sjis(u8"ディレクトリ名が長すぎます") + "\r\n\r\n\a\a\r\n" + kPauseMark);
+  EXPECT_EQ(h.files.open_count(longest + "VELDOR.DEF"), 0);
+  EXPECT_EQ(h.run({"veldor", longest.c_str()}), check::kExitOpenFailed) << "29 bytes still fit";
+  EXPECT_EQ(h.files.open_count(longest + "VELDOR.DEF"), 1);
+}
+
+// The exit status names the stage's failure, whatever the pause returned.
+TEST(RunCheck, FailuresPauseOnceAndEndWithTheirStatus) {
+  struct Case {
+    const char* name;
+    bool settings, log;
+    std::size_t fail_settings_write_at;
+    int status;
+    int pauses;
+  };
+  for (const Case c : {Case{"settings missing", false, false, 0, 2, 1}, Case{"log missing", true, false, 0, 2, 1},
+                       Case{"update fails", true, true, 50, 3, 2}}) {
+    Harness h;
+    h.pause.status = 7;
+    if (c.settings) h.files.add_file("VELDOR.DEF", kSettings);
+    if (c.log) h.files.add_file("LOG/NF0305.LOG", kLog);
+    if (c.fail_settings_write_at) h.files.fail_write_at("VELDOR.DEF", c.fail_settings_write_at);
+    EXPECT_EQ(h.run(), c.status) << c.name;
+    EXPECT_EQ(h.pause.count, c.pauses) << c.name;
+    const std::string& out = h.files.output();
+    EXPECT_EQ(out.substr(out.size() - 7), kPauseMark) << c.name;
+  }
+}
+
+TEST(RunCheck, ReadFailureOfSettingsEndsWithOne) {
+  Harness h;
+  h.files.add_file("VELDOR.DEF", "*d\r\n");
+  EXPECT_EQ(h.run(), check::kExitReadFailed);
+  EXPECT_EQ(h.files.output(), kScreenStart + sjis(u8"VELDOR.DEFの読み込みに失敗しました") + "\r\n\r\n\r\n\a\a\r\n" +
+                                  kPauseMark);
+}
+
+TEST(RunCheck, RedirectedOutputIsWrittenOutBeforeThePause) {
+  Harness h;
+  h.files.set_output_is_device(false);
+  EXPECT_EQ(h.run(), check::kExitOpenFailed);
+  EXPECT_EQ(h.files.output(), kScreenStart + sjis(u8"VELDOR.DEFがオープンできません") + "\r\n\r\n\a\a\r\n" + kPauseMark);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "check/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "harness.h"
+#include "sjis.h"
+
+namespace {
+
+const std::string kOpenFailed = sjis(u8"VELDOR.DEFがオープンできません") + "\r\n\r\n\a\a\r\n";
+const std::string kReadFailedOneLine = sjis(u8"VELDOR.DEFの読み込みに失敗しました") + "\r\n\r\n\a\a\r\n";
+const std::string kReadFailedTwoLines = sjis(u8"VELDOR.DEFの読み込みに失敗しました") + "\r\n\r\n\r\n\a\a\r\n";
+const std::string kTooLong = sjis(u8"VELDOR.DEFの設定値が長すぎます") + "\r\n\r\n\a\a\r\n";
+
+struct SettingsCase {
+  const char* name;
+  std::string file;
+  int result;
+  std::string log_path;  // on success
+  std::string recorded;  // on success
+  std::string output;    // on failure
+};
+std::ostream& operator<<(std::ostream& os, const SettingsCase& c) { return os << c.name; }
+
+class ReadSettingsTest : public testing::TestWithParam<SettingsCase> {};
+
+TEST_P(ReadSettingsTest, ReadsMarkersInTheirFixedOrder) {
+  const SettingsCase& c = GetParam();
+  Stage stage;
+  stage.files.add_file("VELDOR.DEF", c.file);
+  std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
+  std::strcpy(stage.run.state.date_stamp, "0305");
+  EXPECT_EQ(check::read_settings(stage.run), c.result);
+  if (c.result == 0) {
+    EXPECT_EQ(std::string(stage.run.state.log_path), c.log_path);
+    EXPECT_EQ(std::string(stage.run.state.recorded_stamp), c.recorded);
+    EXPECT_EQ(stage.files.output(), "");
+  } else {
+    EXPECT_EQ(stage.files.output(), c.output);
+  }
+  EXPECT_EQ(stage.files.contents("VELDOR.DEF"), c.file) << "the reader never writes";
+}
+
+const std::string kExample = "*d\r\nA:\\LOG\\\r\n*h\r\nLG\r\n*w\r\n.LOG\r\n*a\r\n\r\n*z\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadSettingsTest,
+    testing::Values(
+        SettingsCase{"Example", kExample, 0, "A:\\LOG\\LG0305.LOG", "\n", ""},
+        SettingsCase{"LfOnly", "*d\nA:\\LOG\\\n*h\nLG\n*w\n.LOG\n*a\n\n*z\n", 0, "A:\\LOG\\LG0305.LOG", "\n", ""},
+        SettingsCase{"SectionsInAnyOrderWithOtherLines",
+                     "comment\r\n*w\r\n.TXT\r\n*a\r\n96/03/04 23:59:59\r\n*h\r\nNF\r\n*d\r\nlogs/\r\n*b\r\nold\r\n*z\r\n*d\r\nnot/\r\n",
+                     0, "logs/NF0305.TXT", "96/03/04 23:59:59\n", ""},
+        SettingsCase{"OnlyEndMarker", "*z\r\n", 0, "0305", "", ""},
+        SettingsCase{"RestOfMarkerLineDoesNotCount", "*dir\r\nD/\r\n*zz\r\n", 0, "D/0305", "", ""},
+        SettingsCase{"UpperCaseAndBlankSeparatedAreNoMarkers", "*D\r\nX/\r\n* d\r\nY/\r\n*z\r\n", 0, "0305", "", ""},
+        SettingsCase{"LaterValueWins", "*a\r\nfirst\r\n*h\r\nA\r\n*a\r\nsecond\r\n*h\r\nB\r\n*z\r\n", 0, "B0305",
+                     "second\n", ""},
+        SettingsCase{"ValueActsAsLaterMarker", "*d\r\n*z\r\n*h\r\nnever\r\n", 0, "*z0305", "", ""},
+        SettingsCase{"ValueActsAsNextMarkerInSamePass", "*d\r\n*h\r\nHD\r\n*z\r\n", 0, "*hHD0305", "", ""},
+        SettingsCase{"LongLineComesInPieces", std::string(39, 'x') + "*z\r\n", 0, "0305", "", ""},
+        SettingsCase{"ValueWithoutLfOnLastLine", "*a\r\nstamp\r\n*z", 0, "0305", "stamp\n", ""},
+        SettingsCase{"LongestValues",
+                     "*d\r\n" + std::string(19, 'd') + "\r\n*h\r\n12345678\r\n*w\r\n.1234567\r\n*a\r\n" +
+                         std::string(24, 'a') + "\r\n*z\r\n",
+                     0, std::string(19, 'd') + "12345678" + "0305" + ".1234567", std::string(24, 'a') + "\n", ""},
+        SettingsCase{"EmptyFile", "", -1, "", "", kReadFailedOneLine},
+        SettingsCase{"EndsBeforeEndMarker", "*d\r\nA:\\\r\n", -1, "", "", kReadFailedOneLine},
+        SettingsCase{"EndOfTextByteBeforeEndMarker", "*d\r\nA:\\\r\n\x1A*z\r\n", -1, "", "", kReadFailedOneLine},
+        SettingsCase{"MarkerOnLastLine", "*h\r\nLG\r\n*a", -1, "", "", kReadFailedTwoLines},
+        SettingsCase{"HeadTooLong", "*h\r\n123456789\r\n*z\r\n", -1, "", "", kTooLong},
+        SettingsCase{"TailTooLong", "*w\r\n.12345678\r\n*z\r\n", -1, "", "", kTooLong},
+        SettingsCase{"StampTooLong", "*a\r\n" + std::string(25, 'a') + "\r\n*z\r\n", -1, "", "", kTooLong},
+        SettingsCase{"PieceOfLongValueTooLong", "*h\r\n" + std::string(45, 'h') + "\r\n*z\r\n", -1, "", "", kTooLong},
+        SettingsCase{"ComposedNameTooLong",
+                     "*d\r\n" + std::string(20, 'd') + "\r\n*h\r\n12345678\r\n*w\r\n.1234567\r\n*z\r\n", -1, "", "",
+                     kTooLong}),
+    [](const testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
+
+TEST(ReadSettings, MissingFileFailsToOpen) {
+  Stage stage;
+  std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
+  EXPECT_EQ(check::read_settings(stage.run), -2);
+  EXPECT_EQ(stage.files.output(), kOpenFailed);
+}
+
+TEST(ReadSettings, ReadFailureGivesTheReadMessage) {
+  Stage stage;
+  stage.files.add_file("VELDOR.DEF", kExample);
+  stage.files.fail_read_at("VELDOR.DEF", 10);  // inside the *d value
+  std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
+  EXPECT_EQ(check::read_settings(stage.run), -1);
+  // The value line comes as a piece, the read after it fails at the top.
+  EXPECT_EQ(stage.files.output(), kReadFailedOneLine);
+}
+
+TEST(ReadSettings, ClosesTheFileOnSuccess) {
+  Stage stage;
+  stage.files.add_file("VELDOR.DEF", kExample);
+  std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
+  ASSERT_EQ(check::read_settings(stage.run), 0);
+  EXPECT_EQ(stage.files.open_handles(), 1);
+}
+
+}  // namespace

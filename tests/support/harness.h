@@ -1,0 +1,71 @@
+// One run of the check over the in-memory disk, with a fixed date and a
+// pause that records that it happened.
+#ifndef VELDOR_TESTS_HARNESS_H_
+#define VELDOR_TESTS_HARNESS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "check/run_check.h"
+#include "memory_file_system.h"
+#include "platform/clock.h"
+#include "platform/interpreter.h"
+#include "textio/console.h"
+#include "textio/text_stream.h"
+
+class FixedClock : public platform::Clock {
+ public:
+  platform::Date date{3, 5};
+  platform::Date today() override { return date; }
+};
+
+// Marks each pause in standard output as "<PAUSE>", so that tests see
+// where it came among the printed bytes.
+class RecordingPause : public platform::Interpreter {
+ public:
+  explicit RecordingPause(MemoryFileSystem& files) : files_(files) {}
+  std::int16_t status = 0;
+  int count = 0;
+  std::int16_t pause() override {
+    ++count;
+    files_.write(files_.standard_output(), "<PAUSE>", 7);
+    return status;
+  }
+
+ private:
+  MemoryFileSystem& files_;
+};
+
+inline constexpr char kPauseMark[] = "<PAUSE>";
+
+struct Harness {
+  // Runs the whole check with these arguments (program name first) and
+  // closes what is left open, as the process end does.
+  int run(std::vector<const char*> arguments = {"veldor"}) {
+    textio::TextIo io(files);
+    textio::Console console(io.standard_output());
+    check::Services services{io, console, clock, pause};
+    const int status = check::run_check(static_cast<int>(arguments.size()), arguments.data(), services);
+    io.close_all();
+    return status;
+  }
+
+  MemoryFileSystem files;
+  FixedClock clock;
+  RecordingPause pause{files};
+};
+
+// One stage at a time: the services and a run state, for calling a single
+// routine of the check.
+struct Stage {
+  MemoryFileSystem files;
+  textio::TextIo io{files};
+  textio::Console console{io.standard_output()};
+  FixedClock clock;
+  RecordingPause pause{files};
+  check::Services services{io, console, clock, pause};
+  check::Run run{services};
+};
+
+#endif  // VELDOR_TESTS_HARNESS_H_

@@ -1,0 +1,297 @@
+#include "textio/text_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "memory_file_system.h"
+
+namespace {
+
+using textio::close_stream;
+using textio::end_of_file;
+using textio::read_line;
+using textio::stream_error;
+using textio::TextIo;
+using textio::TextStream;
+using textio::write_text;
+
+constexpr const char* kNothing = "<nothing>";
+
+// Every read_line of the file with one capacity, until one returns nothing.
+std::vector<std::string> read_all(MemoryFileSystem& files, TextStream* stream, int capacity) {
+  std::vector<std::string> lines;
+  std::vector<char> buffer(static_cast<std::size_t>(capacity));
+  for (int guard = 0; guard < 1000; ++guard) {
+    if (read_line(buffer.data(), capacity, stream) == nullptr) {
+      lines.push_back(kNothing);
+      break;
+    }
+    lines.push_back(buffer.data());
+  }
+  (void)files;
+  return lines;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  int capacity;
+  std::vector<std::string> lines;
+};
+std::ostream& operator<<(std::ostream& os, const ReadCase& c) { return os << c.name; }
+
+class ReadLineTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadLineTest, DeliversLinesInTheDosConvention) {
+  const ReadCase& c = GetParam();
+  MemoryFileSystem files;
+  files.add_file("F", c.bytes);
+  TextIo io(files);
+  TextStream* stream = io.open_for_reading("F");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(read_all(files, stream, c.capacity), c.lines);
+  EXPECT_TRUE(end_of_file(stream));
+  EXPECT_FALSE(stream_error(stream));
+  // Once the text has ended, no read delivers anything.
+  char buffer[8];
+  EXPECT_EQ(read_line(buffer, sizeof buffer, stream), nullptr);
+  EXPECT_EQ(close_stream(stream), 0);
+}
+
+const std::string kLong(100, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadLineTest,
+    testing::Values(
+        ReadCase{"CrLf", "abc\r\ndef\r\n", 40, {"abc\n", "def\n", kNothing}},
+        ReadCase{"LfOnlyAndLastLineWithoutLf", "abc\ndef", 40, {"abc\n", "def", kNothing}},
+        ReadCase{"CrInsideLineIsDropped", "a\rb\r\r\n\rc\n", 40, {"ab\n", "c\n", kNothing}},
+        ReadCase{"LineOfCapacityMinusOneLeavesItsLf", "abc\r\n", 4, {"abc", "\n", kNothing}},
+        ReadCase{"DroppedCrDoesNotCountAgainstCapacity", "a\rb\rc\r\n", 4, {"abc", "\n", kNothing}},
+        ReadCase{"TrailingEndOfTextByte", "abc\r\n\x1A", 40, {"abc\n", kNothing}},
+        ReadCase{"EndOfTextByteHidesTheRest", "ab\x1A" "cd\r\nef\r\n", 40, {"ab", kNothing}},
+        ReadCase{"EmptyFile", "", 40, {kNothing}},
+        ReadCase{"OnlyCarriageReturns", "\r\r\r", 40, {kNothing}},
+        ReadCase{"LongLineInPieces", kLong + "\r\n", 40,
+                 {std::string(39, 'x'), std::string(39, 'x'), std::string(22, 'x') + "\n", kNothing}},
+        ReadCase{"LinesAcrossBufferBoundary",
+                 std::string(1022, 'a') + "\r\n" + "b\r" + "\n" + std::string(1030, 'c'), 2000,
+                 {std::string(1022, 'a') + "\n", "b\n", std::string(1030, 'c'), kNothing}},
+        ReadCase{"CrAtBufferEndLfAfterIt", std::string(1023, 'a') + "\r\nz", 2000,
+                 {std::string(1023, 'a') + "\n", "z", kNothing}}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+TEST(ReadLine, CapacityOneStoresOnlyTheTerminatorAndTakesNothing) {
+  MemoryFileSystem files;
+  files.add_file("F", "ab\n");
+  TextIo io(files);
+  TextStream* stream = io.open_for_reading("F");
+  char buffer[40] = "zzz";
+  EXPECT_EQ(read_line(buffer, 1, stream), buffer);
+  EXPECT_EQ(buffer[0], '\0');
+  ASSERT_NE(read_line(buffer, 40, stream), nullptr);
+  EXPECT_STREQ(buffer, "ab\n");
+  ASSERT_EQ(read_line(buffer, 40, stream), nullptr);
+  // Even at the end of the text.
+  buffer[0] = 'q';
+  EXPECT_EQ(read_line(buffer, 1, stream), buffer);
+  EXPECT_EQ(buffer[0], '\0');
+}
+
+TEST(ReadLine, NothingReadStillStoresTheTerminator) {
+  MemoryFileSystem files;
+  files.add_file("F", "");
+  TextIo io(files);
+  char buffer[8] = "stale";
+  EXPECT_EQ(read_line(buffer, 8, io.open_for_reading("F")), nullptr);
+  EXPECT_EQ(buffer[0], '\0');
+}
+
+struct ReadFailureCase {
+  const char* name;
+  std::size_t fail_at;
+  std::size_t whole_lines;  // lines of 9 bytes and LF before the failure
+  std::string piece;        // what the line cut by the failure brings
+};
+std::ostream& operator<<(std::ostream& os, const ReadFailureCase& c) { return os << c.name; }
+
+class ReadFailureTest : public testing::TestWithParam<ReadFailureCase> {};
+
+TEST_P(ReadFailureTest, SetsStreamErrorAndKeepsIt) {
+  const ReadFailureCase& c = GetParam();
+  std::string bytes;
+  for (int i = 0; i < 400; ++i) bytes += "line-" + std::to_string(1000 + i) + "\n";
+  MemoryFileSystem files;
+  files.add_file("F", bytes);
+  files.fail_read_at("F", c.fail_at);
+  TextIo io(files);
+  TextStream* stream = io.open_for_reading("F");
+  char buffer[40];
+  for (std::size_t i = 0; i < c.whole_lines; ++i) {
+    ASSERT_NE(read_line(buffer, 40, stream), nullptr) << i;
+    ASSERT_EQ(std::string(buffer), "line-" + std::to_string(1000 + i) + "\n");
+  }
+  if (!c.piece.empty()) {
+    ASSERT_NE(read_line(buffer, 40, stream), nullptr);
+    EXPECT_EQ(std::string(buffer), c.piece);
+  }
+  EXPECT_EQ(read_line(buffer, 40, stream), nullptr);
+  EXPECT_TRUE(stream_error(stream));
+  EXPECT_FALSE(end_of_file(stream));
+  const int reads = files.reads();
+  EXPECT_EQ(read_line(buffer, 40, stream), nullptr);
+  EXPECT_TRUE(stream_error(stream));
+  EXPECT_EQ(files.reads(), reads) << "no read after a failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadFailureTest,
+                         testing::Values(ReadFailureCase{"FirstByte", 0, 0, ""},
+                                         ReadFailureCase{"InsideFirstBuffer", 25, 2, "line-"},
+                                         ReadFailureCase{"AtBufferBoundary", 1024, 102, "line"},
+                                         ReadFailureCase{"AfterSeveralBuffers", 3000, 300, ""}),
+                         [](const testing::TestParamInfo<ReadFailureCase>& info) { return info.param.name; });
+
+TEST(Open, NeverCreatesAndUpdateRefusesReadOnlyFiles) {
+  MemoryFileSystem files;
+  files.add_file("RO", "x\n", /*read_only=*/true);
+  TextIo io(files);
+  EXPECT_EQ(io.open_for_reading("MISSING"), nullptr);
+  EXPECT_EQ(io.open_for_update("MISSING"), nullptr);
+  EXPECT_FALSE(files.exists("MISSING"));
+  EXPECT_EQ(io.open_for_update("RO"), nullptr);
+  EXPECT_NE(io.open_for_reading("RO"), nullptr);
+}
+
+// Reads `lines` lines of the file, then writes each text, then closes.
+std::string update(const std::string& bytes, int lines, std::vector<const char*> texts) {
+  MemoryFileSystem files;
+  files.add_file("F", bytes);
+  TextIo io(files);
+  TextStream* stream = io.open_for_update("F");
+  char buffer[40];
+  for (int i = 0; i < lines; ++i) read_line(buffer, 40, stream);
+  for (const char* text : texts) EXPECT_EQ(write_text(text, stream), 0);
+  EXPECT_EQ(close_stream(stream), 0);
+  EXPECT_EQ(files.open_handles(), 1);  // standard output alone
+  return files.contents("F");
+}
+
+TEST(Update, FirstWriteLandsRightAfterTheLastByteTaken) {
+  // After a whole line: at the next line, even though the buffer read ahead.
+  EXPECT_EQ(update("one\r\ntwo\r\nthree-long-old-tail\r\n", 1, {"A\n", "B\n"}), "one\r\nA\r\nB\r\nhree-long-old-tail\r\n");
+  // A file whose last line was read grows.
+  EXPECT_EQ(update("one\r\n", 1, {"A\n"}), "one\r\nA\r\n");
+  // After a whole file of CR LF lines, 0x1A and more: right after the 0x1A.
+  EXPECT_EQ(update("one\r\n\x1Aold", 2, {"N"}), "one\r\n\x1AN" "ld");
+  // A CR already in the text gives CR CR LF.
+  EXPECT_EQ(update("x\n", 1, {"a\r\n"}), "x\na\r\r\n");
+}
+
+TEST(Update, WritesAfterReadingAcrossManyBuffers) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += "line-" + std::to_string(1000 + i) + "\r\n";
+  const std::string head = bytes.substr(0, 11 * 150);
+  const std::string expected = head + "NEW\r\n" + bytes.substr(head.size() + 5);
+  EXPECT_EQ(update(bytes, 150, {"NEW\n"}), expected);
+}
+
+TEST(Write, DiskFailureShowsOnlyWhenTheBufferGoesOut) {
+  MemoryFileSystem files;
+  files.add_file("F", "");
+  files.fail_write_at("F", 0);
+  TextIo io(files);
+  TextStream* stream = io.open_for_update("F");
+  EXPECT_EQ(write_text("short\n", stream), 0);
+  EXPECT_FALSE(stream_error(stream));
+  EXPECT_EQ(close_stream(stream), -1);
+  EXPECT_EQ(files.contents("F"), "");
+}
+
+TEST(Write, FullBufferFailureFailsTheWriteAndStopsIt) {
+  MemoryFileSystem files;
+  files.add_file("F", "");
+  files.fail_write_at("F", 100);  // a short write: 100 of the 1024 bytes
+  TextIo io(files);
+  TextStream* stream = io.open_for_update("F");
+  const std::string big(1500, 'y');
+  EXPECT_EQ(write_text(big.c_str(), stream), -1);
+  EXPECT_TRUE(stream_error(stream));
+  EXPECT_EQ(files.contents("F"), std::string(100, 'y'));
+  EXPECT_EQ(close_stream(stream), -1) << "data that never reached the file fails the close";
+}
+
+TEST(Write, BufferGoesOutWhenAByteArrivesWhileItIsFull) {
+  MemoryFileSystem files;
+  files.add_file("F", "");
+  TextIo io(files);
+  TextStream* stream = io.open_for_update("F");
+  const std::string exactly(1024, 'z');
+  ASSERT_EQ(write_text(exactly.c_str(), stream), 0);
+  EXPECT_EQ(files.contents("F"), "");
+  ASSERT_EQ(write_text("!", stream), 0);
+  EXPECT_EQ(files.contents("F"), exactly);
+  EXPECT_EQ(close_stream(stream), 0);
+  EXPECT_EQ(files.contents("F"), exactly + "!");
+}
+
+TEST(Write, CloseFailureIsReported) {
+  MemoryFileSystem files;
+  files.add_file("F", "x\n");
+  files.fail_close("F");
+  TextIo io(files);
+  EXPECT_EQ(close_stream(io.open_for_update("F")), -1);
+  EXPECT_EQ(files.open_handles(), 1);
+}
+
+TEST(Write, CharacterDeviceGetsEveryByteAtOnce) {
+  MemoryFileSystem files;
+  files.set_output_is_device(true);
+  TextIo io(files);
+  EXPECT_EQ(write_text("a\nb", &io.standard_output()), 0);
+  EXPECT_EQ(files.output(), "a\r\nb");
+}
+
+TEST(Write, CharacterDeviceFailureShowsAtOnce) {
+  MemoryFileSystem files;
+  files.set_output_is_device(true);
+  files.fail_write_at(MemoryFileSystem::kOutput, 2);
+  TextIo io(files);
+  EXPECT_EQ(write_text("abcd", &io.standard_output()), -1);
+  EXPECT_TRUE(stream_error(&io.standard_output()));
+  EXPECT_EQ(io.close_all(), -1);
+}
+
+TEST(Write, RedirectedOutputIsBufferedAndWrittenOutAtTheEnd) {
+  MemoryFileSystem files;
+  files.set_output_is_device(false);
+  TextIo io(files);
+  EXPECT_EQ(write_text("report\n", &io.standard_output()), 0);
+  EXPECT_EQ(files.output(), "");
+  EXPECT_EQ(io.close_all(), 0);
+  EXPECT_EQ(files.output(), "report\r\n");
+}
+
+TEST(CloseAll, ClosesStreamsLeftOpenAndReportsOnlyStandardOutput) {
+  MemoryFileSystem files;
+  files.add_file("F", "x\n");
+  files.fail_write_at("F", 0);
+  TextIo io(files);
+  write_text("lost", io.open_for_update("F"));
+  io.open_for_reading("F");
+  EXPECT_EQ(io.close_all(), 0);
+  EXPECT_EQ(files.open_handles(), 1);
+}
+
+TEST(Open, TableHoldsAFixedNumberOfStreams) {
+  MemoryFileSystem files;
+  files.add_file("F", "");
+  TextIo io(files);
+  for (int i = 0; i < TextIo::kMaxStreams; ++i) ASSERT_NE(io.open_for_reading("F"), nullptr);
+  EXPECT_EQ(io.open_for_reading("F"), nullptr);
+  EXPECT_EQ(files.open_count("F"), TextIo::kMaxStreams);
+}
+
+}  // namespace
