@@ -5,7 +5,7 @@
 MemoryFileSystem::MemoryFileSystem() {
   files_[kOutput] = File{};
   files_[kOutput].device = true;
-  handles_[kOutputHandle] = Handle{kOutput, 0, true};
+  handles_[kOutputHandle] = Handle{kOutput, 0, true, 1};
 }
 
 void MemoryFileSystem::add_file(const std::string& path, const std::string& bytes, bool read_only) {
@@ -29,7 +29,7 @@ int MemoryFileSystem::open_existing(const char* path, platform::Access access) {
   if (file.opens_left) --*file.opens_left;
   ++file.opens;
   const int handle = next_handle_++;
-  handles_[handle] = Handle{path, 0, writable};
+  handles_[handle] = Handle{path, 0, writable, file.opens};
   return handle;
 }
 
@@ -40,7 +40,8 @@ long MemoryFileSystem::read(int handle, char* buffer, std::size_t size) {
   Handle& h = it->second;
   File& file = files_[h.path];
   // A failure point at or past the end is never reached: the file ends first.
-  const bool failing = file.fail_read_at && *file.fail_read_at < file.bytes.size();
+  const bool failing = file.fail_read_at && *file.fail_read_at < file.bytes.size() &&
+                       h.open_number > file.fail_read_after_opens;
   const std::size_t end = failing ? *file.fail_read_at : file.bytes.size();
   if (h.position >= end) return failing ? -1 : 0;
   const std::size_t n = std::min(size, end - h.position);

@@ -29,8 +29,12 @@ class MemoryFileSystem : public platform::FileSystem {
   void set_output_is_device(bool device) { files_[kOutput].device = device; }
 
   // The read that would deliver byte `offset` of `path` delivers only the
-  // bytes before it; a read starting there fails.
-  void fail_read_at(const std::string& path, std::size_t offset) { files_[path].fail_read_at = offset; }
+  // bytes before it; a read starting there fails.  Only for the opens that
+  // come after the first `after_opens` opens of the file.
+  void fail_read_at(const std::string& path, std::size_t offset, int after_opens = 0) {
+    files_[path].fail_read_at = offset;
+    files_[path].fail_read_after_opens = after_opens;
+  }
   // Byte `offset` of `path` cannot be written: a write across it writes the
   // bytes before it and comes back short; a write starting there fails.
   void fail_write_at(const std::string& path, std::size_t offset) { files_[path].fail_write_at = offset; }
@@ -58,6 +62,7 @@ class MemoryFileSystem : public platform::FileSystem {
     bool device = false;
     bool fail_close = false;
     std::optional<std::size_t> fail_read_at;
+    int fail_read_after_opens = 0;
     std::optional<std::size_t> fail_write_at;
     std::optional<int> opens_left;
     int opens = 0;
@@ -66,6 +71,7 @@ class MemoryFileSystem : public platform::FileSystem {
     std::string path;
     std::size_t position = 0;
     bool writable = false;
+    int open_number = 0;  // 1 for the file's first open
   };
 
   std::map<std::string, File> files_;

@@ -1,0 +1,181 @@
+// The POSIX file layer against the real kernel: failures that only a real
+// file system gives, each made in-process so that it works as any user.
+#include "platform/posix/posix_file_system.h"
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "check/log_scan.h"
+#include "check/settings.h"
+#include "harness.h"
+#include "platform/posix/console_output.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// A scratch folder, and a file in it that stands in for standard output.
+struct RealDisk : testing::Test {
+  RealDisk() {
+    std::string pattern = (fs::path(testing::TempDir()) / "veldor-posix-XXXXXX").string();
+    dir = mkdtemp(pattern.data());
+    output_fd = ::open((dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  ~RealDisk() override {
+    ::close(output_fd);
+    fs::remove_all(dir);
+  }
+
+  // Runs one stage over the real disk.
+  template <typename Stage>
+  check::Result run_stage(platform::FileSystem& files, const fs::path& settings, Stage stage) {
+    textio::TextIo io(files);
+    textio::Console console(io.standard_output());
+    FixedClock clock;
+    RecordingPause pause_unused{memory};
+    check::Services services{io, console, clock, pause_unused};
+    check::Run run(services);
+    std::strcpy(run.state.settings_path, settings.c_str());
+    std::strcpy(run.state.log_path, (dir / "NF0305.LOG").c_str());
+    std::strcpy(run.state.closing_stamp, "96/03/05 21:00:00\n");
+    std::strcpy(run.state.recorded_stamp, "96/03/04 23:10:00\n");
+    const check::Result result = stage(run);
+    io.close_all();
+    return result;
+  }
+
+  fs::path dir;
+  int output_fd = -1;
+  MemoryFileSystem memory;
+};
+
+// Lowers the soft limit on file size for the scope, with SIGXFSZ ignored
+// so that passing it fails the write with EFBIG instead of ending the test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    struct rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+    saved_handler_ = signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, saved_handler_);
+  }
+
+ private:
+  struct rlimit saved_;
+  sighandler_t saved_handler_;
+};
+
+TEST_F(RealDisk, FileThatMayNotGrowFailsTheUpdate) {
+  const fs::path settings = dir / "VELDOR.DEF";
+  const std::string before = "*z\r\n*a\r\n";  // `*a` on the last line: the update must grow the file
+  write_file(settings, before);
+  platform::posix::ConsoleOutput console(output_fd);
+  platform::posix::PosixFileSystem files(console);
+  check::Result result;
+  {
+    FileSizeLimit limit(before.size());
+    result = run_stage(files, settings, check::update_settings);
+  }
+  EXPECT_EQ(result, check::kWriteFailed);
+  EXPECT_EQ(read_file(settings), before);
+  EXPECT_NE(read_file(dir / "stdout"), "") << "the message was printed";
+}
+
+// Takes CAP_DAC_OVERRIDE out of the effective set for the scope, so that
+// mode bits hold for root as well.  Does nothing for other users.
+class WithoutDacOverride {
+ public:
+  WithoutDacOverride() {
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    header_.pid = 0;
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2];
+    std::memcpy(lowered, saved_, sizeof lowered);
+    lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    active_ = syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~WithoutDacOverride() {
+    if (active_) syscall(SYS_capset, &header_, saved_);
+  }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool active_ = false;
+};
+
+TEST_F(RealDisk, ReadOnlySettingsFailToOpenForTheUpdate) {
+  const fs::path settings = dir / "VELDOR.DEF";
+  const std::string before = "*a\r\n\r\n*z\r\n";
+  write_file(settings, before);
+  ::chmod(settings.c_str(), 0444);
+  platform::posix::ConsoleOutput console(output_fd);
+  platform::posix::PosixFileSystem files(console);
+  check::Result result;
+  {
+    WithoutDacOverride no_override;
+    ASSERT_NE(::faccessat(AT_FDCWD, settings.c_str(), W_OK, AT_EACCESS), 0) << "the file must not be writable here";
+    result = run_stage(files, settings, check::update_settings);
+  }
+  EXPECT_EQ(result, check::kOpenFailed);
+  EXPECT_EQ(read_file(settings), before);
+}
+
+// A log that someone removes while the first pass is closing it.
+class VanishingLog : public platform::posix::PosixFileSystem {
+ public:
+  VanishingLog(platform::posix::ConsoleOutput& console, fs::path log)
+      : PosixFileSystem(console), log_(std::move(log)) {}
+  int close(int handle) override {
+    const int result = PosixFileSystem::close(handle);
+    fs::remove(log_);
+    return result;
+  }
+
+ private:
+  fs::path log_;
+};
+
+TEST_F(RealDisk, LogThatVanishesBetweenThePassesFailsToOpen) {
+  write_file(dir / "NF0305.LOG", "line\r\n");
+  platform::posix::ConsoleOutput console(output_fd);
+  VanishingLog files(console, dir / "NF0305.LOG");
+  EXPECT_EQ(run_stage(files, dir / "VELDOR.DEF", check::scan_log), check::kOpenFailed);
+}
+
+TEST_F(RealDisk, UpdateNeverCreatesTheFile) {
+  platform::posix::ConsoleOutput console(output_fd);
+  platform::posix::PosixFileSystem files(console);
+  EXPECT_EQ(run_stage(files, dir / "VELDOR.DEF", check::update_settings), check::kOpenFailed);
+  EXPECT_FALSE(fs::exists(dir / "VELDOR.DEF"));
+}
+
+}  // namespace
