@@ -8,33 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
 #include "sjis.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << path;
-}
 
 std::string today_stamp() {
   const std::time_t now = std::time(nullptr);
@@ -82,15 +69,6 @@ Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args,
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   return outcome;
 }
-
-struct ScratchDir {
-  ScratchDir() {
-    std::string pattern = (fs::path(testing::TempDir()) / "veldor-e2e-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~ScratchDir() { fs::remove_all(path); }
-  fs::path path;
-};
 
 const std::string kBannerSjis = "\x1B[2J" + sjis(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
                                 "         by T.Kavorne\r\n\r\n";
@@ -141,9 +119,11 @@ class WholeRoad : public testing::TestWithParam<RoadCase> {};
 
 TEST_P(WholeRoad, ScreenSettingsAndStatus) {
   const RoadCase& c = GetParam();
-  ScratchDir dir;
+  ScratchDir dir(testing::TempDir());
   const fs::path def = dir.path / "VELDOR.DEF";
-  if (c.settings) write_file(def, *c.settings);
+  if (c.settings) {
+    ASSERT_TRUE(write_file(def, *c.settings));
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {  // a second try only when midnight passed meanwhile
     const std::string day = today_stamp();
     if (c.log) write_file(dir.path / "LOG" / ("NF" + day + ".LOG"), *c.log);
@@ -222,14 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RoadCase>& info) { return info.param.name; });
 
 TEST(CommandLine, ArgumentTooLongIsRefused) {
-  ScratchDir dir;
+  ScratchDir dir(testing::TempDir());
   const Outcome outcome = run_veldor(dir.path, {std::string(30, 'x')});
   EXPECT_EQ(outcome.out, kBannerSjis + sjis(u8"ディレクトリ名が長すぎます") + "\r\n\r\n\a\a\r\n" + kPause);
   EXPECT_EQ(outcome.status, 1);
 }
 
 TEST(CommandLine, ArgumentNamesTheSettingsDirectory) {
-  ScratchDir dir;
+  ScratchDir dir(testing::TempDir());
   write_file(dir.path / "conf" / "VELDOR.DEF", "*d\r\nconf/\r\n*h\r\nNF\r\n*a\r\n\r\n*z\r\n");
   const std::string day = today_stamp();
   write_file(dir.path / "conf" / ("NF" + day), kChat);
@@ -239,7 +219,7 @@ TEST(CommandLine, ArgumentNamesTheSettingsDirectory) {
 }
 
 TEST(Console, Utf8LocaleShowsJapaneseAsUtf8) {
-  ScratchDir dir;
+  ScratchDir dir(testing::TempDir());
   const Outcome outcome = run_veldor(dir.path, {}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(outcome.out, "\x1B[2J" + utf8(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
                              "         by T.Kavorne\r\n\r\n" + utf8(u8"VELDOR.DEFがオープンできません") +

@@ -14,39 +14,25 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "check/log_scan.h"
 #include "check/settings.h"
 #include "harness.h"
 #include "platform/posix/console_output.h"
+#include "scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
 // A scratch folder, and a file in it that stands in for standard output.
 struct RealDisk : testing::Test {
-  RealDisk() {
-    std::string pattern = (fs::path(testing::TempDir()) / "veldor-posix-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
+  RealDisk() : scratch(testing::TempDir()), dir(scratch.path) {
     output_fd = ::open((dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
   ~RealDisk() override {
     ::close(output_fd);
-    fs::remove_all(dir);
   }
 
   // Runs one stage over the real disk.
@@ -67,6 +53,7 @@ struct RealDisk : testing::Test {
     return result;
   }
 
+  ScratchDir scratch;
   fs::path dir;
   int output_fd = -1;
   MemoryFileSystem memory;
