@@ -228,3 +228,33 @@ TEST(Console, Utf8LocaleShowsJapaneseAsUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, HelpAndVersionTouchNothing) {
+  struct Case {
+    const char* option;
+    const char* expected_start;
+  };
+  for (const Case c : {Case{"--help", "Usage: veldor [DIRECTORY]\n"}, Case{"--version", "veldor "}}) {
+    ScratchDir dir(testing::TempDir());
+    const std::string settings = "*a\r\n\r\n*z\r\n";
+    ASSERT_TRUE(write_file(dir.path / "VELDOR.DEF", settings));
+    const Outcome outcome = run_veldor(dir.path, {c.option});
+    EXPECT_EQ(outcome.status, 0) << c.option;
+    EXPECT_EQ(outcome.out.rfind(c.expected_start, 0), 0u) << outcome.out;
+    EXPECT_EQ(outcome.out.find('\x1B'), std::string::npos) << "no screen clearing";
+    EXPECT_EQ(outcome.out.find('\r'), std::string::npos) << "plain text lines";
+    EXPECT_EQ(read_file(dir.path / "VELDOR.DEF"), settings);
+  }
+}
+
+TEST(CommandLine, OptionsCountOnlyAlone) {
+  ScratchDir dir(testing::TempDir());
+  // With a second argument "--help" is a directory name like any other.
+  const Outcome outcome = run_veldor(dir.path, {"--help", "x"});
+  EXPECT_EQ(outcome.out.substr(0, kBannerSjis.size()), kBannerSjis);
+  EXPECT_EQ(outcome.status, 2);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <string>
 #include <vector>
 
@@ -55,6 +57,34 @@ TEST(SjisToUtf8, InvalidBytesBecomeReplacementAndOutputGoesOn) {
        }) {
     EXPECT_EQ(convert({c.in}), c.out);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Sets LC_CTYPE for the scope, as the console does from the environment.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name) : saved_(std::setlocale(LC_CTYPE, nullptr)) { ok_ = std::setlocale(LC_CTYPE, name); }
+  ~ScopedLocale() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string saved_;
+  bool ok_ = false;
+};
+
+TEST(SjisToUtf8, DoubleByteCharactersKeepTwoColumns) {
+  ScopedLocale locale("C.UTF-8");
+  ASSERT_TRUE(locale.ok());
+  platform::posix::SjisToUtf8 converter(/*keep_widths=*/true);
+  // ☆ and ◆ are one column wide on a UTF-8 terminal: a blank follows each;
+  // wide ones (ホ) and half-width katakana (ｶ, one byte) stay as they are.
+  const std::string in = sjis(u8"☆◆ホｶ");
+  std::string out(platform::posix::SjisToUtf8::output_bound(in.size()), '\0');
+  out.resize(converter.feed(in.data(), in.size(), out.data()));
+  EXPECT_EQ(out, utf8(u8"☆ ◆ ホｶ"));
 }
 
 }  // namespace

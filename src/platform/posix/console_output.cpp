@@ -20,7 +20,7 @@ long write_all(int fd, const char* bytes, std::size_t size) {
   return static_cast<long>(done);
 }
 
-ConsoleOutput::ConsoleOutput(int fd) : fd_(fd), converting_(false) {
+ConsoleOutput::ConsoleOutput(int fd) : fd_(fd), converting_(false), converter_(/*keep_widths=*/true) {
   if (std::setlocale(LC_CTYPE, "") != nullptr) {
     const char* codeset = nl_langinfo(CODESET);
     converting_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;

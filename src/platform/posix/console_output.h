@@ -1,7 +1,8 @@
 // Standard output on a POSIX system.  The program writes Shift-JIS; where
 // the locale's character set is UTF-8 the bytes are converted here, at the
 // last step before the terminal.  Elsewhere (the C locale, a Shift-JIS
-// locale) they pass unchanged.
+// locale) they pass unchanged.  Each double-byte character keeps the two
+// columns it has on the DOS console (see SjisToUtf8).
 #ifndef VELDOR_PLATFORM_POSIX_CONSOLE_OUTPUT_H_
 #define VELDOR_PLATFORM_POSIX_CONSOLE_OUTPUT_H_
 

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cstring>
+#include <cwchar>
 
 namespace platform::posix {
 
@@ -27,7 +28,7 @@ std::size_t put_replacement(char* out) {
 
 }  // namespace
 
-SjisToUtf8::SjisToUtf8() : converter_(nullptr), pending_(-1) {
+SjisToUtf8::SjisToUtf8(bool keep_widths) : converter_(nullptr), pending_(-1), keep_widths_(keep_widths) {
   // glibc's "SHIFT_JIS" lacks the NEC and IBM extensions that Japanese PC
   // text uses; CP932 has them.
   iconv_t cd = iconv_open("UTF-8", "CP932");
@@ -55,6 +56,17 @@ std::size_t SjisToUtf8::convert_unit(const unsigned char* unit, std::size_t size
   return static_cast<std::size_t>(out_ptr - out);
 }
 
+// A double-byte character: two columns on the DOS console.
+std::size_t SjisToUtf8::convert_pair(const unsigned char* pair, char* out) {
+  std::size_t written = convert_unit(pair, 2, out);
+  if (!keep_widths_) return written;
+  std::mbstate_t state{};
+  wchar_t wide;
+  const std::size_t used = std::mbrtowc(&wide, out, written, &state);
+  if (used == written && wcwidth(wide) == 1) out[written++] = ' ';
+  return written;
+}
+
 std::size_t SjisToUtf8::feed(const char* in, std::size_t size, char* out) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(in);
   std::size_t written = 0;
@@ -63,7 +75,7 @@ std::size_t SjisToUtf8::feed(const char* in, std::size_t size, char* out) {
     const unsigned char pair[2] = {static_cast<unsigned char>(pending_), bytes[0]};
     pending_ = -1;
     if (is_trail(pair[1])) {
-      written += convert_unit(pair, 2, out);
+      written += convert_pair(pair, out);
       i = 1;
     } else {
       // The lead byte stands alone; the byte after it starts afresh.
@@ -85,7 +97,7 @@ std::size_t SjisToUtf8::feed(const char* in, std::size_t size, char* out) {
       pending_ = byte;
       ++i;
     } else if (is_trail(bytes[i + 1])) {
-      written += convert_unit(bytes + i, 2, out + written);
+      written += convert_pair(bytes + i, out + written);
       i += 2;
     } else {
       written += put_replacement(out + written);

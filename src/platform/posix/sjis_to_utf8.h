@@ -13,7 +13,11 @@ class SjisToUtf8 {
   // Bytes of output that `feed` may produce for `size` bytes of input.
   static constexpr std::size_t output_bound(std::size_t size) { return 3 * (size + 1); }
 
-  SjisToUtf8();
+  // With `keep_widths`, a double-byte character that the locale's wcwidth
+  // gives a single column (☆, ◆, ①: East Asian "ambiguous" characters) is
+  // followed by a blank, so that it takes two columns as on the DOS console
+  // and the report's columns line up.
+  explicit SjisToUtf8(bool keep_widths = false);
   ~SjisToUtf8();
   SjisToUtf8(const SjisToUtf8&) = delete;
   SjisToUtf8& operator=(const SjisToUtf8&) = delete;
@@ -33,9 +37,11 @@ class SjisToUtf8 {
 
  private:
   std::size_t convert_unit(const unsigned char* unit, std::size_t size, char* out);
+  std::size_t convert_pair(const unsigned char* pair, char* out);
 
   void* converter_;  // iconv_t, or null when the C library lacks CP932
   int pending_;      // a held-back lead byte, or -1
+  bool keep_widths_;
 };
 
 }  // namespace platform::posix
