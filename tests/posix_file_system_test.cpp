@@ -165,4 +165,39 @@ TEST_F(RealDisk, UpdateNeverCreatesTheFile) {
   EXPECT_FALSE(fs::exists(dir / "VELDOR.DEF"));
 }
 
+// Reading ahead must not show: a second file open at the same time, a
+// move of the position, and a file opened again all read the bytes that
+// stand there.
+TEST_F(RealDisk, ReadAheadReadsWhatStandsWhereThePositionIs) {
+  std::string bytes(100000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26 + i / 26 % 3);
+  write_file(dir / "big", bytes);
+  write_file(dir / "small", "0123456789");
+  platform::posix::ConsoleOutput console(output_fd);
+  platform::posix::PosixFileSystem files(console);
+  char got[1024];
+  auto read_at = [&](int handle, std::size_t size) { return std::string(got, static_cast<std::size_t>(files.read(handle, got, size))); };
+
+  const int big = files.open_existing((dir / "big").c_str(), platform::Access::read_only);
+  const int small = files.open_existing((dir / "small").c_str(), platform::Access::read_only);
+  ASSERT_GE(big, 0);
+  ASSERT_GE(small, 0);
+  EXPECT_EQ(read_at(big, 1000), bytes.substr(0, 1000));
+  EXPECT_EQ(read_at(small, 4), "0123");
+  EXPECT_EQ(files.seek(big, 0, platform::Origin::current), 1000);
+  EXPECT_EQ(read_at(big, 10), bytes.substr(1000, 10));
+  EXPECT_EQ(files.seek(big, 40000, platform::Origin::start), 40000);
+  EXPECT_EQ(read_at(big, 1024), bytes.substr(40000, 1024));
+  std::string rest;
+  for (long n; (n = files.read(big, got, sizeof got)) > 0;) rest.append(got, static_cast<std::size_t>(n));
+  EXPECT_EQ(rest, bytes.substr(41024));
+  EXPECT_EQ(files.close(big), 0);
+  EXPECT_EQ(read_at(small, 100), "456789");
+  EXPECT_EQ(files.close(small), 0);
+
+  const int again = files.open_existing((dir / "big").c_str(), platform::Access::read_only);
+  EXPECT_EQ(read_at(again, 5), bytes.substr(0, 5));
+  EXPECT_EQ(files.close(again), 0);
+}
+
 }  // namespace

@@ -20,12 +20,14 @@ Result scan_pass(Run& run, const char* prefix, char* stamp) {
     return kOpenFailed;
   }
   const std::size_t prefix_length = std::strlen(prefix);
-  // Zeroed, so that a line shorter than the prefix meets its own terminator
-  // before any byte left over from a longer earlier line: the prefix holds
-  // no zero byte and cannot match past it.
+  // Zeroed, so that the prefix's comparison reads no unset byte after a
+  // short line.  It stops mattering what stands after the terminator: the
+  // prefix holds no zero byte, so a line shorter than the prefix differs
+  // from it at the terminator at the latest.
   char line[kLineCapacity] = {};
   while (textio::read_line(line, kLineCapacity, log) != nullptr) {
-    if (std::memcmp(line, prefix, prefix_length) != 0) continue;
+    // Most lines differ in their first byte; testing it first saves a call.
+    if (line[0] != prefix[0] || std::memcmp(line, prefix, prefix_length) != 0) continue;
     const char* rest = line + prefix_length;
     std::size_t length = std::strlen(rest);
     if (length > kStampBytes) length = kStampBytes;

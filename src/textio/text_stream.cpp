@@ -2,17 +2,43 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace textio {
 
 namespace {
 
 constexpr char kEndOfText = 0x1A;
 
-// Index of the first CR, LF or 0x1A in bytes[0, size), or size when none.
-std::size_t find_special(const char* bytes, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    const char c = bytes[i];
-    if (c == '\r' || c == '\n' || c == kEndOfText) return i;
+bool is_special(char c) { return c == '\r' || c == '\n' || c == kEndOfText; }
+
+// Copies the bytes of from[0, size) into to[0, size) up to the first CR,
+// LF or 0x1A among them, and returns its index, or size when there is none.
+// Bytes after that one may be copied too; nothing is written past to[size).
+//
+// This is the loop that a run's time goes to: sixteen bytes are copied and
+// tested at once.  CR, LF and 0x1A are all below 0x1B, and in text few
+// other bytes are (ESC is not), so one comparison finds every candidate and
+// the rare other control byte is sorted out after.
+std::size_t copy_plain(char* to, const char* from, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i limit = _mm_set1_epi8(kEndOfText);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+    auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v)));
+    for (; low != 0; low &= low - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(low));
+      if (is_special(from[at])) return at;
+    }
+  }
+#endif
+  for (; i < size; ++i) {
+    if (is_special(from[i])) return i;
+    to[i] = from[i];
   }
   return size;
 }
@@ -147,18 +173,28 @@ char* read_line(char* buffer, int capacity, TextStream* stream) {
     // After 0x1A the buffer may still hold bytes: they are never delivered.
     if (stream->end_of_file_ || stream->stream_error_) break;
     if ((stream->begin_ == stream->end_ || stream->mode_ != TextStream::Mode::reading) && !stream->fill()) break;
-    const char* run = stream->buffer_ + stream->begin_;
-    std::size_t available = stream->end_ - stream->begin_;
-    const std::size_t want = limit - stored;
-    if (available > want) available = want;
-    const std::size_t plain = find_special(run, available);
-    std::memcpy(buffer + stored, run, plain);
+    const std::size_t begin = stream->begin_;
+    const std::size_t available = stream->end_ - begin;
+    const std::size_t room = limit - stored;
+    const std::size_t want = available < room ? available : room;
+    const std::size_t plain = copy_plain(buffer + stored, stream->buffer_ + begin, want);
     stored += plain;
-    stream->begin_ += plain;
-    if (plain == available) continue;
-    const char special = run[plain];
-    ++stream->begin_;  // a dropped CR and the closing 0x1A count as taken
-    if (special == '\r') continue;
+    stream->begin_ = begin + plain;
+    // A full line leaves the CR, LF or 0x1A for the next read; an emptied
+    // buffer is filled again.
+    if (plain == want) continue;
+    const std::size_t stop = begin + plain;
+    const char special = stream->buffer_[stop];
+    stream->begin_ = stop + 1;  // a dropped CR and the closing 0x1A count as taken
+    if (special == '\r') {
+      // CR LF, the usual line end, in one step.
+      if (stop + 1 < stream->end_ && stream->buffer_[stop + 1] == '\n') {
+        stream->begin_ = stop + 2;
+        buffer[stored++] = '\n';
+        break;
+      }
+      continue;
+    }
     if (special == kEndOfText) {
       stream->end_of_file_ = true;
       break;

@@ -98,7 +98,8 @@ class TextIo {
 // comes in pieces; a last line without LF comes without.  Returns `buffer`,
 // or nullptr when the text ended or a read failed before any byte was
 // stored; end_of_file or stream_error then tells which.  Capacity 1 stores
-// the terminator alone, reads nothing and returns `buffer`.
+// the terminator alone, reads nothing and returns `buffer`.  Bytes of
+// `buffer` after the terminator, within capacity, may be overwritten.
 char* read_line(char* buffer, int capacity, TextStream* stream);
 
 // Writes `text` up to its terminator, each LF as CR LF.  Returns 0, or -1

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform::posix {
 
@@ -15,10 +16,29 @@ int PosixFileSystem::open_existing(const char* path, Access access) {
   do {
     fd = ::open(path, mode | O_CLOEXEC | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
+  if (fd >= 0 && access == Access::read_only && ahead_.handle < 0) {
+    ahead_.handle = fd;
+    ahead_.begin = ahead_.end = 0;
+  }
   return fd;
 }
 
 long PosixFileSystem::read(int handle, char* buffer, std::size_t size) {
+  if (handle != ahead_.handle || size == 0) return read_from_kernel(handle, buffer, size);
+  if (ahead_.begin == ahead_.end) {
+    const long got = read_from_kernel(handle, ahead_.bytes, ReadAhead::kSize);
+    if (got <= 0) return got;
+    ahead_.begin = 0;
+    ahead_.end = static_cast<std::size_t>(got);
+  }
+  const std::size_t held = ahead_.end - ahead_.begin;
+  const std::size_t n = size < held ? size : held;
+  std::memcpy(buffer, ahead_.bytes + ahead_.begin, n);
+  ahead_.begin += n;
+  return static_cast<long>(n);
+}
+
+long PosixFileSystem::read_from_kernel(int handle, char* buffer, std::size_t size) {
   ssize_t n;
   do {
     n = ::read(handle, buffer, size);
@@ -33,10 +53,16 @@ long PosixFileSystem::write(int handle, const char* bytes, std::size_t size) {
 
 std::int64_t PosixFileSystem::seek(int handle, std::int64_t offset, Origin origin) {
   const int whence = origin == Origin::start ? SEEK_SET : origin == Origin::current ? SEEK_CUR : SEEK_END;
+  if (handle == ahead_.handle) {
+    // The kernel's position stands after the bytes read ahead.
+    if (origin == Origin::current) offset -= static_cast<std::int64_t>(ahead_.end - ahead_.begin);
+    ahead_.begin = ahead_.end = 0;
+  }
   return static_cast<std::int64_t>(::lseek(handle, static_cast<off_t>(offset), whence));
 }
 
 int PosixFileSystem::close(int handle) {
+  if (handle == ahead_.handle) ahead_.handle = -1;
   int result = 0;
   const int flags = ::fcntl(handle, F_GETFL);
   if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && ::fsync(handle) != 0 && errno != EINVAL) {

@@ -24,7 +24,25 @@ class PosixFileSystem : public FileSystem {
   int standard_output() const override { return console_.fd(); }
 
  private:
+  // Reads ahead in large blocks for one file opened read-only, the first
+  // one that is open at a time (the day's log on each pass), and hands its
+  // bytes out in the sizes asked for.  A stream fills its 1024-byte buffer
+  // from here, and a multi-megabyte log then costs a few hundred system
+  // calls instead of some hundred thousand.  Files opened for reading and
+  // writing are never read ahead: their position must stay where the
+  // stream's reading left it.
+  struct ReadAhead {
+    static constexpr std::size_t kSize = 32 * 1024;
+    int handle = -1;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    char bytes[kSize];
+  };
+
+  long read_from_kernel(int handle, char* buffer, std::size_t size);
+
   ConsoleOutput& console_;
+  ReadAhead ahead_;
 };
 
 }  // namespace platform::posix

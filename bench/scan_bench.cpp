@@ -1,0 +1,46 @@
+// The per-byte loops: read_line over a log held in memory, and the whole
+// two-pass scan.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "check/log_scan.h"
+#include "generated_log.h"
+#include "harness.h"
+#include "textio/text_stream.h"
+
+namespace {
+
+void BM_ReadLine(benchmark::State& state) {
+  const std::string log = make_log(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    MemoryFileSystem files;
+    files.add_file("LOG", log);
+    textio::TextIo io(files);
+    textio::TextStream* stream = io.open_for_reading("LOG");
+    char line[90];
+    std::size_t lines = 0;
+    while (textio::read_line(line, sizeof line, stream) != nullptr) ++lines;
+    benchmark::DoNotOptimize(lines);
+    textio::close_stream(stream);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ReadLine)->Arg(1 << 10)->Arg(4 << 20);
+
+void BM_ScanLog(benchmark::State& state) {
+  const std::string log = make_log(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    Stage stage;
+    stage.files.add_file("LOG", log);
+    std::strcpy(stage.run.state.log_path, "LOG");
+    benchmark::DoNotOptimize(check::scan_log(stage.run));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * 2);
+}
+BENCHMARK(BM_ScanLog)->Arg(1 << 10)->Arg(4 << 20);
+
+}  // namespace
+
+BENCHMARK_MAIN();
