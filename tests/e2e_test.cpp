@@ -1,9 +1,13 @@
 // Runs the built program in scratch folders, as a user would, and compares
 // the bytes it prints, the settings file it leaves and its exit status.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -26,7 +30,11 @@ namespace fs = std::filesystem;
 std::string today_stamp() {
   const std::time_t now = std::time(nullptr);
   struct tm local;
+#if defined(_WIN32)
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%02d%02d", local.tm_mon + 1, local.tm_mday);
   return stamp;
@@ -36,6 +44,68 @@ struct Outcome {
   int status = -1;
   std::string out;
 };
+
+#if defined(_WIN32)
+
+// The program, and the interpreter's PAUSE, are started with a path made
+// absolute here: the tests move into scratch folders on another drive.
+const fs::path kVeldor = fs::absolute(VELDOR_EXE);
+
+// Runs `command_line` (with `program` as the program) in `dir`, standard
+// input the NUL device, standard output a pipe; the environment is the
+// test's own.
+Outcome run_program(const fs::path& program, const std::string& command_line, const fs::path& dir) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return {};
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  HANDLE null_in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = null_in;
+  startup.hStdOutput = write_end;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  std::wstring line(command_line.begin(), command_line.end());
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      dir.wstring().c_str(), &startup, &process);
+  CloseHandle(write_end);
+  CloseHandle(null_in);
+  Outcome outcome;
+  if (started) {
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(read_end, buffer, sizeof buffer, &n, nullptr) && n > 0) outcome.out.append(buffer, n);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    outcome.status = static_cast<int>(code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+  CloseHandle(read_end);
+  return outcome;
+}
+
+Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args) {
+  std::string line = "\"" + kVeldor.string() + "\"";
+  for (const std::string& a : args) line += " " + a;
+  return run_program(kVeldor, line, dir);
+}
+
+// What the interpreter's own PAUSE prints when it meets the end of its
+// input: the part of the screen that veldor leaves to it.
+std::string interpreter_pause() {
+  char comspec[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableA("COMSPEC", comspec, sizeof comspec);
+  if (length == 0 || length >= sizeof comspec) return "<no COMSPEC>";
+  const Outcome outcome = run_program(comspec, std::string("\"") + comspec + "\" /C PAUSE", fs::current_path());
+  return outcome.out;
+}
+
+#else
 
 // Runs veldor in `dir` with no standard input and the given environment.
 Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args,
@@ -70,9 +140,16 @@ Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args,
   return outcome;
 }
 
+#endif
+
 const std::string kBannerSjis = "\x1B[2J" + sjis(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
                                 "         by T.Kavorne\r\n\r\n";
+#if defined(_WIN32)
+// On Windows the pause is the real interpreter's.
+const std::string kPause = interpreter_pause();
+#else
 const std::string kPause = sjis(u8"続行するには何かキーを押してください . . . ") + "\r\n";
+#endif
 const std::string kPrevious = sjis(u8"前回LOG OUT ");
 const std::string kLogout = sjis(u8"        LOG OUT －－－ ");
 const std::string kChat = sjis(u8"ＳＹＳＯＰ：こんばんは。\r\n");
@@ -201,6 +278,15 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"LogMissing", settings("\r\n"), std::nullopt, kBannerSjis + kLogOpen + kPause, std::nullopt, 2}),
     [](const testing::TestParamInfo<RoadCase>& info) { return info.param.name; });
 
+#if defined(_WIN32)
+// The screens above end in what the interpreter's PAUSE printed when run
+// alone; that must be a prompt, or they would prove nothing about it.
+TEST(Pause, IsTheInterpretersOwnPrompt) {
+  EXPECT_GT(kPause.size(), 8u) << kPause;
+  EXPECT_EQ(kPause.find('\x1B'), std::string::npos) << kPause;
+}
+#endif
+
 TEST(CommandLine, ArgumentTooLongIsRefused) {
   ScratchDir dir(testing::TempDir());
   const Outcome outcome = run_veldor(dir.path, {std::string(30, 'x')});
@@ -218,6 +304,7 @@ TEST(CommandLine, ArgumentNamesTheSettingsDirectory) {
   EXPECT_EQ(read_file(dir.path / "conf" / "VELDOR.DEF"), "*d\r\nconf/\r\n*h\r\nNF\r\n*a\r\n\r\n*b\r\n\r\n*z\r\n");
 }
 
+#if !defined(_WIN32)
 TEST(Console, Utf8LocaleShowsJapaneseAsUtf8) {
   ScratchDir dir(testing::TempDir());
   const Outcome outcome = run_veldor(dir.path, {}, {"LC_ALL=C.UTF-8"});
@@ -226,6 +313,7 @@ TEST(Console, Utf8LocaleShowsJapaneseAsUtf8) {
                              "\r\n\r\n\a\a\r\n" + utf8(u8"続行するには何かキーを押してください . . . ") + "\r\n");
   EXPECT_EQ(outcome.status, 2);
 }
+#endif
 
 }  // namespace
 

@@ -30,7 +30,9 @@ if command -v dpkg-deb >/dev/null 2>&1 && command -v dpkg-shlibdeps >/dev/null 2
   deb=$(ls "$work"/deb/veldor_*.deb)
   in_deb=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | sort)
   [ "$in_deb" = "$expected" ] || fail "files in the .deb: $in_deb"
-  for field in "Package: veldor" "Section: utils" "Maintainer: " "Depends: libc6"; do
+  # The computed dependencies name the C library (after the sanitizers'
+  # libraries, in a sanitized build).
+  for field in "Package: veldor" "Section: utils" "Maintainer: " "Depends: .*libc6"; do
     dpkg-deb -f "$deb" | grep -q "^$field" || fail "control field $field"
   done
 else

@@ -4,13 +4,24 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace fs = std::filesystem;
 
 ScratchDir::ScratchDir(const std::string& parent) {
   const fs::path base = parent.empty() ? fs::temp_directory_path() : fs::path(parent);
+#if defined(_WIN32)
+  // No mkdtemp here: try random names until one is new.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+    const fs::path candidate = base / ("veldor-test-" + std::to_string(random()));
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) path = candidate;
+  }
+#else
   std::string pattern = (base / "veldor-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+#endif
 }
 
 ScratchDir::~ScratchDir() {

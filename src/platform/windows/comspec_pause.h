@@ -1,0 +1,33 @@
+// The command interpreter's own PAUSE, as the DOS console had it: the
+// interpreter named by COMSPEC, or else COMMAND from the current directory
+// or along PATH, started with the tail "/C PAUSE".
+#ifndef VELDOR_PLATFORM_WINDOWS_COMSPEC_PAUSE_H_
+#define VELDOR_PLATFORM_WINDOWS_COMSPEC_PAUSE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/interpreter.h"
+
+namespace platform::windows {
+
+// Finds the interpreter: the value of COMSPEC when it is set and not
+// empty, or else the first COMMAND.COM or COMMAND.EXE in the current
+// directory and then in the directories of PATH, in their order.  Writes
+// its path into `path` (`size` bytes) and returns true, or returns false
+// when there is none or its path does not fit.
+bool find_interpreter(char* path, std::size_t size);
+
+class ComspecPause : public Interpreter {
+ public:
+  // Runs the interpreter with "/C PAUSE" (Windows's switch character is
+  // always '/'), sharing the console and the standard handles, and waits
+  // for it to end.  Returns its exit code when that is 0 to 255; a process
+  // ended by Ctrl-C gives 0x100, one ended otherwise 0x200, with the low
+  // byte of its code; -1 when it cannot be found or started.
+  std::int16_t pause() override;
+};
+
+}  // namespace platform::windows
+
+#endif  // VELDOR_PLATFORM_WINDOWS_COMSPEC_PAUSE_H_

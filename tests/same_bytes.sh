@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A whole run of the Windows build (under wine) and of the Linux build on
+# the same sample day: the screens must be the same bytes up to the pause,
+# the Windows pause must be the interpreter's own, and both must leave the
+# same VELDOR.DEF.
+#   same_bytes.sh LINUX_VELDOR WINDOWS_VELDOR_EXE EXAMPLES_DIR WINE_EXEC WINEPREFIX
+set -euo pipefail
+linux=$(realpath "$1") windows=$(realpath "$2") examples=$(realpath "$3") wine_exec=$(realpath "$4") prefix=$5
+work=$(mktemp -d "${TMPDIR:-/tmp}/veldor-same.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+today=$(date +%m%d)
+day() {
+  mkdir -p "$work/$1/LOG"
+  cp "$examples/VELDOR.DEF" "$work/$1/"
+  cp "$examples/sample.log" "$work/$1/LOG/NF$today.LOG"
+}
+day linux
+day windows
+(cd "$work/linux" && LC_ALL=C "$linux" </dev/null >"$work/linux.out") || { echo "Linux run failed: $?"; exit 1; }
+(cd "$work/windows" && "$wine_exec" "$prefix" "$windows" >"$work/windows.out") || { echo "Windows run failed: $?"; exit 1; }
+if [ "$(date +%m%d)" != "$today" ]; then
+  echo "midnight passed during the runs; skipping"
+  exit 77
+fi
+
+# Our own pause prompt ends the Linux screen; what stands before it must
+# open the Windows screen, byte for byte.
+prompt=$(printf '\x91\xb1\x8d\x73\x82\xb7\x82\xe9\x82\xc9\x82\xcd')  # the first characters of veldor's own prompt
+report_length=$(LC_ALL=C grep -a -b -o -F "$prompt" "$work/linux.out" | head -n 1 | cut -d: -f1)
+[ -n "$report_length" ] || { echo "no pause prompt in the Linux screen"; exit 1; }
+if ! cmp -s <(head -c "$report_length" "$work/linux.out") <(head -c "$report_length" "$work/windows.out"); then
+  echo "the screens differ before the pause:"
+  cmp <(head -c "$report_length" "$work/linux.out") <(head -c "$report_length" "$work/windows.out") || true
+  exit 1
+fi
+windows_pause=$(tail -c +"$((report_length + 1))" "$work/windows.out" | tr -d '\r')
+# The interpreter words its prompt in the system's language; it is not
+# veldor's own, and it is there.
+if [ ${#windows_pause} -lt 8 ] || LC_ALL=C grep -q -a -F "$prompt" "$work/windows.out"; then
+  echo "the Windows pause is not the interpreter's: '$windows_pause'"
+  exit 1
+fi
+cmp "$work/linux/VELDOR.DEF" "$work/windows/VELDOR.DEF" || { echo "the settings files differ"; exit 1; }
+echo "same $report_length bytes up to the pause; Windows pause: $windows_pause"

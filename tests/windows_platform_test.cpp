@@ -1,0 +1,172 @@
+// The Windows side of the platform layer against the real system (wine in
+// CI): the interpreter's pause as the DOS console had it, and the file
+// services in binary mode.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/windows/comspec_pause.h"
+#include "platform/windows/console_output.h"
+#include "platform/windows/windows_file_system.h"
+#include "scratch_dir.h"
+#include "sjis.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Made absolute at the start, while the current directory is the build's.
+const fs::path kFakeCommand = fs::absolute(FAKE_COMMAND_EXE);
+
+// Sets an environment variable, or removes it, for the scope.
+class EnvironmentVariable {
+ public:
+  EnvironmentVariable(const char* name, const char* value) : name_(name) {
+    char saved[4096];
+    const DWORD length = GetEnvironmentVariableA(name, saved, sizeof saved);
+    if (length > 0 && length < sizeof saved) saved_ = saved;
+    SetEnvironmentVariableA(name, value);
+  }
+  ~EnvironmentVariable() { SetEnvironmentVariableA(name_, saved_ ? saved_->c_str() : nullptr); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+// Moves into a directory for the scope.
+class CurrentDirectory {
+ public:
+  explicit CurrentDirectory(const fs::path& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
+  ~CurrentDirectory() { fs::current_path(saved_); }
+
+ private:
+  fs::path saved_;
+};
+
+struct PauseCase {
+  const char* name;
+  bool comspec_set;     // COMSPEC names nothing that exists, or is unset
+  bool command_in_cwd;  // COMMAND.EXE stands in the current directory
+  bool command_on_path;
+  int expected;
+};
+
+TEST(ComspecPause, FindsTheInterpreterAsDosDid) {
+  const PauseCase cases[] = {
+      {"ComspecNamesNothing", true, true, true, -1},
+      {"CommandInCurrentDirectory", false, true, true, 7},
+      {"CommandAlongPath", false, false, true, 7},
+      {"NoInterpreterAnywhere", false, false, false, -1},
+  };
+  for (const PauseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir cwd(testing::TempDir());
+    ScratchDir on_path(testing::TempDir());
+    if (c.command_in_cwd) fs::copy_file(kFakeCommand, cwd.path / "COMMAND.EXE");
+    if (c.command_on_path) fs::copy_file(kFakeCommand, on_path.path / "COMMAND.EXE");
+    const std::string path = (cwd.path / "none").string() + ";" + on_path.path.string();
+    EnvironmentVariable comspec("COMSPEC", c.comspec_set ? (cwd.path / "NOSUCH.EXE").string().c_str() : nullptr);
+    EnvironmentVariable search("PATH", path.c_str());
+    CurrentDirectory in(cwd.path);
+    platform::windows::ComspecPause pause;
+    EXPECT_EQ(pause.pause(), c.expected);
+    if (c.expected == 7) {
+      // The stand-in writes where it runs: in the current directory, which
+      // it shares with the program.
+      const std::string line = read_file(cwd.path / "command_line.txt");
+      const fs::path from = (c.command_in_cwd ? cwd.path : on_path.path) / "COMMAND.EXE";
+      EXPECT_EQ(line, "\"" + (c.command_in_cwd ? ".\\COMMAND.EXE" : from.string()) + "\" /C PAUSE");
+    }
+  }
+}
+
+TEST(ComspecPause, RunsTheRealInterpretersPause) {
+  char comspec[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableA("COMSPEC", comspec, sizeof comspec);
+  ASSERT_GT(length, 0u) << "the system sets COMSPEC";
+  char found[MAX_PATH];
+  ASSERT_TRUE(platform::windows::find_interpreter(found, sizeof found));
+  EXPECT_STREQ(found, comspec);
+  // Standard input is at its end (the test runs with none), so the
+  // interpreter's PAUSE returns at once, with 0.
+  platform::windows::ComspecPause pause;
+  EXPECT_EQ(pause.pause(), 0);
+}
+
+// The console gets whole characters only; a lead byte at the end of one
+// write waits for the next.
+TEST(ConsoleOutput, HoldsBackOnlyAnUnfinishedCharacter) {
+  struct Case {
+    std::string bytes;
+    std::size_t whole;
+  };
+  const Case cases[] = {
+      {"abc", 3},
+      {"a\x82", 1},                 // a lead byte alone at the end
+      {"\x82\xA0", 2},              // one whole character
+      {"\x82\x82\x82", 2},          // a second byte that could lead, then a lead
+      {"\x1B[2J\x83" "A", 6},       // escape sequence, then a character
+      {"\xA0\xDF", 2},              // single-byte katakana range: no lead bytes
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::windows::whole_characters(c.bytes.data(), c.bytes.size()), c.whole) << c.bytes;
+  }
+}
+
+class WindowsFiles : public testing::Test {
+ protected:
+  ScratchDir dir{testing::TempDir()};
+  platform::windows::ConsoleOutput console;
+  platform::windows::WindowsFileSystem files{console};
+};
+
+TEST_F(WindowsFiles, OpensOnlyWhatExistsAndNeverCreates) {
+  const std::string missing = (dir.path / "VELDOR.DEF").string();
+  EXPECT_EQ(files.open_existing(missing.c_str(), platform::Access::read_only), -1);
+  EXPECT_EQ(files.open_existing(missing.c_str(), platform::Access::read_write), -1);
+  EXPECT_FALSE(fs::exists(dir.path / "VELDOR.DEF"));
+}
+
+TEST_F(WindowsFiles, ReadsAndRewritesInPlaceAsBytes) {
+  const fs::path file = dir.path / "VELDOR.DEF";
+  const std::string before = "*a\r\nold\r\n\x1A tail";
+  ASSERT_TRUE(write_file(file, before));
+  const int handle = files.open_existing(file.string().c_str(), platform::Access::read_write);
+  ASSERT_GE(handle, 0);
+  char got[64];
+  ASSERT_EQ(files.read(handle, got, 4), 4);
+  EXPECT_EQ(std::string(got, 4), "*a\r\n");
+  EXPECT_EQ(files.seek(handle, 0, platform::Origin::current), 4);
+  EXPECT_EQ(files.write(handle, "new\r\n", 5), 5);
+  EXPECT_FALSE(files.is_character_device(handle));
+  EXPECT_EQ(files.close(handle), 0);
+  // Nothing shortened, no CR added or taken: the bytes as they were written.
+  EXPECT_EQ(read_file(file), "*a\r\nnew\r\n\x1A tail");
+}
+
+TEST_F(WindowsFiles, ShiftJisPathsNameTheirFiles) {
+  const std::string name = sjis(u8"ログ");
+  std::wstring wide_name = std::wstring(L"\u30ED\u30B0");  // the same two characters
+  ASSERT_TRUE(write_file(dir.path / wide_name, "x"));
+  const std::string path = dir.path.string() + "\\" + name;
+  const int handle = files.open_existing(path.c_str(), platform::Access::read_only);
+  ASSERT_GE(handle, 0);
+  char got = 0;
+  EXPECT_EQ(files.read(handle, &got, 1), 1);
+  EXPECT_EQ(got, 'x');
+  EXPECT_EQ(files.close(handle), 0);
+}
+
+TEST_F(WindowsFiles, TheNulDeviceIsACharacterDevice) {
+  const int handle = files.open_existing("NUL", platform::Access::read_only);
+  ASSERT_GE(handle, 0);
+  EXPECT_TRUE(files.is_character_device(handle));
+  EXPECT_EQ(files.close(handle), 0);
+}
+
+}  // namespace
