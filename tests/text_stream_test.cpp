@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,12 @@ using textio::write_text;
 
 constexpr const char* kNothing = "<nothing>";
 
-// Every read_line of the file with one capacity, until one returns nothing.
-std::vector<std::string> read_all(MemoryFileSystem& files, TextStream* stream, int capacity) {
+// Every read_line of the file with one capacity, until one returns nothing
+// (or, should that never come, for more reads than any text needs).
+std::vector<std::string> read_all(MemoryFileSystem& files, TextStream* stream, int capacity, int reads = 1000) {
   std::vector<std::string> lines;
   std::vector<char> buffer(static_cast<std::size_t>(capacity));
-  for (int guard = 0; guard < 1000; ++guard) {
+  for (int guard = 0; guard < reads; ++guard) {
     if (read_line(buffer.data(), capacity, stream) == nullptr) {
       lines.push_back(kNothing);
       break;
@@ -83,6 +85,61 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CrAtBufferEndLfAfterIt", std::string(1023, 'a') + "\r\nz", 2000,
                  {std::string(1023, 'a') + "\n", "z", kNothing}}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+// The convention read one byte at a time, as plainly as it can be said:
+// the yardstick for the stream's sixteen-bytes-at-once search.
+std::vector<std::string> reference_lines(const std::string& bytes, int capacity) {
+  const auto limit = static_cast<std::size_t>(capacity - 1);
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  bool ended = false;
+  for (;;) {
+    std::string line;
+    while (line.size() < limit && !ended && pos < bytes.size()) {
+      const char c = bytes[pos++];
+      if (c == '\x1A') {
+        ended = true;
+      } else if (c != '\r') {
+        line += c;
+        if (c == '\n') break;
+      }
+    }
+    if (line.empty()) {
+      lines.push_back(kNothing);
+      return lines;
+    }
+    lines.push_back(line);
+  }
+}
+
+TEST(ReadLine, AgreesWithTheByteByByteRuleOnMixedText) {
+  // Line ends, the end-of-text byte, control bytes that the search must
+  // pass over (BEL, TAB, 0x19, ESC) and Shift-JIS bytes, at every position
+  // relative to the sixteen-byte blocks and the 1024-byte buffer.
+  const char alphabet[] = {'a', 'b', '\x82', '\xA0', ' ', '\r', '\n', '\a', '\t', '\x19', '\x1B'};
+  std::mt19937 random(20261220);
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes;
+    const std::size_t size = random() % 3000;
+    for (std::size_t i = 0; i < size; ++i) {
+      // Mostly plain text, so that lines run long.
+      const unsigned pick = random() % 64;
+      bytes += pick < 11 ? alphabet[pick] : static_cast<char>('c' + pick % 20);
+    }
+    if (round % 4 == 3 && !bytes.empty()) bytes[random() % bytes.size()] = '\x1A';
+    for (const int capacity : {2, 5, 17, 40, 90, 2000}) {
+      MemoryFileSystem files;
+      files.add_file("F", bytes);
+      TextIo io(files);
+      TextStream* stream = io.open_for_reading("F");
+      ASSERT_NE(stream, nullptr);
+      const int reads = static_cast<int>(bytes.size()) + 2;
+      ASSERT_EQ(read_all(files, stream, capacity, reads), reference_lines(bytes, capacity))
+          << "round " << round << ", capacity " << capacity;
+      EXPECT_EQ(close_stream(stream), 0);
+    }
+  }
+}
 
 TEST(ReadLine, CapacityOneStoresOnlyTheTerminatorAndTakesNothing) {
   MemoryFileSystem files;

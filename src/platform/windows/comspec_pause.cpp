@@ -34,7 +34,7 @@ bool find_interpreter(char* path, std::size_t size) {
   if (comspec > 0 && comspec < size) return true;
   if (comspec >= size) return false;  // set, but too long to be a path
   if (find_in(".\\", 2, path, size)) return true;
-  char search[4096];
+  char search[32768];  // the largest value that the environment holds
   const DWORD length = GetEnvironmentVariableA("PATH", search, sizeof search);
   if (length == 0 || length >= sizeof search) return false;
   for (const char* dir = search; *dir != '\0';) {
