@@ -13,10 +13,10 @@
 namespace {
 
 void BM_ReadLine(benchmark::State& state) {
-  const std::string log = make_log(static_cast<std::size_t>(state.range(0)));
+  // The disk is made once: only the reading is timed.
+  MemoryFileSystem files;
+  files.add_file("LOG", make_log(static_cast<std::size_t>(state.range(0))));
   for (auto _ : state) {
-    MemoryFileSystem files;
-    files.add_file("LOG", log);
     textio::TextIo io(files);
     textio::TextStream* stream = io.open_for_reading("LOG");
     char line[90];
@@ -30,13 +30,10 @@ void BM_ReadLine(benchmark::State& state) {
 BENCHMARK(BM_ReadLine)->Arg(1 << 10)->Arg(4 << 20);
 
 void BM_ScanLog(benchmark::State& state) {
-  const std::string log = make_log(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    Stage stage;
-    stage.files.add_file("LOG", log);
-    std::strcpy(stage.run.state.log_path, "LOG");
-    benchmark::DoNotOptimize(check::scan_log(stage.run));
-  }
+  Stage stage;
+  stage.files.add_file("LOG", make_log(static_cast<std::size_t>(state.range(0))));
+  std::strcpy(stage.run.state.log_path, "LOG");
+  for (auto _ : state) benchmark::DoNotOptimize(check::scan_log(stage.run));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * 2);
 }
 BENCHMARK(BM_ScanLog)->Arg(1 << 10)->Arg(4 << 20);
