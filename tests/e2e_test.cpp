@@ -98,10 +98,11 @@ Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args) {
 // What the interpreter's own PAUSE prints when it meets the end of its
 // input: the part of the screen that veldor leaves to it.
 std::string interpreter_pause() {
-  char comspec[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableA("COMSPEC", comspec, sizeof comspec);
-  if (length == 0 || length >= sizeof comspec) return "<no COMSPEC>";
-  const Outcome outcome = run_program(comspec, std::string("\"") + comspec + "\" /C PAUSE", fs::current_path());
+  char interpreter[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableA("COMSPEC", interpreter, sizeof interpreter);
+  if (length == 0 || length >= sizeof interpreter) return "<no COMSPEC>";
+  const Outcome outcome =
+      run_program(interpreter, std::string("\"") + interpreter + "\" /C PAUSE", fs::current_path());
   return outcome.out;
 }
 

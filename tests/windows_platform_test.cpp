@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/windows/comspec_pause.h"
+#include "platform/windows/interpreter_pause.h"
 #include "platform/windows/console_output.h"
 #include "platform/windows/windows_file_system.h"
 #include "scratch_dir.h"
@@ -50,15 +50,15 @@ class CurrentDirectory {
 
 struct PauseCase {
   const char* name;
-  bool comspec_set;     // COMSPEC names nothing that exists, or is unset
+  bool variable_set;    // COMSPEC names nothing that exists, or is unset
   bool command_in_cwd;  // COMMAND.EXE stands in the current directory
   bool command_on_path;
   int expected;
 };
 
-TEST(ComspecPause, FindsTheInterpreterAsDosDid) {
+TEST(InterpreterPause, FindsTheInterpreterAsDosDid) {
   const PauseCase cases[] = {
-      {"ComspecNamesNothing", true, true, true, -1},
+      {"VariableNamesNothing", true, true, true, -1},
       {"CommandInCurrentDirectory", false, true, true, 7},
       {"CommandAlongPath", false, false, true, 7},
       {"NoInterpreterAnywhere", false, false, false, -1},
@@ -70,10 +70,10 @@ TEST(ComspecPause, FindsTheInterpreterAsDosDid) {
     if (c.command_in_cwd) fs::copy_file(kFakeCommand, cwd.path / "COMMAND.EXE");
     if (c.command_on_path) fs::copy_file(kFakeCommand, on_path.path / "COMMAND.EXE");
     const std::string path = (cwd.path / "none").string() + ";" + on_path.path.string();
-    EnvironmentVariable comspec("COMSPEC", c.comspec_set ? (cwd.path / "NOSUCH.EXE").string().c_str() : nullptr);
+    EnvironmentVariable interpreter("COMSPEC", c.variable_set ? (cwd.path / "NOSUCH.EXE").string().c_str() : nullptr);
     EnvironmentVariable search("PATH", path.c_str());
     CurrentDirectory in(cwd.path);
-    platform::windows::ComspecPause pause;
+    platform::windows::InterpreterPause pause;
     EXPECT_EQ(pause.pause(), c.expected);
     if (c.expected == 7) {
       // The stand-in writes where it runs: in the current directory, which
@@ -85,16 +85,16 @@ TEST(ComspecPause, FindsTheInterpreterAsDosDid) {
   }
 }
 
-TEST(ComspecPause, RunsTheRealInterpretersPause) {
-  char comspec[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableA("COMSPEC", comspec, sizeof comspec);
+TEST(InterpreterPause, RunsTheRealInterpretersPause) {
+  char named[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableA("COMSPEC", named, sizeof named);
   ASSERT_GT(length, 0u) << "the system sets COMSPEC";
   char found[MAX_PATH];
   ASSERT_TRUE(platform::windows::find_interpreter(found, sizeof found));
-  EXPECT_STREQ(found, comspec);
+  EXPECT_STREQ(found, named);
   // Standard input is at its end (the test runs with none), so the
   // interpreter's PAUSE returns at once, with 0.
-  platform::windows::ComspecPause pause;
+  platform::windows::InterpreterPause pause;
   EXPECT_EQ(pause.pause(), 0);
 }
 

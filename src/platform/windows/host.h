@@ -2,7 +2,7 @@
 #ifndef VELDOR_PLATFORM_WINDOWS_HOST_H_
 #define VELDOR_PLATFORM_WINDOWS_HOST_H_
 
-#include "platform/windows/comspec_pause.h"
+#include "platform/windows/interpreter_pause.h"
 #include "platform/windows/console_output.h"
 #include "platform/windows/windows_clock.h"
 #include "platform/windows/windows_file_system.h"
@@ -29,7 +29,7 @@ class Host {
   windows::ConsoleOutput console_;
   windows::WindowsFileSystem files_;
   windows::WindowsClock clock_;
-  windows::ComspecPause pause_;
+  windows::InterpreterPause pause_;
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/windows/comspec_pause.h"
+#include "platform/windows/interpreter_pause.h"
 
 #include <windows.h>
 
@@ -30,9 +30,9 @@ bool find_in(const char* dir, std::size_t length, char* path, std::size_t size) 
 }  // namespace
 
 bool find_interpreter(char* path, std::size_t size) {
-  const DWORD comspec = GetEnvironmentVariableA("COMSPEC", path, static_cast<DWORD>(size));
-  if (comspec > 0 && comspec < size) return true;
-  if (comspec >= size) return false;  // set, but too long to be a path
+  const DWORD named = GetEnvironmentVariableA("COMSPEC", path, static_cast<DWORD>(size));
+  if (named > 0 && named < size) return true;
+  if (named >= size) return false;  // set, but too long to be a path
   if (find_in(".\\", 2, path, size)) return true;
   char search[32768];  // the largest value that the environment holds
   const DWORD length = GetEnvironmentVariableA("PATH", search, sizeof search);
@@ -47,7 +47,7 @@ bool find_interpreter(char* path, std::size_t size) {
   return false;
 }
 
-std::int16_t ComspecPause::pause() {
+std::int16_t InterpreterPause::pause() {
   char program[MAX_PATH];
   if (!find_interpreter(program, sizeof program)) return -1;
   // The program's own name first, quoted, as a command line has it.

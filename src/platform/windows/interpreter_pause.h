@@ -1,8 +1,8 @@
 // The command interpreter's own PAUSE, as the DOS console had it: the
 // interpreter named by COMSPEC, or else COMMAND from the current directory
 // or along PATH, started with the tail "/C PAUSE".
-#ifndef VELDOR_PLATFORM_WINDOWS_COMSPEC_PAUSE_H_
-#define VELDOR_PLATFORM_WINDOWS_COMSPEC_PAUSE_H_
+#ifndef VELDOR_PLATFORM_WINDOWS_INTERPRETER_PAUSE_H_
+#define VELDOR_PLATFORM_WINDOWS_INTERPRETER_PAUSE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace platform::windows {
 // when there is none or its path does not fit.
 bool find_interpreter(char* path, std::size_t size);
 
-class ComspecPause : public Interpreter {
+class InterpreterPause : public Interpreter {
  public:
   // Runs the interpreter with "/C PAUSE" (Windows's switch character is
   // always '/'), sharing the console and the standard handles, and waits
@@ -30,4 +30,4 @@ class ComspecPause : public Interpreter {
 
 }  // namespace platform::windows
 
-#endif  // VELDOR_PLATFORM_WINDOWS_COMSPEC_PAUSE_H_
+#endif  // VELDOR_PLATFORM_WINDOWS_INTERPRETER_PAUSE_H_
