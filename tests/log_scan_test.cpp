@@ -60,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"EndOfTextHidesLaterLines", kLogout + "first\r\n\x1A" + kLogout + "hidden\r\n", "", "first\n"},
         ScanCase{"LongRestIsCutAt22Bytes", kPrevious + std::string(30, '7') + "\r\n", std::string(22, '7'), ""},
         ScanCase{"LongLineTestedInPieces", std::string(89, '.') + kLogout + "piece\r\n", "", "piece\n"},
-        ScanCase{"LfOnlyLog", kPrevious + "P\n" + kLogout + "L\n", "P\n", "L\n"}),
+        ScanCase{"LfOnlyLog", kPrevious + "P\n" + kLogout + "L\n", "P\n", "L\n"},
+        ScanCase{"CrsInsideAndBeforeThePrefixAreDropped",
+                 kPrevious.substr(0, 5) + "\r" + kPrevious.substr(5) + "P\r\n" + "\r" + kLogout + "L\r\n", "P\n", "L\n"},
+        ScanCase{"PrefixAcrossTheStreamBuffer", std::string(1020, '.') + "\r\n" + kLogout + "W\r\n", "", "W\n"}),
     [](const testing::TestParamInfo<ScanCase>& info) { return info.param.name; });
 
 TEST(ScanLog, MissingLogFailsToOpen) {

@@ -141,6 +141,92 @@ TEST(ReadLine, AgreesWithTheByteByByteRuleOnMixedText) {
   }
 }
 
+// The lines that read_line_starting must deliver: those of the plain
+// read_line loop that begin with the prefix, and then nothing.
+std::vector<std::string> lines_starting(TextStream* stream, const std::string& prefix, int capacity) {
+  std::vector<std::string> lines;
+  std::vector<char> buffer(static_cast<std::size_t>(capacity));
+  while (read_line(buffer.data(), capacity, stream) != nullptr) {
+    if (std::string(buffer.data()).compare(0, prefix.size(), prefix) == 0) lines.push_back(buffer.data());
+  }
+  lines.push_back(kNothing);
+  return lines;
+}
+
+std::vector<std::string> read_all_starting(TextStream* stream, const std::string& prefix, int capacity) {
+  std::vector<std::string> lines;
+  std::vector<char> buffer(static_cast<std::size_t>(capacity), 'z');
+  while (textio::read_line_starting(prefix.c_str(), buffer.data(), capacity, stream) != nullptr) {
+    lines.push_back(buffer.data());
+  }
+  EXPECT_EQ(buffer[0], '\0');
+  lines.push_back(kNothing);
+  return lines;
+}
+
+// Text made to trip the search that passes lines over: whole, cut and
+// CR-split prefixes, lone CRs, line ends, control bytes, the end-of-text
+// byte, and plain runs long enough to make lines come in pieces.
+std::string tricky_text(std::mt19937& random, const std::string& prefix) {
+  std::string text;
+  const std::size_t size = random() % 4000;
+  while (text.size() < size) {
+    const unsigned pick = random() % 100;
+    const std::size_t cut = random() % (prefix.size() + 1);
+    if (pick < 10) {
+      text += prefix;
+    } else if (pick < 18) {
+      text += prefix.substr(0, cut);
+    } else if (pick < 23) {
+      text += prefix.substr(0, cut) + "\r" + prefix.substr(cut);
+    } else if (pick < 45) {
+      text += "\r\n";
+    } else if (pick < 50) {
+      text += pick % 2 ? "\n" : "\r";
+    } else if (pick < 53) {
+      text += pick % 2 ? "\t" : "\a";
+    } else if (pick < 54 && random() % 8 == 0) {
+      text += '\x1A';
+    } else {
+      text += std::string(random() % 120, static_cast<char>(pick % 2 ? '\x82' : 'a' + pick % 26));
+    }
+  }
+  return text;
+}
+
+TEST(ReadLineStarting, AgreesWithReadingEveryLine) {
+  // Both prefixes of the log, at capacities down to the least allowed,
+  // delivered in 1024-byte reads and in the short reads of a pipe, and cut
+  // off by a failed read.
+  const std::string prefixes[] = {"\x91O\x89\xF1LOG OUT ", "        LOG OUT \x81|\x81|\x81| "};
+  std::mt19937 random(20261220);
+  for (int round = 0; round < 120; ++round) {
+    const std::string& prefix = prefixes[round % 2];
+    const std::string text = tricky_text(random, prefix);
+    const int least = static_cast<int>(prefix.size()) + 2;
+    const std::size_t fail_at = round % 5 == 4 && !text.empty() ? random() % text.size() : std::string::npos;
+    for (const int capacity : {least, 40, 90, 2000}) {
+      for (const std::size_t chunk : {std::size_t{1024}, std::size_t{1}, std::size_t{7}, std::size_t{600}}) {
+        if (chunk == 1 && capacity != 90) continue;  // slow, and once is enough
+        MemoryFileSystem files;
+        files.add_file("F", text);
+        files.limit_reads("F", chunk);
+        if (fail_at != std::string::npos) files.fail_read_at("F", fail_at);
+        TextIo io(files);
+        TextStream* plain = io.open_for_reading("F");
+        TextStream* passing = io.open_for_reading("F");
+        ASSERT_TRUE(plain != nullptr && passing != nullptr);
+        ASSERT_EQ(read_all_starting(passing, prefix, capacity), lines_starting(plain, prefix, capacity))
+            << "round " << round << ", capacity " << capacity << ", reads of " << chunk;
+        EXPECT_EQ(end_of_file(passing), end_of_file(plain));
+        EXPECT_EQ(stream_error(passing), stream_error(plain));
+        close_stream(plain);
+        close_stream(passing);
+      }
+    }
+  }
+}
+
 TEST(ReadLine, CapacityOneStoresOnlyTheTerminatorAndTakesNothing) {
   MemoryFileSystem files;
   files.add_file("F", "ab\n");

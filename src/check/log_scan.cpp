@@ -20,14 +20,10 @@ Result scan_pass(Run& run, const char* prefix, char* stamp) {
     return kOpenFailed;
   }
   const std::size_t prefix_length = std::strlen(prefix);
-  // Zeroed, so that the prefix's comparison reads no unset byte after a
-  // short line.  It stops mattering what stands after the terminator: the
-  // prefix holds no zero byte, so a line shorter than the prefix differs
-  // from it at the terminator at the latest.
+  // Most of a log's lines do not begin with the prefix; they are passed
+  // over without being stored in the line buffer.
   char line[kLineCapacity] = {};
-  while (textio::read_line(line, kLineCapacity, log) != nullptr) {
-    // Most lines differ in their first byte; testing it first saves a call.
-    if (line[0] != prefix[0] || std::memcmp(line, prefix, prefix_length) != 0) continue;
+  while (textio::read_line_starting(prefix, line, kLineCapacity, log) != nullptr) {
     const char* rest = line + prefix_length;
     std::size_t length = std::strlen(rest);
     if (length > kStampBytes) length = kStampBytes;

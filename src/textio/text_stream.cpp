@@ -43,6 +43,27 @@ std::size_t copy_plain(char* to, const char* from, std::size_t size) {
   return size;
 }
 
+// The index of the first CR, LF or 0x1A of buffer[pos, stop), or stop when
+// there is none.  Reads whole blocks, up to 15 bytes past stop.
+std::size_t find_special(const char* buffer, std::size_t pos, std::size_t stop) {
+#if defined(__SSE2__)
+  const __m128i limit = _mm_set1_epi8(kEndOfText);
+  for (; pos < stop; pos += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + pos));
+    auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v)));
+    for (; low != 0; low &= low - 1) {
+      const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctz(low));
+      if (at >= stop) return stop;
+      if (is_special(buffer[at])) return at;
+    }
+  }
+  return stop;
+#else
+  while (pos < stop && !is_special(buffer[pos])) ++pos;
+  return pos;
+#endif
+}
+
 }  // namespace
 
 // --- TextIo ---------------------------------------------------------------
@@ -110,6 +131,60 @@ bool TextStream::fill() {
   begin_ = 0;
   end_ = static_cast<std::size_t>(got);
   return true;
+}
+
+// Passes over the pieces that read_line with room for `limit` bytes would
+// deliver, as long as they cannot begin with prefix[0, length).  Returns
+// true with begin_ at the start of a piece that may begin with it; false
+// when the text ended or a read failed first.  Called at a piece start.
+bool TextStream::pass_over(const char* prefix, std::size_t length, std::size_t limit) {
+  std::size_t taken = 0;  // bytes the current piece would hold so far
+  for (;;) {
+    if (end_of_file_ || stream_error_) return false;
+    if ((begin_ == end_ || mode_ != Mode::reading) && !fill()) return false;
+    std::size_t at = begin_;
+    const std::size_t end = end_;
+    while (at < end) {
+      // Most pieces differ from the prefix in their first byte.
+      if (taken == 0 && (buffer_[at] == prefix[0] || buffer_[at] == '\r')) {
+        if (buffer_[at] == '\r' && at + 1 < end && buffer_[at + 1] == '\n') {
+          at += 2;  // an empty line
+          continue;
+        }
+        // The piece may match unless one of its first bytes differs from
+        // the prefix; a CR there is dropped, so it proves nothing.
+        std::size_t same = 0;
+        while (same < length && at + same < end && buffer_[at + same] == prefix[same]) ++same;
+        if (same == length || at + same == end || buffer_[at + same] == '\r') {
+          begin_ = at;
+          return true;
+        }
+      }
+      const std::size_t room = limit - taken;
+      const std::size_t stop = end - at < room ? end : at + room;
+      const std::size_t special = find_special(buffer_, at, stop);
+      taken += special - at;
+      at = special;
+      if (special == stop) {
+        if (taken == limit) taken = 0;  // a full piece; the next begins here
+        continue;
+      }
+      at = special + 1;
+      if (buffer_[special] == '\n') {
+        taken = 0;
+      } else if (buffer_[special] == '\r') {
+        if (at < end && buffer_[at] == '\n') {
+          ++at;
+          taken = 0;
+        }
+      } else {
+        begin_ = at;
+        end_of_file_ = true;
+        return false;
+      }
+    }
+    begin_ = at;
+  }
 }
 
 // The file position stands after the bytes read ahead into the buffer; the
@@ -205,6 +280,18 @@ char* read_line(char* buffer, int capacity, TextStream* stream) {
   buffer[stored] = '\0';
   if (stored == 0 && limit > 0) return nullptr;
   return buffer;
+}
+
+char* read_line_starting(const char* prefix, char* buffer, int capacity, TextStream* stream) {
+  const std::size_t length = std::strlen(prefix);
+  const auto limit = static_cast<std::size_t>(capacity - 1);
+  while (stream->pass_over(prefix, length, limit)) {
+    char* line = read_line(buffer, capacity, stream);
+    if (line == nullptr) return nullptr;
+    if (std::strncmp(line, prefix, length) == 0) return line;
+  }
+  buffer[0] = '\0';
+  return nullptr;
 }
 
 int write_text(const char* text, TextStream* stream) {

@@ -25,6 +25,7 @@ class TextStream {
  private:
   friend class TextIo;
   friend char* read_line(char*, int, TextStream*);
+  friend char* read_line_starting(const char*, char*, int, TextStream*);
   friend int write_text(const char*, TextStream*);
   friend int flush_stream(TextStream*);
   friend int close_stream(TextStream*);
@@ -34,6 +35,7 @@ class TextStream {
   enum class Mode { idle, reading, writing };
 
   bool fill();
+  bool pass_over(const char* prefix, std::size_t length, std::size_t limit);
   bool switch_to_writing();
   bool flush_buffer();
   bool put_run(const char* bytes, std::size_t size);
@@ -52,7 +54,11 @@ class TextStream {
   // Writing: the bytes not yet handed to the file are buffer_[0, end_).
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  char buffer_[kStreamBufferSize] = {};
+  // The search that passes lines over loads sixteen bytes at a time and may
+  // run 15 bytes past the end of the buffer; the slack takes those loads.
+  // Its bytes are never delivered.
+  static constexpr std::size_t kSlack = 16;
+  char buffer_[kStreamBufferSize + kSlack] = {};
 };
 
 // The streams of the program: up to kMaxStreams files and standard output.
@@ -101,6 +107,14 @@ class TextIo {
 // the terminator alone, reads nothing and returns `buffer`.  Bytes of
 // `buffer` after the terminator, within capacity, may be overwritten.
 char* read_line(char* buffer, int capacity, TextStream* stream);
+
+// Reads lines as read_line(buffer, capacity, stream) does until one begins
+// with `prefix`, and returns that one as read_line would; the lines before
+// it are passed over without being stored.  Returns nullptr, with `buffer`
+// empty, when the text ended or a read failed first; end_of_file or
+// stream_error then tells which.  `prefix` is not empty, is shorter than
+// capacity - 1 bytes, and holds no CR, LF or 0x1A.
+char* read_line_starting(const char* prefix, char* buffer, int capacity, TextStream* stream);
 
 // Writes `text` up to its terminator, each LF as CR LF.  Returns 0, or -1
 // when handing one of its bytes on to the file failed: on a character

@@ -1,5 +1,6 @@
 #include "memory_file_system.h"
 
+#include <algorithm>
 #include <cstring>
 
 MemoryFileSystem::MemoryFileSystem() {
@@ -44,7 +45,7 @@ long MemoryFileSystem::read(int handle, char* buffer, std::size_t size) {
                        h.open_number > file.fail_read_after_opens;
   const std::size_t end = failing ? *file.fail_read_at : file.bytes.size();
   if (h.position >= end) return failing ? -1 : 0;
-  const std::size_t n = std::min(size, end - h.position);
+  const std::size_t n = std::min({size, end - h.position, file.read_limit.value_or(size)});
   std::memcpy(buffer, file.bytes.data() + h.position, n);
   h.position += n;
   return static_cast<long>(n);

@@ -35,6 +35,8 @@ class MemoryFileSystem : public platform::FileSystem {
     files_[path].fail_read_at = offset;
     files_[path].fail_read_after_opens = after_opens;
   }
+  // Each read of `path` delivers at most `size` bytes, as a pipe may.
+  void limit_reads(const std::string& path, std::size_t size) { files_[path].read_limit = size; }
   // Byte `offset` of `path` cannot be written: a write across it writes the
   // bytes before it and comes back short; a write starting there fails.
   void fail_write_at(const std::string& path, std::size_t offset) { files_[path].fail_write_at = offset; }
@@ -63,6 +65,7 @@ class MemoryFileSystem : public platform::FileSystem {
     bool fail_close = false;
     std::optional<std::size_t> fail_read_at;
     int fail_read_after_opens = 0;
+    std::optional<std::size_t> read_limit;
     std::optional<std::size_t> fail_write_at;
     std::optional<int> opens_left;
     int opens = 0;
