@@ -44,7 +44,9 @@ std::size_t copy_plain(char* to, const char* from, std::size_t size) {
 }
 
 // The index of the first CR, LF or 0x1A of buffer[pos, stop), or stop when
-// there is none.  Reads whole blocks, up to 15 bytes past stop.
+// there is none.  Reads whole blocks, up to 15 bytes past stop.  The test is
+// copy_plain's, written out again: through a shared helper the compiler
+// makes the scan, which runs here, an eighth slower.
 std::size_t find_special(const char* buffer, std::size_t pos, std::size_t stop) {
 #if defined(__SSE2__)
   const __m128i limit = _mm_set1_epi8(kEndOfText);
