@@ -165,7 +165,7 @@ std::vector<std::string> read_all_starting(TextStream* stream, const std::string
 }
 
 // Text made to trip the search that passes lines over: whole, cut and
-// CR-split prefixes, lone CRs, line ends, control bytes, the end-of-text
+// CR-split prefixes, their ends alone, lone CRs, line ends, control bytes, the end-of-text
 // byte, and plain runs long enough to make lines come in pieces.
 std::string tricky_text(std::mt19937& random, const std::string& prefix) {
   std::string text;
@@ -179,6 +179,8 @@ std::string tricky_text(std::mt19937& random, const std::string& prefix) {
       text += prefix.substr(0, cut);
     } else if (pick < 23) {
       text += prefix.substr(0, cut) + "\r" + prefix.substr(cut);
+    } else if (pick < 27) {
+      text += pick % 2 ? prefix.substr(cut) : "G";  // the byte searched for, without the prefix
     } else if (pick < 45) {
       text += "\r\n";
     } else if (pick < 50) {

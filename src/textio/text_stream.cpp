@@ -1,10 +1,13 @@
 #include "textio/text_stream.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "textio/byte_search.h"
 
 namespace textio {
 
@@ -18,10 +21,10 @@ bool is_special(char c) { return c == '\r' || c == '\n' || c == kEndOfText; }
 // LF or 0x1A among them, and returns its index, or size when there is none.
 // Bytes after that one may be copied too; nothing is written past to[size).
 //
-// This is the loop that a run's time goes to: sixteen bytes are copied and
-// tested at once.  CR, LF and 0x1A are all below 0x1B, and in text few
-// other bytes are (ESC is not), so one comparison finds every candidate and
-// the rare other control byte is sorted out after.
+// The loop of read_line: sixteen bytes are copied and tested at once.  CR,
+// LF and 0x1A are all below 0x1B, and in text few other bytes are (ESC is
+// not), so one comparison finds every candidate and the rare other control
+// byte is sorted out after.
 std::size_t copy_plain(char* to, const char* from, std::size_t size) {
   std::size_t i = 0;
 #if defined(__SSE2__)
@@ -43,27 +46,88 @@ std::size_t copy_plain(char* to, const char* from, std::size_t size) {
   return size;
 }
 
-// The index of the first CR, LF or 0x1A of buffer[pos, stop), or stop when
-// there is none.  Reads whole blocks, up to 15 bytes past stop.  The test is
-// copy_plain's, written out again: through a shared helper the compiler
-// makes the scan, which runs here, an eighth slower.
-std::size_t find_special(const char* buffer, std::size_t pos, std::size_t stop) {
-#if defined(__SSE2__)
-  const __m128i limit = _mm_set1_epi8(kEndOfText);
-  for (; pos < stop; pos += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + pos));
-    auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v)));
-    for (; low != 0; low &= low - 1) {
-      const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctz(low));
-      if (at >= stop) return stop;
-      if (is_special(buffer[at])) return at;
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// The byte of the prefix that the search for it looks for: the one least
+// likely to stand in a log.  A log is mostly Shift-JIS kana and kanji,
+// spaces, digits and lowercase letters; an uppercase letter is rare, and the
+// rarer in English (the language of the host's menus) the better.
+std::size_t rare_byte_index(const char* prefix, std::size_t length) {
+  static constexpr char kRarestFirst[] = "ZQXJKVBPYGFWMUCLDRHSNIOATE";
+  std::size_t best = 0;
+  std::size_t best_rank = sizeof kRarestFirst;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char* letter = prefix[i] == '\0' ? nullptr : std::strchr(kRarestFirst, prefix[i]);
+    const auto rank = letter == nullptr ? sizeof kRarestFirst - 1 : static_cast<std::size_t>(letter - kRarestFirst);
+    if (rank < best_rank) {
+      best = i;
+      best_rank = rank;
     }
   }
-  return stop;
-#else
-  while (pos < stop && !is_special(buffer[pos])) ++pos;
-  return pos;
+  return best;
+}
+
+// The line open at buffer[to], as far as buffer[from, to) shows it.
+struct OpenLine {
+  std::size_t begin;  // after the last LF, or `from` when there is none
+  std::size_t kept;   // the bytes of buffer[begin, to) that it stores
+  bool whole;         // an LF was found: the line begins at `begin`
+};
+
+// Searches back from buffer[to] for the last LF, counting the CRs after it,
+// which a line does not store.
+OpenLine open_line(const char* buffer, std::size_t from, std::size_t to) {
+  std::size_t pos = to;
+  std::size_t crs = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; pos - from >= 16; pos -= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + pos - 16));
+    const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    auto crs_here = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+    if (lfs != 0) {
+      const auto last = static_cast<unsigned>(31 - __builtin_clz(lfs));
+      crs_here >>= last;
+      if (crs_here != 0) crs += static_cast<std::size_t>(std::popcount(crs_here));
+      const std::size_t begin = pos - 16 + last + 1;
+      return {begin, to - begin - crs, true};
+    }
+    if (crs_here != 0) crs += static_cast<std::size_t>(std::popcount(crs_here));
+  }
 #endif
+  while (pos > from) {
+    --pos;
+    if (buffer[pos] == '\n') return {pos + 1, to - pos - 1 - crs, true};
+    if (buffer[pos] == '\r') ++crs;
+  }
+  return {from, to - from - crs, false};
+}
+
+// Walks back from buffer[at] over `count` stored bytes, passing CRs, and
+// returns the index of the first of them; kNone when `from` comes first.
+// With `expected`, the bytes must be expected[0, count).
+std::size_t back_over(const char* buffer, std::size_t from, std::size_t at, std::size_t count, const char* expected) {
+  while (count > 0) {
+    if (at == from) return kNone;
+    --at;
+    if (buffer[at] == '\r') continue;
+    --count;
+    if (expected != nullptr && buffer[at] != expected[count]) return kNone;
+  }
+  return at;
+}
+
+// Whether the bytes from buffer[start] may begin with prefix[0, length),
+// CRs left out: they do, or they agree up to `stop`, where the next read
+// may go on with the rest.
+bool may_begin(const char* buffer, std::size_t start, std::size_t stop, const char* prefix, std::size_t length) {
+  for (std::size_t at = start, i = 0; i < length; ++at) {
+    if (at == stop) return true;
+    if (buffer[at] == '\r') continue;
+    if (buffer[at] != prefix[i++]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -139,53 +203,55 @@ bool TextStream::fill() {
 // deliver, as long as they cannot begin with prefix[0, length).  Returns
 // true with begin_ at the start of a piece that may begin with it; false
 // when the text ended or a read failed first.  Called at a piece start.
+//
+// Most pieces of a log are never looked at one by one.  The buffer is
+// searched for 0x1A and for one byte of the prefix; only where that byte
+// stands are the bytes before it tested, back to the piece start that it
+// would need.  Where pieces start follows from the LFs and CRs between the
+// last LF and that place, and from the piece open when the buffer was
+// filled.  A piece that begins in the buffer and may go on with the prefix
+// in the next one is delivered too, for read_line to finish.
 bool TextStream::pass_over(const char* prefix, std::size_t length, std::size_t limit) {
-  std::size_t taken = 0;  // bytes the current piece would hold so far
+  const std::size_t key = rare_byte_index(prefix, length);
+  std::size_t taken = 0;  // bytes the piece open at begin_ holds so far
   for (;;) {
     if (end_of_file_ || stream_error_) return false;
     if ((begin_ == end_ || mode_ != Mode::reading) && !fill()) return false;
-    std::size_t at = begin_;
-    const std::size_t end = end_;
-    while (at < end) {
-      // Most pieces differ from the prefix in their first byte.
-      if (taken == 0 && (buffer_[at] == prefix[0] || buffer_[at] == '\r')) {
-        if (buffer_[at] == '\r' && at + 1 < end && buffer_[at + 1] == '\n') {
-          at += 2;  // an empty line
-          continue;
-        }
-        // The piece may match unless one of its first bytes differs from
-        // the prefix; a CR there is dropped, so it proves nothing.
-        std::size_t same = 0;
-        while (same < length && at + same < end && buffer_[at + same] == prefix[same]) ++same;
-        if (same == length || at + same == end || buffer_[at + same] == '\r') {
-          begin_ = at;
-          return true;
-        }
-      }
-      const std::size_t room = limit - taken;
-      const std::size_t stop = end - at < room ? end : at + room;
-      const std::size_t special = find_special(buffer_, at, stop);
-      taken += special - at;
-      at = special;
-      if (special == stop) {
-        if (taken == limit) taken = 0;  // a full piece; the next begins here
-        continue;
-      }
-      at = special + 1;
-      if (buffer_[special] == '\n') {
-        taken = 0;
-      } else if (buffer_[special] == '\r') {
-        if (at < end && buffer_[at] == '\n') {
-          ++at;
-          taken = 0;
-        }
-      } else {
-        begin_ = at;
+    const char* const buffer = buffer_;
+    // The text ends at the first 0x1A; a piece may begin with the prefix
+    // only where its rare byte stands, `key` bytes (and any CRs) in.
+    for (std::size_t from = begin_;;) {
+      const std::size_t at = find_either(buffer, from, end_, prefix[key], kEndOfText);
+      if (at == end_) break;
+      if (buffer[at] == kEndOfText) {
+        begin_ = at + 1;  // the closing 0x1A counts as taken
         end_of_file_ = true;
         return false;
       }
+      const std::size_t start = back_over(buffer, begin_, at, key, prefix);
+      if (start != kNone) {
+        const OpenLine line = open_line(buffer, begin_, start);
+        const std::size_t stored = line.whole ? line.kept : taken + line.kept;
+        // A 0x1A among the bytes tested is no byte of the prefix.
+        if (stored % limit == 0 && may_begin(buffer, start, end_, prefix, length)) {
+          begin_ = start;
+          return true;
+        }
+      }
+      from = at + 1;
     }
-    begin_ = at;
+    // The piece open at the end may go on with the prefix in the next read.
+    const OpenLine line = open_line(buffer, begin_, end_);
+    const std::size_t stored = line.whole ? line.kept : taken + line.kept;
+    taken = stored % limit;
+    if (taken > 0 && taken < length) {
+      const std::size_t start = line.whole && stored < limit ? line.begin : back_over(buffer, begin_, end_, taken, nullptr);
+      if (start != kNone && may_begin(buffer, start, end_, prefix, length)) {
+        begin_ = start;
+        return true;
+      }
+    }
+    begin_ = end_;
   }
 }
 

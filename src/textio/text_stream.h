@@ -54,11 +54,7 @@ class TextStream {
   // Writing: the bytes not yet handed to the file are buffer_[0, end_).
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  // The search that passes lines over loads sixteen bytes at a time and may
-  // run 15 bytes past the end of the buffer; the slack takes those loads.
-  // Its bytes are never delivered.
-  static constexpr std::size_t kSlack = 16;
-  char buffer_[kStreamBufferSize + kSlack] = {};
+  char buffer_[kStreamBufferSize] = {};
 };
 
 // The streams of the program: up to kMaxStreams files and standard output.
