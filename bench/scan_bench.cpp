@@ -1,4 +1,5 @@
-// The per-byte loops: read_line over a log held in memory, and the whole
+// The per-byte loops: read_line over a log held in memory, the byte search
+// that passes lines over, each way the processor has, and the whole
 // two-pass scan.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include "check/log_scan.h"
 #include "generated_log.h"
 #include "harness.h"
+#include "textio/byte_search.h"
 #include "textio/text_stream.h"
 
 namespace {
@@ -28,6 +30,26 @@ void BM_ReadLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_ReadLine)->Arg(1 << 10)->Arg(4 << 20);
+
+// The search for 0x1A and a prefix's rare byte over a log, in the stream's
+// 1024-byte buffers, as a pass makes it.
+void BM_FindEither(benchmark::State& state) {
+  const auto way = static_cast<textio::SearchWay>(state.range(0));
+  if (!textio::search_available(way)) {
+    state.SkipWithError("this processor lacks that way");
+    return;
+  }
+  const std::string log = make_log(4 << 20);
+  for (auto _ : state) {
+    std::size_t hits = 0;
+    for (std::size_t at = 0; at < log.size(); at += textio::kStreamBufferSize) {
+      hits += textio::find_either(way, log.data() + at, 0, textio::kStreamBufferSize, 'G', '\x1A');
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
+}
+BENCHMARK(BM_FindEither)->ArgName("way")->Arg(static_cast<int>(textio::SearchWay::plain))->Arg(static_cast<int>(textio::SearchWay::avx2));
 
 void BM_ScanLog(benchmark::State& state) {
   Stage stage;
