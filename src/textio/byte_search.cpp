@@ -86,10 +86,8 @@ std::size_t find_either(SearchWay way, const char* buffer, std::size_t pos, std:
 }
 
 std::size_t find_either(const char* buffer, std::size_t pos, std::size_t stop, char a, char b) {
-#if defined(VELDOR_HAVE_AVX2_SEARCH)
-  if (__builtin_cpu_supports("avx2")) return find_either_avx2(buffer, pos, stop, a, b);
-#endif
-  return find_either_plain(buffer, pos, stop, a, b);
+  const SearchWay way = search_available(SearchWay::avx2) ? SearchWay::avx2 : SearchWay::plain;
+  return find_either(way, buffer, pos, stop, a, b);
 }
 
 }  // namespace textio

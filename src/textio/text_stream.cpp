@@ -57,7 +57,7 @@ std::size_t rare_byte_index(const char* prefix, std::size_t length) {
   std::size_t best = 0;
   std::size_t best_rank = sizeof kRarestFirst;
   for (std::size_t i = 0; i < length; ++i) {
-    const char* letter = prefix[i] == '\0' ? nullptr : std::strchr(kRarestFirst, prefix[i]);
+    const char* letter = std::strchr(kRarestFirst, prefix[i]);  // prefix[i] is no zero byte
     const auto rank = letter == nullptr ? sizeof kRarestFirst - 1 : static_cast<std::size_t>(letter - kRarestFirst);
     if (rank < best_rank) {
       best = i;
@@ -69,14 +69,14 @@ std::size_t rare_byte_index(const char* prefix, std::size_t length) {
 
 // The line open at buffer[to], as far as buffer[from, to) shows it.
 struct OpenLine {
-  std::size_t begin;  // after the last LF, or `from` when there is none
-  std::size_t kept;   // the bytes of buffer[begin, to) that it stores
-  bool whole;         // an LF was found: the line begins at `begin`
+  std::size_t begin;   // after the last LF, or `from` when there is none
+  std::size_t stored;  // bytes stored by `to`: CRs are not; without an LF,
+                       // counted on from the `taken` open at `from`
+  bool whole;          // an LF was found: the line begins at `begin`
 };
 
-// Searches back from buffer[to] for the last LF, counting the CRs after it,
-// which a line does not store.
-OpenLine open_line(const char* buffer, std::size_t from, std::size_t to) {
+// Searches back from buffer[to] for the last LF, counting the CRs after it.
+OpenLine open_line(const char* buffer, std::size_t from, std::size_t to, std::size_t taken) {
   std::size_t pos = to;
   std::size_t crs = 0;
 #if defined(__SSE2__)
@@ -101,7 +101,7 @@ OpenLine open_line(const char* buffer, std::size_t from, std::size_t to) {
     if (buffer[pos] == '\n') return {pos + 1, to - pos - 1 - crs, true};
     if (buffer[pos] == '\r') ++crs;
   }
-  return {from, to - from - crs, false};
+  return {from, taken + to - from - crs, false};
 }
 
 // Walks back from buffer[at] over `count` stored bytes, passing CRs, and
@@ -230,10 +230,8 @@ bool TextStream::pass_over(const char* prefix, std::size_t length, std::size_t l
       }
       const std::size_t start = back_over(buffer, begin_, at, key, prefix);
       if (start != kNone) {
-        const OpenLine line = open_line(buffer, begin_, start);
-        const std::size_t stored = line.whole ? line.kept : taken + line.kept;
         // A 0x1A among the bytes tested is no byte of the prefix.
-        if (stored % limit == 0 && may_begin(buffer, start, end_, prefix, length)) {
+        if (open_line(buffer, begin_, start, taken).stored % limit == 0 && may_begin(buffer, start, end_, prefix, length)) {
           begin_ = start;
           return true;
         }
@@ -241,11 +239,10 @@ bool TextStream::pass_over(const char* prefix, std::size_t length, std::size_t l
       from = at + 1;
     }
     // The piece open at the end may go on with the prefix in the next read.
-    const OpenLine line = open_line(buffer, begin_, end_);
-    const std::size_t stored = line.whole ? line.kept : taken + line.kept;
-    taken = stored % limit;
+    const OpenLine line = open_line(buffer, begin_, end_, taken);
+    taken = line.stored % limit;
     if (taken > 0 && taken < length) {
-      const std::size_t start = line.whole && stored < limit ? line.begin : back_over(buffer, begin_, end_, taken, nullptr);
+      const std::size_t start = line.whole && line.stored < limit ? line.begin : back_over(buffer, begin_, end_, taken, nullptr);
       if (start != kNone && may_begin(buffer, start, end_, prefix, length)) {
         begin_ = start;
         return true;
