@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const int status = h.run();
   if (status < 0 || status > 3) std::abort();
-  if (fault != 5 && h.files.output().compare(0, 4, "\x1B[2J") != 0) std::abort();
+  if (fault != 5 && h.files.output().compare(0, 7, "\x1B[2J\x1B[H") != 0) std::abort();
   if (h.files.open_handles() != 1) std::abort();
 
   const std::string& after = h.files.contents("VELDOR.DEF");

@@ -143,7 +143,7 @@ Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args,
 
 #endif
 
-const std::string kBannerSjis = "\x1B[2J" + sjis(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
+const std::string kBannerSjis = "\x1B[2J\x1B[H" + sjis(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
                                 "         by T.Kavorne\r\n\r\n";
 #if defined(_WIN32)
 // On Windows the pause is the real interpreter's.
@@ -309,7 +309,7 @@ TEST(CommandLine, ArgumentNamesTheSettingsDirectory) {
 TEST(Console, Utf8LocaleShowsJapaneseAsUtf8) {
   ScratchDir dir(testing::TempDir());
   const Outcome outcome = run_veldor(dir.path, {}, {"LC_ALL=C.UTF-8"});
-  EXPECT_EQ(outcome.out, "\x1B[2J" + utf8(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
+  EXPECT_EQ(outcome.out, "\x1B[2J\x1B[H" + utf8(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
                              "         by T.Kavorne\r\n\r\n" + utf8(u8"VELDOR.DEFがオープンできません") +
                              "\r\n\r\n\a\a\r\n" + utf8(u8"続行するには何かキーを押してください . . . ") + "\r\n");
   EXPECT_EQ(outcome.status, 2);

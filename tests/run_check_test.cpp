@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string kScreenStart = "\x1B[2J" + sjis(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
+const std::string kScreenStart = "\x1B[2J\x1B[H" + sjis(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
                                  "         by T.Kavorne\r\n\r\n";
 const std::string kSettings = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n96/03/04 23:10:00\r\n*z\r\n";
 const std::string kLog = sjis(u8"前回LOG OUT 96/03/04 23:10:00\r\n        LOG OUT －－－ 96/03/05 21:00:00\r\n");

@@ -15,7 +15,9 @@ constexpr char kSettingsName[] = "VELDOR.DEF";
 
 }  // namespace
 
-void clear_screen(Run& run) { run.console.print_format("\x1B[2J", {}); }
+// On the DOS console ESC[2J also put the cursor in the top left corner;
+// today's terminals leave it where it was, so ESC[H follows.
+void clear_screen(Run& run) { run.console.print_format("\x1B[2J\x1B[H", {}); }
 
 void show_banner(Run& run) {
   run.console.print_format(texts::kBanner, {});
