@@ -3,13 +3,14 @@
 // two-pass scan.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "check/log_scan.h"
 #include "generated_log.h"
 #include "harness.h"
-#include "textio/byte_search.h"
+#include "textio/line_start_search.h"
 #include "textio/text_stream.h"
 
 namespace {
@@ -31,25 +32,32 @@ void BM_ReadLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLine)->Arg(1 << 10)->Arg(4 << 20);
 
-// The search for 0x1A and a prefix's rare byte over a log, in the stream's
-// 1024-byte buffers, as a pass makes it.
-void BM_FindEither(benchmark::State& state) {
-  const auto way = static_cast<textio::SearchWay>(state.range(0));
-  if (!textio::search_available(way)) {
+// The search for the line starts that may begin a login or a logout line,
+// over a log, in the stream's buffers, each way the processor has.
+void BM_LineStartSearch(benchmark::State& state) {
+  const auto way = static_cast<textio::LineStartSearch::Way>(state.range(0));
+  if (!textio::LineStartSearch::available(way)) {
     state.SkipWithError("this processor lacks that way");
     return;
   }
   const std::string log = make_log(4 << 20);
+  const char starts[] = {'\x91', '\xE5', ' ', '\r'};
   for (auto _ : state) {
+    textio::LineStartSearch search(starts, 4);
     std::size_t hits = 0;
     for (std::size_t at = 0; at < log.size(); at += textio::kStreamBufferSize) {
-      hits += textio::find_either(way, log.data() + at, 0, textio::kStreamBufferSize, 'G', '\x1A');
+      search.new_block();
+      const std::size_t end = std::min(log.size() - at, textio::kStreamBufferSize);
+      for (std::size_t from = 0; from < end; ++hits) from = search.find(way, log.data() + at, from, end, true) + 1;
     }
     benchmark::DoNotOptimize(hits);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
 }
-BENCHMARK(BM_FindEither)->ArgName("way")->Arg(static_cast<int>(textio::SearchWay::plain))->Arg(static_cast<int>(textio::SearchWay::avx2));
+BENCHMARK(BM_LineStartSearch)
+    ->ArgName("way")
+    ->Arg(static_cast<int>(textio::LineStartSearch::Way::plain))
+    ->Arg(static_cast<int>(textio::LineStartSearch::Way::avx2));
 
 void BM_ScanLog(benchmark::State& state) {
   Stage stage;

@@ -1,5 +1,6 @@
 // Arbitrary bytes as VELDOR.DEF: reading them must never crash, overrun a
-// field or touch the file.
+// field (the sanitizers watch) or touch the file, and a failure always
+// says so, on the screen and on standard error.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
   std::strcpy(stage.run.state.date_stamp, "0305");
   const check::Result result = check::read_settings(stage.run);
-  if (result != 0 && result != check::kReadFailed) std::abort();
-  if (result == 0 && (std::strlen(stage.run.state.log_path) > 39 || std::strlen(stage.run.state.recorded_stamp) > 25)) {
-    std::abort();
-  }
-  if (result == 0 && std::strchr(stage.run.state.log_path, '\n') != nullptr) std::abort();
+  if (result != check::kOk && result != check::kReadFailed) std::abort();
+  if (result == check::kOk && std::strchr(stage.run.state.log_path, '\n') != nullptr) std::abort();
   if (stage.files.contents("VELDOR.DEF") != bytes) std::abort();
-  if (result != 0 && stage.files.output().empty()) std::abort();  // a failure always says so
+  if (result != check::kOk && (stage.files.output().empty() || stage.files.errors().empty())) std::abort();
   return 0;
 }

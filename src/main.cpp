@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
 
   // Standard output is written out last; if it failed, the report never
   // reached the user, and the run must not look like a success.
-  if (io.close_all() != 0 || host.finish() != 0) {
+  const bool closed = io.close_all() == 0;
+  const bool finished = host.finish() == 0;
+  if (!closed || !finished) {
     host.report_output_failure();
     if (status == check::kExitOk) status = check::kExitWriteFailed;
   }

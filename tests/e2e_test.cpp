@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "scratch_dir.h"
+#include "screen_texts.h"
 #include "sjis.h"
 
 namespace {
@@ -43,6 +44,7 @@ std::string today_stamp() {
 struct Outcome {
   int status = -1;
   std::string out;
+  std::string err;  // standard error
 };
 
 #if defined(_WIN32)
@@ -61,18 +63,22 @@ Outcome run_program(const fs::path& program, const std::string& command_line, co
   if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return {};
   SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
   HANDLE null_in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  const fs::path err_path = fs::temp_directory_path() / ("veldor-e2e-err-" + std::to_string(GetCurrentProcessId()));
+  HANDLE err = CreateFileW(err_path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           CREATE_ALWAYS, 0, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = null_in;
   startup.hStdOutput = write_end;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdError = err;
   std::wstring line(command_line.begin(), command_line.end());
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                       dir.wstring().c_str(), &startup, &process);
   CloseHandle(write_end);
   CloseHandle(null_in);
+  CloseHandle(err);
   Outcome outcome;
   if (started) {
     char buffer[4096];
@@ -86,6 +92,10 @@ Outcome run_program(const fs::path& program, const std::string& command_line, co
     CloseHandle(process.hThread);
   }
   CloseHandle(read_end);
+  outcome.err = read_file(err_path);
+  fs::remove(err_path);
+  // The C runtime's standard error is in text mode: LF went out as CR LF.
+  for (std::size_t at = 0; (at = outcome.err.find("\r\n", at)) != std::string::npos;) outcome.err.erase(at, 1);
   return outcome;
 }
 
@@ -108,23 +118,34 @@ std::string interpreter_pause() {
 
 #else
 
-// Runs veldor in `dir` with no standard input and the given environment.
-Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args,
-                   const std::vector<std::string>& env = {"LC_ALL=C"}) {
+struct RunAs {
+  std::vector<std::string> env = {"LC_ALL=C"};
+  // As root, run as the user nobody, for whom the test's files are
+  // read-only (root may write any file).
+  bool unprivileged = false;
+};
+
+// Runs veldor in `dir` with no standard input.
+Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args, const RunAs& as = {}) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {};
+  char err_name[] = "/tmp/veldor-e2e-err.XXXXXX";
+  const int err_fd = mkstemp(err_name);
+  if (err_fd < 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (as.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
     const int null_fd = open("/dev/null", O_RDONLY);
     dup2(null_fd, 0);
     dup2(pipe_fds[1], 1);
+    dup2(err_fd, 2);
     close(pipe_fds[0]);
     std::vector<char*> argv{const_cast<char*>(VELDOR_EXE)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    for (const std::string& e : as.env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     execve(VELDOR_EXE, argv.data(), envp.data());
     _exit(127);
@@ -138,50 +159,34 @@ Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args,
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  close(err_fd);
+  outcome.err = read_file(err_name);
+  unlink(err_name);
   return outcome;
 }
 
 #endif
 
-const std::string kBannerSjis = "\x1B[2J\x1B[H" + sjis(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
-                                "         by T.Kavorne\r\n\r\n";
+const std::string& kBannerSjis = screen::kBanner;
 #if defined(_WIN32)
 // On Windows the pause is the real interpreter's.
 const std::string kPause = interpreter_pause();
 #else
 const std::string kPause = sjis(u8"続行するには何かキーを押してください . . . ") + "\r\n";
 #endif
-const std::string kPrevious = sjis(u8"前回LOG OUT ");
-const std::string kLogout = sjis(u8"        LOG OUT －－－ ");
+const std::string& kPrevious = screen::kPrevious;
+const std::string& kLogout = screen::kLogout;
 const std::string kChat = sjis(u8"ＳＹＳＯＰ：こんばんは。\r\n");
-
-enum class Verdict { warning, ok, doubtful };
-
-std::string verdict_bytes(Verdict v) {
-  switch (v) {
-    case Verdict::warning:
-      return sjis(u8"\x1B[43m警告！！\x1B[0m　\x1B[33mパスワードを盗まれた可能性があります！！\x1B[0m") + "\r\n\a\a\a\a\a";
-    case Verdict::ok: return sjis(u8"\x1B[46mＯＫ！！\x1B[0m") + "\r\n\a";
-    case Verdict::doubtful: return sjis(u8"\x1B[32m・・・・\x1B[0m\x1B[5;32m？\x1B[0m") + "\r\n\a\a";
-  }
-  return "";
-}
+using screen::Verdict;
 
 // The screen of a complete run, through the pause after the report.
 std::string report_screen(const std::string& host, const std::string& recorded, Verdict verdict) {
-  return kBannerSjis + "\x1B[4;11H" + sjis(u8"☆☆☆　前回　ＬＯＧ　ＯＵＴ　☆☆☆") + "\x1B[6;5H" +
-         sjis(u8"◆ホスト側          [ ") + host + " ]" + "\x1B[9;5H" + sjis(u8"◇パソコン側        [ ") + recorded +
-         " ]\r\n\a" + "\x1B[12;9H" + verdict_bytes(verdict) + "\r\n\r\n\r\n" + kPause;
+  return kBannerSjis + screen::report(host, recorded, verdict) + kPause;
 }
 
 std::string settings(const std::string& recorded_line, const std::string& tail = "*z\r\n") {
   return "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + recorded_line + tail;
 }
-
-const std::string kSettingsOpen = sjis(u8"VELDOR.DEFがオープンできません") + "\r\n\r\n\a\a\r\n";
-const std::string kSettingsRead = sjis(u8"VELDOR.DEFの読み込みに失敗しました") + "\r\n\r\n\a\a\r\n";
-const std::string kTooLong = sjis(u8"VELDOR.DEFの設定値が長すぎます") + "\r\n\r\n\a\a\r\n";
-const std::string kLogOpen = sjis(u8"ログ・ファイルがオープンできません") + "\r\n\r\n\a\a\r\n";
 
 struct RoadCase {
   const char* name;
@@ -190,6 +195,7 @@ struct RoadCase {
   std::string screen;                   // everything printed, through the last pause
   std::optional<std::string> after;     // the settings file after; none: unchanged
   int status;
+  std::string errors = "";              // standard error; LOG stands for today's log
 };
 std::ostream& operator<<(std::ostream& os, const RoadCase& c) { return os << c.name; }
 
@@ -204,7 +210,8 @@ TEST_P(WholeRoad, ScreenSettingsAndStatus) {
   }
   for (int attempt = 0; attempt < 2; ++attempt) {  // a second try only when midnight passed meanwhile
     const std::string day = today_stamp();
-    if (c.log) write_file(dir.path / "LOG" / ("NF" + day + ".LOG"), *c.log);
+    const std::string log = "LOG/NF" + day + ".LOG";
+    if (c.log) write_file(dir.path / log, *c.log);
     const Outcome outcome = run_veldor(dir.path, {});
     if (today_stamp() != day && attempt == 0) {
       if (c.settings) write_file(def, *c.settings);
@@ -212,6 +219,11 @@ TEST_P(WholeRoad, ScreenSettingsAndStatus) {
     }
     EXPECT_EQ(outcome.out, c.screen);
     EXPECT_EQ(outcome.status, c.status);
+    std::string errors = c.errors;
+    for (std::size_t at = 0; (at = errors.find("LOG:", at)) != std::string::npos; at += log.size()) {
+      errors.replace(at, 3, log);
+    }
+    EXPECT_EQ(outcome.err, errors);
     if (c.settings) {
       EXPECT_EQ(read_file(def), c.after ? *c.after : *c.settings);
     }
@@ -221,9 +233,12 @@ TEST_P(WholeRoad, ScreenSettingsAndStatus) {
 
 const std::string kStampA = "96/03/04 23:10:00";
 const std::string kStampB = "96/03/05 21:00:00";
+const std::string kStampC = "96/03/05 23:30:00";
 const std::string kLater = "96/03/05 07:00:00";
 const std::string kEarlier = "96/03/04 20:00:00";
 const std::string kDay = kPrevious + kStampA + "\r\n" + kChat + kLogout + kStampB + "\r\n";
+const std::string kNoLogin = "veldor: LOG: no login line\n";
+const std::string kNoLogout = "veldor: LOG: no logout line; VELDOR.DEF left as it was\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WholeRoad,
@@ -236,24 +251,37 @@ INSTANTIATE_TEST_SUITE_P(
                  settings(kStampB + "\r\n", "*b\r\n" + kLater + "\r\n*z\r\n"), 0},
         RoadCase{"FirstRunEmptyRecordedStamp", settings("\r\n"), kDay, report_screen(kStampA, "", Verdict::warning),
                  settings(kStampB + "\r\n", "*b\r\n\r\n*z\r\n"), 0},
+        // Nothing seen is no all-clear, and a day without a logout keeps
+        // the record for the next run.
         RoadCase{"LogWithoutEitherLine", settings(kStampA + "\r\n"), kChat + kChat,
-                 report_screen("", kStampA, Verdict::doubtful), settings("\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
-        RoadCase{"BothStampsEmpty", settings("\r\n"), kChat, report_screen("", "", Verdict::ok),
-                 settings("\r\n", "*b\r\n\r\n*z\r\n"), 0},
-        RoadCase{"TwoSessionsTheLastCounts", settings(kStampB + "\r\n"),
-                 kDay + kPrevious + kStampB + "\r\n" + kLogout + "96/03/05 23:30:00\r\n",
-                 report_screen(kStampB, kStampB, Verdict::ok),
-                 settings("96/03/05 23:30:00\r\n", "*b\r\n" + kStampB + "\r\n*z\r\n"), 0},
+                 report_screen("", kStampA, Verdict::doubtful), std::nullopt, 0, kNoLogin + kNoLogout},
+        RoadCase{"BothStampsEmpty", settings("\r\n"), kChat, report_screen("", "", Verdict::doubtful), std::nullopt, 0,
+                 kNoLogin + kNoLogout},
+        // The second login shows the user's own first logout.
+        RoadCase{"TwoSessionsNoIntrusion", settings(kStampA + "\r\n"),
+                 kDay + kPrevious + kStampB + "\r\n" + kLogout + kStampC + "\r\n",
+                 report_screen(kStampA, kStampA, Verdict::ok), settings(kStampC + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
+        RoadCase{"IntrusionBetweenTwoSessions", settings(kStampA + "\r\n"),
+                 kDay + kPrevious + "96/03/05 22:00:00\r\n" + kLogout + kStampC + "\r\n",
+                 report_screen("96/03/05 22:00:00", kStampB, Verdict::warning),
+                 settings(kStampC + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
+        RoadCase{"Utf8LogWithByteOrderMark", settings(kStampA + "\r\n"),
+                 "\xEF\xBB\xBF" + screen::kPreviousUtf8 + kStampA + "\n" + screen::kLogoutUtf8 + kStampB + "\n",
+                 report_screen(kStampA, kStampA, Verdict::ok), settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
         RoadCase{"PrefixesOutOfPlaceDoNotMatch", settings("\r\n"),
                  "Re: " + kPrevious + kStampA + "\r\n" + kLogout.substr(1) + kStampB + "\r\n",
-                 report_screen("", "", Verdict::ok), settings("\r\n", "*b\r\n\r\n*z\r\n"), 0},
+                 report_screen("", "", Verdict::doubtful), std::nullopt, 0, kNoLogin + kNoLogout},
         RoadCase{"CrInsideLineAndEndOfTextBeforeLaterLogout", settings(kStampA + "\r\n"),
                  kPrevious + "96/03/04\r 23:10:00\r\n" + kLogout + kStampB + "\r\n\x1A" + kLogout + "99/99/99\r\n",
                  report_screen(kStampA, kStampA, Verdict::ok),
                  settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
-        RoadCase{"LineLongerThanItsBufferIsTestedInPieces", settings("\r\n"),
-                 std::string(89, '-') + kLogout + kStampB + "\r\n", report_screen("", "", Verdict::ok),
-                 settings(kStampB + "\r\n", "*b\r\n\r\n*z\r\n"), 0},
+        // The rest of a long line is no line start, however it runs.
+        RoadCase{"PrefixAfterALongLineDoesNotCount", settings("\r\n"), std::string(89, '-') + kLogout + kStampB + "\r\n",
+                 report_screen("", "", Verdict::doubtful), std::nullopt, 0, kNoLogin + kNoLogout},
+        RoadCase{"ForgedLogoutTimeIsNotRecorded", settings(kStampA + "\r\n"),
+                 kPrevious + kStampA + "\r\n" + kLogout + "*dEVIL/\r\n", report_screen(kStampA, kStampA, Verdict::ok),
+                 std::nullopt, 0,
+                 "veldor: LOG: a logout line whose time begins with '*' was ignored\n" + kNoLogout},
         // The host's stamp is cut at 22 bytes and has no LF; recorded, the
         // same time has one.  They are equal, and the cut one is written
         // back as a whole line.
@@ -263,20 +291,33 @@ INSTANTIATE_TEST_SUITE_P(
                  settings("1996/03/05 21:00:00 JS\r\n", "*b\r\n1996/03/04 23:10:00 JS\r\n*z\r\n"), 0},
         RoadCase{"ControlBytesInStampsAreShownHarmlessly", settings("\r\n"),
                  kPrevious + "\x1B]0;x\a\x1B[2J\r\n", report_screen("^[]0;x^G^[[2J", "", Verdict::warning),
-                 settings("\r\n", "*b\r\n\r\n*z\r\n"), 0},
+                 std::nullopt, 0, kNoLogout},
         RoadCase{"LongerOldTailStaysAfterNewEnd", settings("R\r\n", "*b\r\n" + kStampA + "\r\n*z\r\nold-tail\r\n"),
                  kLogout + "T\r\n", report_screen("", "R", Verdict::doubtful),
-                 settings("T\r\n", "*b\r\nR\r\n*z\r\n" + kStampA.substr(7) + "\r\n*z\r\nold-tail\r\n"), 0},
+                 settings("T\r\n", "*b\r\nR\r\n*z\r\n" + kStampA.substr(7) + "\r\n*z\r\nold-tail\r\n"), 0, kNoLogin},
         RoadCase{"StampMarkerOnLastLine", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\n", kLogout + "T\r\n",
-                 report_screen("", "", Verdict::ok), "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\nT\r\n*b\r\n\r\n*z\r\n", 0},
+                 report_screen("", "", Verdict::doubtful),
+                 "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\nT\r\n*b\r\n\r\n*z\r\n", 0, kNoLogin},
         RoadCase{"FirstOfTwoStampMarkersIsRewritten", settings("first\r\n*a\r\nsecond\r\n"), kLogout + "T\r\n",
                  report_screen("", "second", Verdict::doubtful),
-                 settings("T\r\n", "*b\r\nsecond\r\n*z\r\n*z\r\n"), 0},
-        RoadCase{"SettingsMissing", std::nullopt, std::nullopt, kBannerSjis + kSettingsOpen + kPause, std::nullopt, 2},
-        RoadCase{"SettingsEmpty", "", std::nullopt, kBannerSjis + kSettingsRead + kPause, std::nullopt, 1},
-        RoadCase{"SettingsValueTooLong", "*h\r\nLONGHEAD9\r\n*z\r\n", std::nullopt, kBannerSjis + kTooLong + kPause,
-                 std::nullopt, 1},
-        RoadCase{"LogMissing", settings("\r\n"), std::nullopt, kBannerSjis + kLogOpen + kPause, std::nullopt, 2}),
+                 settings("T\r\n", "*b\r\nsecond\r\n*z\r\n*z\r\n"), 0, kNoLogin},
+        // Settings that the update would overwrite: the report, then no update.
+        RoadCase{"SettingsPlacedAfterTheStampMarker", "*a\r\n" + kStampA + "\r\n*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n",
+                 kDay,
+                 kBannerSjis + screen::report(kStampA, kStampA, Verdict::ok) + kPause + screen::kSettingsUpdateFailed +
+                     kPause,
+                 std::nullopt, 3,
+                 "veldor: VELDOR.DEF: *d, *h or *w stands after *a and would be lost; move *a, *b and *z below "
+                 "them (VELDOR.DEF left as it was)\n"},
+        RoadCase{"SettingsMissing", std::nullopt, std::nullopt, kBannerSjis + screen::kSettingsOpenFailed + kPause,
+                 std::nullopt, 2, "veldor: VELDOR.DEF: No such file or directory\n"},
+        RoadCase{"SettingsEmpty", "", std::nullopt, kBannerSjis + screen::kSettingsReadFailed + kPause, std::nullopt, 1,
+                 "veldor: VELDOR.DEF: ends before its *z line\n"},
+        RoadCase{"SettingsValueTooLong", "*h\r\nLONGHEAD9\r\n*z\r\n", std::nullopt,
+                 kBannerSjis + screen::kSettingsValueTooLong + kPause, std::nullopt, 1,
+                 "veldor: VELDOR.DEF: the *h value is longer than 8 bytes\n"},
+        RoadCase{"LogMissing", settings("\r\n"), std::nullopt, kBannerSjis + screen::kLogOpenFailed + kPause,
+                 std::nullopt, 2, "veldor: LOG: No such file or directory\n"}),
     [](const testing::TestParamInfo<RoadCase>& info) { return info.param.name; });
 
 #if defined(_WIN32)
@@ -288,27 +329,71 @@ TEST(Pause, IsTheInterpretersOwnPrompt) {
 }
 #endif
 
-TEST(CommandLine, ArgumentTooLongIsRefused) {
+TEST(CommandLine, ArgumentNamesTheSettingsDirectoryOfAnyLength) {
   ScratchDir dir(testing::TempDir());
-  const Outcome outcome = run_veldor(dir.path, {std::string(30, 'x')});
-  EXPECT_EQ(outcome.out, kBannerSjis + sjis(u8"ディレクトリ名が長すぎます") + "\r\n\r\n\a\a\r\n" + kPause);
+  // A directory of 200 bytes and more, made of folders of 50.
+  std::string folder;
+  for (int i = 0; i < 4; ++i) folder += std::string(49, static_cast<char>('a' + i)) + "/";
+  write_file(dir.path / folder / "VELDOR.DEF", "*d\r\n" + std::string("conf/") + "\r\n*h\r\nNF\r\n*a\r\n\r\n*z\r\n");
+  const std::string day = today_stamp();
+  write_file(dir.path / "conf" / ("NF" + day), kChat + kLogout + kStampB + "\r\n");
+  const Outcome outcome = run_veldor(dir.path, {folder});
+  EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+  EXPECT_EQ(read_file(dir.path / folder / "VELDOR.DEF"),
+            "*d\r\nconf/\r\n*h\r\nNF\r\n*a\r\n" + kStampB + "\r\n*b\r\n\r\n*z\r\n");
+}
+
+TEST(CommandLine, ArgumentLongerThanAPathIsRefused) {
+  ScratchDir dir(testing::TempDir());
+  const Outcome outcome = run_veldor(dir.path, {std::string(5000, 'x')});
+  EXPECT_EQ(outcome.out, kBannerSjis + screen::kDirectoryTooLong + kPause);
+  EXPECT_EQ(outcome.err, "veldor: the directory name is too long for a path\n");
   EXPECT_EQ(outcome.status, 1);
 }
 
-TEST(CommandLine, ArgumentNamesTheSettingsDirectory) {
+#if !defined(_WIN32)
+// What the user is told when a file exists but cannot be used: the screen
+// as ever, and the file and the reason on standard error.
+TEST(Failures, NameTheFileAndTheReason) {
   ScratchDir dir(testing::TempDir());
-  write_file(dir.path / "conf" / "VELDOR.DEF", "*d\r\nconf/\r\n*h\r\nNF\r\n*a\r\n\r\n*z\r\n");
+  // Open to the user that the unprivileged runs take.
+  fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
   const std::string day = today_stamp();
-  write_file(dir.path / "conf" / ("NF" + day), kChat);
-  const Outcome outcome = run_veldor(dir.path, {"conf/"});
-  EXPECT_EQ(outcome.status, 0) << outcome.out;
-  EXPECT_EQ(read_file(dir.path / "conf" / "VELDOR.DEF"), "*d\r\nconf/\r\n*h\r\nNF\r\n*a\r\n\r\n*b\r\n\r\n*z\r\n");
+  const std::string log = "LOG/NF" + day + ".LOG";
+  ASSERT_TRUE(write_file(dir.path / "VELDOR.DEF", settings(kStampA + "\r\n")));
+  // A folder where the log should be.
+  fs::create_directories(dir.path / log);
+  Outcome outcome = run_veldor(dir.path, {});
+  EXPECT_EQ(outcome.out, kBannerSjis + screen::kLogOpenFailed + kPause);
+  EXPECT_EQ(outcome.err, "veldor: " + log + ": not a regular file (a directory)\n");
+  EXPECT_EQ(outcome.status, 2);
+  fs::remove(dir.path / log);
+
+  // A log that this user may not read.
+  ASSERT_TRUE(write_file(dir.path / log, kDay));
+  fs::permissions(dir.path / log, fs::perms::none);
+  outcome = run_veldor(dir.path, {}, RunAs{{"LC_ALL=C"}, true});
+  EXPECT_EQ(outcome.out, kBannerSjis + screen::kLogOpenFailed + kPause);
+  EXPECT_EQ(outcome.err, "veldor: " + log + ": Permission denied\n");
+  EXPECT_EQ(outcome.status, 2);
+
+  // Settings that this user may read but not write: the report, then the
+  // open message of the update.
+  fs::permissions(dir.path / log, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir.path / "VELDOR.DEF", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  outcome = run_veldor(dir.path, {}, RunAs{{"LC_ALL=C"}, true});
+  EXPECT_EQ(outcome.out, report_screen(kStampA, kStampA, Verdict::ok) + screen::kSettingsOpenFailed + kPause);
+  EXPECT_EQ(outcome.err, "veldor: VELDOR.DEF: Permission denied\n");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(read_file(dir.path / "VELDOR.DEF"), settings(kStampA + "\r\n"));
 }
+#endif
 
 #if !defined(_WIN32)
 TEST(Console, Utf8LocaleShowsJapaneseAsUtf8) {
   ScratchDir dir(testing::TempDir());
-  const Outcome outcome = run_veldor(dir.path, {}, {"LC_ALL=C.UTF-8"});
+  const Outcome outcome = run_veldor(dir.path, {}, RunAs{{"LC_ALL=C.UTF-8"}});
   EXPECT_EQ(outcome.out, "\x1B[2J\x1B[H" + utf8(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
                              "         by T.Kavorne\r\n\r\n" + utf8(u8"VELDOR.DEFがオープンできません") +
                              "\r\n\r\n\a\a\r\n" + utf8(u8"続行するには何かキーを押してください . . . ") + "\r\n");

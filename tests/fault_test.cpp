@@ -89,7 +89,7 @@ TEST_P(FaultTest, EndsWithTheStagesMessageAndStatusAndKeepsTheSettings) {
   if (c.where != Where::update_write && c.where != Where::update_close) {
     EXPECT_EQ(after, kSettings);
   }
-  EXPECT_EQ(h.files.open_handles(), 1);
+  EXPECT_EQ(h.files.open_handles(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,18 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ostream>
 #include <string>
 
 #include "harness.h"
+#include "screen_texts.h"
 #include "sjis.h"
 
 namespace {
 
-const std::string kWarning = sjis(u8"\x1B[43m警告！！\x1B[0m　\x1B[33mパスワードを盗まれた可能性があります！！\x1B[0m") +
-                             "\r\n\a\a\a\a\a";
-const std::string kOk = sjis(u8"\x1B[46mＯＫ！！\x1B[0m") + "\r\n\a";
-const std::string kDoubtful = sjis(u8"\x1B[32m・・・・\x1B[0m\x1B[5;32m？\x1B[0m") + "\r\n\a\a";
+const std::string kWarning = screen::verdict_bytes(screen::Verdict::warning);
+const std::string kOk = screen::verdict_bytes(screen::Verdict::ok);
+const std::string kDoubtful = screen::verdict_bytes(screen::Verdict::doubtful);
 
 TEST(GotoCell, PrintsOnlyInsideTheScreen) {
   struct Cell {
@@ -32,48 +31,28 @@ TEST(GotoCell, PrintsOnlyInsideTheScreen) {
   }
 }
 
-struct VerdictCase {
-  const char* name;
-  std::string host;
-  std::string recorded;
-  const std::string* verdict;
-};
-std::ostream& operator<<(std::ostream& os, const VerdictCase& c) { return os << c.name; }
-
-class VerdictTest : public testing::TestWithParam<VerdictCase> {};
-
-TEST_P(VerdictTest, ComparesWhatTheReportShows) {
-  const VerdictCase& c = GetParam();
-  Stage stage;
-  std::strcpy(stage.run.state.host_stamp, c.host.c_str());
-  std::strcpy(stage.run.state.recorded_stamp, c.recorded.c_str());
-  check::show_verdict(stage.run);
-  EXPECT_EQ(stage.files.output(), "\x1B[12;9H" + *c.verdict);
+TEST(ShowVerdict, PrintsEachVerdictAtRow12) {
+  struct Case {
+    check::Verdict verdict;
+    const std::string* bytes;
+  };
+  for (const Case c : {Case{check::Verdict::warning, &kWarning}, Case{check::Verdict::ok, &kOk},
+                       Case{check::Verdict::doubtful, &kDoubtful}}) {
+    Stage stage;
+    stage.run.state.verdict = c.verdict;
+    check::show_verdict(stage.run);
+    EXPECT_EQ(stage.files.output(), "\x1B[12;9H" + *c.bytes);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VerdictTest,
-    testing::Values(VerdictCase{"Equal", "96/03/04 22:10:05\n", "96/03/04 22:10:05\n", &kOk},
-                    VerdictCase{"BothEmpty", "", "", &kOk},
-                    VerdictCase{"HostLater", "96/03/05 01:00:00\n", "96/03/04 22:10:05\n", &kWarning},
-                    VerdictCase{"HostEarlier", "96/03/04 22:10:04\n", "96/03/04 22:10:05\n", &kDoubtful},
-                    VerdictCase{"HostEmpty", "", "96/03/04 22:10:05\n", &kDoubtful},
-                    VerdictCase{"RecordedEmpty", "96/03/04 22:10:05\n", "", &kWarning},
-                    VerdictCase{"RecordedEmptyLine", "96/03/04\n", "\n", &kWarning},
-                    // A host stamp cut at 22 bytes has no LF; recorded, the same time has one.
-                    VerdictCase{"CutHostStampEqualsRecordedLine", "1996/03/04 22:10:05 JS", "1996/03/04 22:10:05 JS\n", &kOk},
-                    VerdictCase{"ProperPrefixIsSmaller", "96/03/04\n", "96/03/04 1\n", &kDoubtful},
-                    VerdictCase{"BytesCompareUnsigned", "\x91O\n", "AO\n", &kWarning}),
-    [](const testing::TestParamInfo<VerdictCase>& info) { return info.param.name; });
 
 TEST(ShowStamps, PutsTitleAndStampsAtTheirCells) {
   Stage stage;
   std::strcpy(stage.run.state.host_stamp, "96/03/04 22:10:05\n");
-  std::strcpy(stage.run.state.recorded_stamp, "96/03/04 22:10:05\n");
+  std::strcpy(stage.run.state.expected_stamp, "96/03/04 21:00:00\n");
   check::show_stamps(stage.run);
   EXPECT_EQ(stage.files.output(),
             "\x1B[4;11H" + sjis(u8"☆☆☆　前回　ＬＯＧ　ＯＵＴ　☆☆☆") + "\x1B[6;5H" + sjis(u8"◆ホスト側          [ ") +
-                "96/03/04 22:10:05 ]" + "\x1B[9;5H" + sjis(u8"◇パソコン側        [ ") + "96/03/04 22:10:05 ]" +
+                "96/03/04 22:10:05 ]" + "\x1B[9;5H" + sjis(u8"◇パソコン側        [ ") + "96/03/04 21:00:00 ]" +
                 "\r\n\a");
   EXPECT_EQ(std::string(stage.run.state.host_stamp), "96/03/04 22:10:05\n") << "the stamps keep their LF";
 }

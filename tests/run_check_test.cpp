@@ -1,10 +1,12 @@
 #include "check/run_check.h"
+#include "check/log_name.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "harness.h"
+#include "screen_texts.h"
 #include "sjis.h"
 
 namespace {
@@ -21,7 +23,7 @@ TEST(DateStamp, MonthThenDayAsTwoDigitsEach) {
   };
   for (const Case c : {Case{3, 5, "0305"}, Case{1, 1, "0101"}, Case{12, 31, "1231"}, Case{10, 9, "1009"}}) {
     check::RunState state{};
-    check::make_date_stamp(state, c.month, c.day);
+    check::make_date_stamp(state.date_stamp, c.month, c.day);
     EXPECT_STREQ(state.date_stamp, c.stamp);
   }
 }
@@ -38,7 +40,7 @@ TEST(RunCheck, CompleteRunReportsUpdatesAndEndsWithZero) {
   EXPECT_EQ(h.pause.count, 1);
   EXPECT_EQ(h.files.contents("VELDOR.DEF"),
             "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n96/03/05 21:00:00\r\n*b\r\n96/03/04 23:10:00\r\n*z\r\n");
-  EXPECT_EQ(h.files.open_handles(), 1);
+  EXPECT_EQ(h.files.open_handles(), 0);
 }
 
 TEST(RunCheck, ArgumentIsGluedToTheFileName) {
@@ -49,17 +51,19 @@ TEST(RunCheck, ArgumentIsGluedToTheFileName) {
   EXPECT_EQ(h.files.open_count("C:\\NETVELDOR.DEF"), 2);
 }
 
-TEST(RunCheck, ArgumentTooLongFailsBeforeAnyFileIsTouched) {
+TEST(RunCheck, LongDirectoryArgumentsWorkUpToThePathLimit) {
+  const std::string longest(check::kPathSize - 11, 'd');
   Harness h;
-  const std::string longest(29, 'd');
-  const std::string too_long(30, 'd');
-  h.files.add_file(too_long.substr(0, 29) + "VELDOR.DEF", kSettings);
-  EXPECT_EQ(h.run({"veldor", too_long.c_str()}), check::kExitReadFailed);
-  EXPECT_EQ(h.files.output(),
-            kScreenStart + sjis(u8"ディレクトリ名が長すぎます") + "\r\n\r\n\a\a\r\n" + kPauseMark);
-  EXPECT_EQ(h.files.open_count(longest + "VELDOR.DEF"), 0);
-  EXPECT_EQ(h.run({"veldor", longest.c_str()}), check::kExitOpenFailed) << "29 bytes still fit";
-  EXPECT_EQ(h.files.open_count(longest + "VELDOR.DEF"), 1);
+  h.files.add_file(longest + "VELDOR.DEF", kSettings);
+  h.files.add_file("LOG/NF0305.LOG", kLog);
+  EXPECT_EQ(h.run({"veldor", longest.c_str()}), 0);
+  EXPECT_EQ(h.files.open_count(longest + "VELDOR.DEF"), 2);
+
+  Harness too_long;
+  const std::string argument = longest + "d";
+  EXPECT_EQ(too_long.run({"veldor", argument.c_str()}), check::kExitReadFailed);
+  EXPECT_EQ(too_long.files.output(), kScreenStart + screen::kDirectoryTooLong + kPauseMark);
+  EXPECT_EQ(too_long.files.errors(), "veldor: the directory name is too long for a path\n");
 }
 
 // The exit status names the stage's failure, whatever the pause returned.

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "harness.h"
-#include "sjis.h"
+#include "screen_texts.h"
 
 namespace {
 
-const std::string kOpenFailed = sjis(u8"VELDOR.DEFがオープンできません") + "\r\n\r\n\a\a\r\n";
-const std::string kReadFailedOneLine = sjis(u8"VELDOR.DEFの読み込みに失敗しました") + "\r\n\r\n\a\a\r\n";
-const std::string kReadFailedTwoLines = sjis(u8"VELDOR.DEFの読み込みに失敗しました") + "\r\n\r\n\r\n\a\a\r\n";
-const std::string kTooLong = sjis(u8"VELDOR.DEFの設定値が長すぎます") + "\r\n\r\n\a\a\r\n";
+const std::string& kOpenFailed = screen::kSettingsOpenFailed;
+const std::string& kReadFailedOneLine = screen::kSettingsReadFailed;
+const std::string& kReadFailedTwoLines = screen::kSettingsReadFailedTwoLines;
+const std::string& kTooLong = screen::kSettingsValueTooLong;
 
 struct SettingsCase {
   const char* name;
@@ -76,9 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"TailTooLong", "*w\r\n.12345678\r\n*z\r\n", -1, "", "", kTooLong},
         SettingsCase{"StampTooLong", "*a\r\n" + std::string(25, 'a') + "\r\n*z\r\n", -1, "", "", kTooLong},
         SettingsCase{"PieceOfLongValueTooLong", "*h\r\n" + std::string(45, 'h') + "\r\n*z\r\n", -1, "", "", kTooLong},
-        SettingsCase{"ComposedNameTooLong",
-                     "*d\r\n" + std::string(20, 'd') + "\r\n*h\r\n12345678\r\n*w\r\n.1234567\r\n*z\r\n", -1, "", "",
-                     kTooLong}),
+        // Each value keeps its limit; the name they make may be longer.
+        SettingsCase{"LongestNameOfLongestValues",
+                     "*d\r\n" + std::string(38, 'd') + "\r\n*h\r\n12345678\r\n*w\r\n.1234567\r\n*z\r\n", 0,
+                     std::string(38, 'd') + "123456780305.1234567", "", ""},
+        SettingsCase{"DirectoryTooLong", "*d\r\n" + std::string(39, 'd') + "\r\n*z\r\n", -1, "", "", kTooLong}),
     [](const testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
 
 TEST(ReadSettings, MissingFileFailsToOpen) {
@@ -103,7 +105,59 @@ TEST(ReadSettings, ClosesTheFileOnSuccess) {
   stage.files.add_file("VELDOR.DEF", kExample);
   std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
   ASSERT_EQ(check::read_settings(stage.run), 0);
-  EXPECT_EQ(stage.files.open_handles(), 1);
+  EXPECT_EQ(stage.files.open_handles(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What read_settings keeps for the update: where `*d`, `*h`, `*w` stand,
+// and a print of the text that changes with it.
+struct Kept {
+  bool after_stamp;
+  std::uint64_t print;
+};
+
+Kept read(const std::string& file) {
+  Stage stage;
+  stage.files.add_file("VELDOR.DEF", file);
+  std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
+  std::strcpy(stage.run.state.date_stamp, "0305");
+  EXPECT_EQ(check::read_settings(stage.run), 0) << file;
+  return {stage.run.state.settings_after_stamp, stage.run.state.settings_print};
+}
+
+TEST(ReadSettings, NotesNamePartsThatStandAfterTheStampMarker) {
+  EXPECT_FALSE(read(kExample).after_stamp);
+  EXPECT_TRUE(read("*a\r\n\r\n*d\r\nA:\\\r\n*z\r\n").after_stamp);
+  EXPECT_TRUE(read("*d\r\nA\r\n*a\r\nR\r\n*w\r\n.X\r\n*z\r\n").after_stamp);
+  // After `*z` nothing counts.
+  EXPECT_FALSE(read("*a\r\n\r\n*z\r\n*d\r\nX\r\n").after_stamp);
+}
+
+TEST(ReadSettings, PrintChangesWithTheTextUpToTheEndMarker) {
+  const std::uint64_t print = read(kExample).print;
+  EXPECT_EQ(read(kExample + "after the end\r\n").print, print);
+  EXPECT_EQ(read("*d\nA:\\LOG\\\n*h\nLG\n*w\n.LOG\n*a\n\n*z\n").print, print) << "CRs are no text";
+  EXPECT_NE(read("*d\r\nA:\\LOG\\\r\n*h\r\nLG\r\n*w\r\n.LOG\r\n*a\r\nT\r\n*z\r\n").print, print);
+  EXPECT_NE(read("*d\r\nA:\\LOG\\\r\n*h\r\nLG\r\n*w\r\n.LOG\r\n*a\r\n\r\n\r\n*z\r\n").print, print);
+}
+
+TEST(ReadSettings, FailuresNameTheFileOnStandardError) {
+  struct Case {
+    std::string file;  // empty: none
+    std::string error;
+  };
+  for (const Case& c : {Case{"", "veldor: conf/VELDOR.DEF: No such file or directory\n"},
+                        Case{"*d\r\nA\r\n", "veldor: conf/VELDOR.DEF: ends before its *z line\n"},
+                        Case{"*h\r\n123456789\r\n*z\r\n", "veldor: conf/VELDOR.DEF: the *h value is longer than 8 bytes\n"}}) {
+    Stage stage;
+    if (!c.file.empty()) stage.files.add_file("conf/VELDOR.DEF", c.file);
+    std::strcpy(stage.run.state.settings_path, "conf/VELDOR.DEF");
+    EXPECT_LT(check::read_settings(stage.run), 0);
+    EXPECT_EQ(stage.files.errors(), c.error);
+  }
 }
 
 }  // namespace

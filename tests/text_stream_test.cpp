@@ -86,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {std::string(1023, 'a') + "\n", "z", kNothing}}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
-// The convention read one byte at a time, as plainly as it can be said:
-// the yardstick for the stream's sixteen-bytes-at-once search.
+// The convention read one byte at a time, as plainly as it can be said.
 std::vector<std::string> reference_lines(const std::string& bytes, int capacity) {
   const auto limit = static_cast<std::size_t>(capacity - 1);
   std::vector<std::string> lines;
@@ -137,94 +136,6 @@ TEST(ReadLine, AgreesWithTheByteByByteRuleOnMixedText) {
       ASSERT_EQ(read_all(files, stream, capacity, reads), reference_lines(bytes, capacity))
           << "round " << round << ", capacity " << capacity;
       EXPECT_EQ(close_stream(stream), 0);
-    }
-  }
-}
-
-// The lines that read_line_starting must deliver: those of the plain
-// read_line loop that begin with the prefix, and then nothing.
-std::vector<std::string> lines_starting(TextStream* stream, const std::string& prefix, int capacity) {
-  std::vector<std::string> lines;
-  std::vector<char> buffer(static_cast<std::size_t>(capacity));
-  while (read_line(buffer.data(), capacity, stream) != nullptr) {
-    if (std::string(buffer.data()).compare(0, prefix.size(), prefix) == 0) lines.push_back(buffer.data());
-  }
-  lines.push_back(kNothing);
-  return lines;
-}
-
-std::vector<std::string> read_all_starting(TextStream* stream, const std::string& prefix, int capacity) {
-  std::vector<std::string> lines;
-  std::vector<char> buffer(static_cast<std::size_t>(capacity), 'z');
-  while (textio::read_line_starting(prefix.c_str(), buffer.data(), capacity, stream) != nullptr) {
-    lines.push_back(buffer.data());
-  }
-  EXPECT_EQ(buffer[0], '\0');
-  lines.push_back(kNothing);
-  return lines;
-}
-
-// Text made to trip the search that passes lines over: whole, cut and
-// CR-split prefixes, their ends alone, lone CRs, line ends, control bytes, the end-of-text
-// byte, and plain runs long enough to make lines come in pieces.
-std::string tricky_text(std::mt19937& random, const std::string& prefix) {
-  std::string text;
-  const std::size_t size = random() % 4000;
-  while (text.size() < size) {
-    const unsigned pick = random() % 100;
-    const std::size_t cut = random() % (prefix.size() + 1);
-    if (pick < 10) {
-      text += prefix;
-    } else if (pick < 18) {
-      text += prefix.substr(0, cut);
-    } else if (pick < 23) {
-      text += prefix.substr(0, cut) + "\r" + prefix.substr(cut);
-    } else if (pick < 27) {
-      text += pick % 2 ? prefix.substr(cut) : "G";  // the byte searched for, without the prefix
-    } else if (pick < 45) {
-      text += "\r\n";
-    } else if (pick < 50) {
-      text += pick % 2 ? "\n" : "\r";
-    } else if (pick < 53) {
-      text += pick % 2 ? "\t" : "\a";
-    } else if (pick < 54 && random() % 8 == 0) {
-      text += '\x1A';
-    } else {
-      text += std::string(random() % 120, static_cast<char>(pick % 2 ? '\x82' : 'a' + pick % 26));
-    }
-  }
-  return text;
-}
-
-TEST(ReadLineStarting, AgreesWithReadingEveryLine) {
-  // Both prefixes of the log, at capacities down to the least allowed,
-  // delivered in 1024-byte reads and in the short reads of a pipe, and cut
-  // off by a failed read.
-  const std::string prefixes[] = {"\x91O\x89\xF1LOG OUT ", "        LOG OUT \x81|\x81|\x81| "};
-  std::mt19937 random(20261220);
-  for (int round = 0; round < 120; ++round) {
-    const std::string& prefix = prefixes[round % 2];
-    const std::string text = tricky_text(random, prefix);
-    const int least = static_cast<int>(prefix.size()) + 2;
-    const std::size_t fail_at = round % 5 == 4 && !text.empty() ? random() % text.size() : std::string::npos;
-    for (const int capacity : {least, 40, 90, 2000}) {
-      for (const std::size_t chunk : {std::size_t{1024}, std::size_t{1}, std::size_t{7}, std::size_t{600}}) {
-        if (chunk == 1 && capacity != 90) continue;  // slow, and once is enough
-        MemoryFileSystem files;
-        files.add_file("F", text);
-        files.limit_reads("F", chunk);
-        if (fail_at != std::string::npos) files.fail_read_at("F", fail_at);
-        TextIo io(files);
-        TextStream* plain = io.open_for_reading("F");
-        TextStream* passing = io.open_for_reading("F");
-        ASSERT_TRUE(plain != nullptr && passing != nullptr);
-        ASSERT_EQ(read_all_starting(passing, prefix, capacity), lines_starting(plain, prefix, capacity))
-            << "round " << round << ", capacity " << capacity << ", reads of " << chunk;
-        EXPECT_EQ(end_of_file(passing), end_of_file(plain));
-        EXPECT_EQ(stream_error(passing), stream_error(plain));
-        close_stream(plain);
-        close_stream(passing);
-      }
     }
   }
 }
@@ -320,7 +231,7 @@ std::string update(const std::string& bytes, int lines, std::vector<const char*>
   for (int i = 0; i < lines; ++i) read_line(buffer, 40, stream);
   for (const char* text : texts) EXPECT_EQ(write_text(text, stream), 0);
   EXPECT_EQ(close_stream(stream), 0);
-  EXPECT_EQ(files.open_handles(), 1);  // standard output alone
+  EXPECT_EQ(files.open_handles(), 0);
   return files.contents("F");
 }
 
@@ -358,10 +269,10 @@ TEST(Write, DiskFailureShowsOnlyWhenTheBufferGoesOut) {
 TEST(Write, FullBufferFailureFailsTheWriteAndStopsIt) {
   MemoryFileSystem files;
   files.add_file("F", "");
-  files.fail_write_at("F", 100);  // a short write: 100 of the 1024 bytes
+  files.fail_write_at("F", 100);  // a short write: 100 of the buffer's bytes
   TextIo io(files);
   TextStream* stream = io.open_for_update("F");
-  const std::string big(1500, 'y');
+  const std::string big(textio::kStreamBufferSize + 500, 'y');
   EXPECT_EQ(write_text(big.c_str(), stream), -1);
   EXPECT_TRUE(stream_error(stream));
   EXPECT_EQ(files.contents("F"), std::string(100, 'y'));
@@ -373,7 +284,7 @@ TEST(Write, BufferGoesOutWhenAByteArrivesWhileItIsFull) {
   files.add_file("F", "");
   TextIo io(files);
   TextStream* stream = io.open_for_update("F");
-  const std::string exactly(1024, 'z');
+  const std::string exactly(textio::kStreamBufferSize, 'z');
   ASSERT_EQ(write_text(exactly.c_str(), stream), 0);
   EXPECT_EQ(files.contents("F"), "");
   ASSERT_EQ(write_text("!", stream), 0);
@@ -388,7 +299,7 @@ TEST(Write, CloseFailureIsReported) {
   files.fail_close("F");
   TextIo io(files);
   EXPECT_EQ(close_stream(io.open_for_update("F")), -1);
-  EXPECT_EQ(files.open_handles(), 1);
+  EXPECT_EQ(files.open_handles(), 0);
 }
 
 TEST(Write, CharacterDeviceGetsEveryByteAtOnce) {
@@ -427,7 +338,7 @@ TEST(CloseAll, ClosesStreamsLeftOpenAndReportsOnlyStandardOutput) {
   write_text("lost", io.open_for_update("F"));
   io.open_for_reading("F");
   EXPECT_EQ(io.close_all(), 0);
-  EXPECT_EQ(files.open_handles(), 1);
+  EXPECT_EQ(files.open_handles(), 0);
 }
 
 TEST(Open, TableHoldsAFixedNumberOfStreams) {
@@ -437,6 +348,74 @@ TEST(Open, TableHoldsAFixedNumberOfStreams) {
   for (int i = 0; i < TextIo::kMaxStreams; ++i) ASSERT_NE(io.open_for_reading("F"), nullptr);
   EXPECT_EQ(io.open_for_reading("F"), nullptr);
   EXPECT_EQ(files.open_count("F"), TextIo::kMaxStreams);
+}
+
+TEST(Position, TellStandsAfterTheLastByteTakenAndBeforeAnEndingEof) {
+  struct Case {
+    std::string bytes;
+    int lines;
+    std::int64_t position;
+    bool ended;
+  };
+  for (const Case& c : {Case{"ab\r\ncd\r\n", 1, 4, true}, Case{"ab\r\ncd", 2, 6, false},
+                        Case{"ab\r", 1, 3, false}, Case{"ab\x1A" "cd", 1, 2, false},
+                        Case{std::string(50, 'x') + "\n", 1, 39, false}}) {
+    MemoryFileSystem files;
+    files.add_file("F", c.bytes);
+    TextIo io(files);
+    TextStream* stream = io.open_for_reading("F");
+    char buffer[40];
+    for (int i = 0; i < c.lines; ++i) ASSERT_NE(read_line(buffer, 40, stream), nullptr);
+    EXPECT_EQ(textio::tell(stream), c.position) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(textio::last_line_ended(stream), c.ended) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(Rewrite, WritesAtThePositionAndSyncs) {
+  MemoryFileSystem files;
+  files.add_file("F", "head\r\nold tail\r\n");
+  TextIo io(files);
+  TextStream* stream = io.open_for_update("F");
+  EXPECT_EQ(textio::rewrite_at(stream, 6, "new\n"), 0);
+  EXPECT_EQ(files.contents("F"), "head\r\nnew\r\nail\r\n");
+  EXPECT_EQ(files.syncs("F"), 1);
+  EXPECT_EQ(textio::rewrite_at(stream, 16, "grown\n"), 0);
+  EXPECT_EQ(files.contents("F"), "head\r\nnew\r\nail\r\ngrown\r\n");
+  EXPECT_EQ(close_stream(stream), 0);
+}
+
+TEST(Rewrite, FailureAnywherePutsTheFileBack) {
+  const std::string before = "head\r\nold\r\n";
+  struct Case {
+    const char* name;
+    void (*arrange)(MemoryFileSystem&);
+  };
+  for (const Case& c : {Case{"reserve", [](MemoryFileSystem& f) { f.fail_reserve("F"); }},
+                        Case{"write", [](MemoryFileSystem& f) { f.fail_write_at("F", 9, 1); }},
+                        Case{"write past the old end", [](MemoryFileSystem& f) { f.fail_write_at("F", 14, 1); }},
+                        Case{"sync", [](MemoryFileSystem& f) { f.fail_sync("F", 1); }},
+                        Case{"size limit", [](MemoryFileSystem& f) { f.limit_file_size(16); }}}) {
+    MemoryFileSystem files;
+    files.add_file("F", before);
+    c.arrange(files);
+    TextIo io(files);
+    TextStream* stream = io.open_for_update("F");
+    EXPECT_EQ(textio::rewrite_at(stream, 6, "a longer tail\n"), -1) << c.name;
+    EXPECT_TRUE(stream_error(stream)) << c.name;
+    EXPECT_EQ(files.contents("F"), before) << c.name;
+    close_stream(stream);
+  }
+}
+
+TEST(Rewrite, RefusesATextLongerThanItsBuffer) {
+  MemoryFileSystem files;
+  files.add_file("F", "x");
+  TextIo io(files);
+  TextStream* stream = io.open_for_update("F");
+  const std::string lines(textio::kMaxRewrite / 2 + 1, '\n');  // twice as long with its CRs
+  EXPECT_EQ(textio::rewrite_at(stream, 0, lines.c_str()), -1);
+  EXPECT_EQ(files.contents("F"), "x");
+  close_stream(stream);
 }
 
 }  // namespace

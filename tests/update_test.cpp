@@ -6,21 +6,34 @@
 
 #include "check/settings.h"
 #include "harness.h"
-#include "sjis.h"
+#include "screen_texts.h"
 
 namespace {
 
-const std::string kOpenFailed = sjis(u8"VELDOR.DEFがオープンできません") + "\r\n\r\n\a\a\r\n";
-const std::string kReadFailed = sjis(u8"VELDOR.DEFの読み込みに失敗しました") + "\r\n\r\n\a\a\r\n";
-const std::string kUpdateFailed = sjis(u8"VELDOR.DEFの更新に失敗しました") + "\r\n\r\n\a\a\r\n";
-
 const std::string kHead = "*d\r\nA:\\LOG\\\r\n*h\r\nLG\r\n*w\r\n.LOG\r\n*a\r\n";
+
+// A stage that has read the settings file, as a run has by the update.
+struct Updating {
+  explicit Updating(const std::string& file, bool read_only = false) {
+    stage.files.add_file("VELDOR.DEF", file, read_only);
+    std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
+    std::strcpy(stage.run.state.date_stamp, "0305");
+    read = check::read_settings(stage.run);
+    stage.files.clear_output();
+  }
+  int update(const std::string& closing) {
+    std::strcpy(stage.run.state.closing_stamp, closing.c_str());
+    return check::update_settings(stage.run);
+  }
+  const std::string& file() const { return stage.files.contents("VELDOR.DEF"); }
+  Stage stage;
+  int read;
+};
 
 struct UpdateCase {
   const char* name;
   std::string file;
   std::string closing;
-  std::string recorded;
   std::string after;
 };
 std::ostream& operator<<(std::ostream& os, const UpdateCase& c) { return os << c.name; }
@@ -29,81 +42,152 @@ class UpdateTest : public testing::TestWithParam<UpdateCase> {};
 
 TEST_P(UpdateTest, RewritesTheTailAfterTheFirstStampMarker) {
   const UpdateCase& c = GetParam();
-  Stage stage;
-  stage.files.add_file("VELDOR.DEF", c.file);
-  std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
-  std::strcpy(stage.run.state.closing_stamp, c.closing.c_str());
-  std::strcpy(stage.run.state.recorded_stamp, c.recorded.c_str());
-  EXPECT_EQ(check::update_settings(stage.run), 0);
-  EXPECT_EQ(stage.files.contents("VELDOR.DEF"), c.after);
-  EXPECT_EQ(stage.files.output(), "");
-  EXPECT_EQ(stage.files.open_handles(), 1);
+  Updating u(c.file);
+  ASSERT_EQ(u.read, 0);
+  EXPECT_EQ(u.update(c.closing), 0);
+  EXPECT_EQ(u.file(), c.after);
+  EXPECT_EQ(u.stage.files.output(), "");
+  EXPECT_EQ(u.stage.files.errors(), "");
+  EXPECT_EQ(u.stage.files.open_handles(), 0);
+  EXPECT_FALSE(u.stage.files.locked("VELDOR.DEF")) << "the lock goes with the close";
 }
+
+const std::string k39 = "*a comment that runs past the 39 bytes of a piece";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateTest,
     testing::Values(
-        UpdateCase{"FirstRun", kHead + "\r\n*z\r\n", "96/03/05 21:00:00\n", "\n",
-                   kHead + "96/03/05 21:00:00\r\n*b\r\n\r\n*z\r\n"},
+        UpdateCase{"FirstRun", kHead + "\r\n*z\r\n", "96/03/05 21:00:00\n", kHead + "96/03/05 21:00:00\r\n*b\r\n\r\n*z\r\n"},
         UpdateCase{"ShorterTailLeavesOldBytesAfterEndMarker",
-                   kHead + "96/03/04 23:59:59\r\n*b\r\n96/03/03 23:00:00\r\n*z\r\n", "X\n", "96/03/04 23:59:59\n",
+                   kHead + "96/03/04 23:59:59\r\n*b\r\n96/03/03 23:00:00\r\n*z\r\n", "X\n",
                    kHead + "X\r\n*b\r\n96/03/04 23:59:59\r\n*z\r\n" + "3 23:00:00\r\n*z\r\n"},
-        UpdateCase{"StampMarkerOnLastLineGrowsTheFile", kHead, "T\n", "R\n", kHead + "T\r\n*b\r\nR\r\n*z\r\n"},
-        UpdateCase{"StampMarkerWithoutLineEndGetsOne", "*z\r\n*a", "T\n", "", "*z\r\n*a\r\nT\r\n*b\r\n\r\n*z\r\n"},
-        UpdateCase{"FirstOfTwoStampMarkers", "*a\r\nfirst\r\n*a\r\nsecond\r\n*z\r\n", "T\n", "second\n",
+        UpdateCase{"StampMarkerAfterEndMarkerGrowsTheFile", "*z\r\n*a\r\n", "T\n", "*z\r\n*a\r\nT\r\n*b\r\n\r\n*z\r\n"},
+        UpdateCase{"StampMarkerWithoutLineEndGetsOne", "*z\r\n*a", "T\n", "*z\r\n*a\r\nT\r\n*b\r\n\r\n*z\r\n"},
+        // The tail takes the 0x1A's place: written after it, no reader would
+        // ever see it.
+        UpdateCase{"StampMarkerEndedByEndOfText", "*z\r\n*a\x1A" "old", "T\n", "*z\r\n*a\r\nT\r\n*b\r\n\r\n*z\r\n"},
+        UpdateCase{"FirstOfTwoStampMarkers", "*a\r\nfirst\r\n*a\r\nsecond\r\n*z\r\n", "T\n",
                    "*a\r\nT\r\n*b\r\nsecond\r\n*z\r\n*z\r\n"},
-        UpdateCase{"LfOnlyFileGetsCrLfTail", "*a\n\n*z\n", "T\n", "\n", "*a\nT\r\n*b\r\n\r\n*z\r\n"},
-        // A log without a logout line: the value line stays, empty.
-        UpdateCase{"EmptyClosingStampIsAnEmptyLine", kHead + "R\r\n*z\r\n", "", "R\n", kHead + "\r\n*b\r\nR\r\n*z\r\n"},
+        UpdateCase{"LfOnlyFileGetsCrLfTail", "*a\n\n*z\n", "T\n", "*a\nT\r\n*b\r\n\r\n*z\r\n"},
         // A 22-byte closing stamp has no LF; it still ends its own line.
-        UpdateCase{"FullLengthClosingStampIsAWholeLine", kHead + "\r\n*z\r\n", std::string(22, '9'), "\n",
+        UpdateCase{"FullLengthClosingStampIsAWholeLine", kHead + "\r\n*z\r\n", std::string(22, '9'),
                    kHead + std::string(22, '9') + "\r\n*b\r\n\r\n*z\r\n"},
-        UpdateCase{"RecordedStampWithoutLfIsAWholeLine", kHead + "R", "T\n", "R", kHead + "T\r\n*b\r\nR\r\n*z\r\n"}),
+        // The marker line comes in pieces: the tail follows the piece, which
+        // the next run reads as the marker again, the stamp as its value.
+        UpdateCase{"StampMarkerLineInPieces", k39 + "\r\nR\r\n*z\r\n", "T\n",
+                   k39.substr(0, 39) + "T\r\n*b\r\n" + k39.substr(39) + "\r\n*z\r\n"},
+        UpdateCase{"ZeroByteInTheStampMarkerLine", std::string("*a\0note\r\nR\r\n*z\r\n", 15), "T\n",
+                   std::string("*a\0note\r\nT\r\n*b\r\nR\r\n*z\r\n", 23)}),
     [](const testing::TestParamInfo<UpdateCase>& info) { return info.param.name; });
 
-struct UpdateFailure : testing::Test {
-  UpdateFailure() {
-    std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
-    std::strcpy(stage.run.state.closing_stamp, "96/03/05 21:00:00\n");
-    std::strcpy(stage.run.state.recorded_stamp, "96/03/04 23:59:59\n");
+TEST(Update, DayWithoutLogoutLeavesTheFileUntouched) {
+  const std::string file = kHead + "96/03/04 23:59:59\r\n*z\r\n";
+  for (const std::string& closing : {std::string(""), std::string("\n")}) {
+    Updating u(file);
+    EXPECT_EQ(u.update(closing), 0);
+    EXPECT_EQ(u.file(), file);
+    EXPECT_EQ(u.stage.files.open_count("VELDOR.DEF"), 1) << "not even opened for the update";
   }
-  Stage stage;
-};
-
-TEST_F(UpdateFailure, MissingOrReadOnlyFileFailsToOpen) {
-  EXPECT_EQ(check::update_settings(stage.run), -2);
-  EXPECT_EQ(stage.files.output(), kOpenFailed);
-  stage.files.clear_output();
-  stage.files.add_file("VELDOR.DEF", kHead + "\r\n*z\r\n", /*read_only=*/true);
-  EXPECT_EQ(check::update_settings(stage.run), -2);
-  EXPECT_EQ(stage.files.output(), kOpenFailed);
-  EXPECT_EQ(stage.files.contents("VELDOR.DEF"), kHead + "\r\n*z\r\n");
 }
 
-TEST_F(UpdateFailure, NoStampMarkerLeavesTheFileAsItWas) {
+const std::string kFile = kHead + "96/03/04 23:59:59\r\n*b\r\n\r\n*z\r\n";
+
+TEST(UpdateFailure, MissingOrReadOnlyFileFailsToOpen) {
+  Updating missing(kFile);
+  missing.stage.files.remove_file("VELDOR.DEF");
+  EXPECT_EQ(missing.update("T\n"), -2);
+  EXPECT_EQ(missing.stage.files.output(), screen::kSettingsOpenFailed);
+  EXPECT_EQ(missing.stage.files.errors(), "veldor: VELDOR.DEF: No such file or directory\n");
+  Updating read_only(kFile, /*read_only=*/true);
+  EXPECT_EQ(read_only.update("T\n"), -2);
+  EXPECT_EQ(read_only.stage.files.output(), screen::kSettingsOpenFailed);
+  EXPECT_EQ(read_only.file(), kFile);
+}
+
+TEST(UpdateFailure, NoStampMarkerLeavesTheFileAsItWas) {
   const std::string file = "*d\r\nX\r\n*z\r\n*A\r\n";
-  stage.files.add_file("VELDOR.DEF", file);
-  EXPECT_EQ(check::update_settings(stage.run), -1);
-  EXPECT_EQ(stage.files.output(), kReadFailed);
-  EXPECT_EQ(stage.files.contents("VELDOR.DEF"), file);
+  Updating u(file);
+  EXPECT_EQ(u.update("T\n"), -1);
+  EXPECT_EQ(u.stage.files.output(), screen::kSettingsReadFailed);
+  EXPECT_EQ(u.stage.files.errors(), "veldor: VELDOR.DEF: no *a line to record the logout after\n");
+  EXPECT_EQ(u.file(), file);
 }
 
-TEST_F(UpdateFailure, WriteFailureShowsAtTheClose) {
-  const std::string file = kHead + "96/03/04 23:59:59\r\n*b\r\n\r\n*z\r\n";
-  stage.files.add_file("VELDOR.DEF", file);
-  stage.files.fail_write_at("VELDOR.DEF", kHead.size() + 3);
-  EXPECT_EQ(check::update_settings(stage.run), -3);
-  EXPECT_EQ(stage.files.output(), kUpdateFailed);
-  const std::string& after = stage.files.contents("VELDOR.DEF");
-  EXPECT_EQ(after.substr(0, kHead.size()), kHead) << "the lines up to *a stay intact";
-  EXPECT_EQ(after, kHead + "96/" + file.substr(kHead.size() + 3));
+// Each of these refuses the update after the report: the update-failed
+// message, -3, a line on standard error, and the file as it was.
+struct RefusalCase {
+  const char* name;
+  std::string file;
+  void (*arrange)(Updating&);
+  std::string error;
+};
+std::ostream& operator<<(std::ostream& os, const RefusalCase& c) { return os << c.name; }
+
+class RefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, LeavesTheFileAsItWas) {
+  const RefusalCase& c = GetParam();
+  Updating u(c.file);
+  ASSERT_EQ(u.read, 0);
+  c.arrange(u);
+  const std::string before = u.file();
+  EXPECT_EQ(u.update("96/03/05 21:00:00\n"), -3);
+  EXPECT_EQ(u.stage.files.output(), screen::kSettingsUpdateFailed);
+  EXPECT_EQ(u.stage.files.errors(), "veldor: VELDOR.DEF: " + c.error + "\n");
+  EXPECT_EQ(u.file(), before);
+  EXPECT_EQ(u.stage.files.open_handles(), 0);
 }
 
-TEST_F(UpdateFailure, FailedCloseIsAFailedWrite) {
-  stage.files.add_file("VELDOR.DEF", kHead + "\r\n*z\r\n");
-  stage.files.fail_close("VELDOR.DEF");
-  EXPECT_EQ(check::update_settings(stage.run), -3);
-  EXPECT_EQ(stage.files.output(), kUpdateFailed);
+// The other run that recorded its logout while this one waited.
+void another_run_recorded(Updating& u) {
+  u.stage.files.add_file("VELDOR.DEF", kHead + "96/03/05 22:00:00\r\n*b\r\n96/03/04 23:59:59\r\n*z\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    testing::Values(
+        RefusalCase{"SettingsPlacedAfterTheStampMarker", "*a\r\nR\r\n*d\r\nLOG/\r\n*h\r\nNF\r\n*z\r\n", [](Updating&) {},
+                    "*d, *h or *w stands after *a and would be lost; move *a, *b and *z below them (VELDOR.DEF left "
+                    "as it was)"},
+        RefusalCase{"AnotherRunRecordedMeanwhile", kFile, another_run_recorded,
+                    "changed by another run since this one read it; VELDOR.DEF left as it was"},
+        RefusalCase{"AnotherRunHoldsTheLock", kFile, [](Updating& u) { u.stage.files.fail_lock("VELDOR.DEF"); },
+                    "locked by another run; VELDOR.DEF left as it was"},
+        RefusalCase{"NoRoomForTheGrowth", kHead + "\r\n*z\r\n",
+                    [](Updating& u) { u.stage.files.fail_reserve("VELDOR.DEF"); },
+                    "injected failure; VELDOR.DEF left as it was"},
+        RefusalCase{"SyncFails", kFile, [](Updating& u) { u.stage.files.fail_sync("VELDOR.DEF", 1); },
+                    "injected failure; VELDOR.DEF left as it was"},
+        RefusalCase{"DiskFullAtTheOldEnd", kHead + "\r\n*z\r\n",
+                    [](Updating& u) { u.stage.files.limit_file_size(kHead.size() + 10); },
+                    "injected failure; VELDOR.DEF left as it was"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+// A write that fails at any byte of the tail, once: the bytes that it
+// overwrote and the old length are put back.
+TEST(UpdateFailure, WriteFailureAtAnyBytePutsTheFileBack) {
+  struct Case {
+    std::string file;
+    std::string recorded;  // its `*a` value
+  };
+  for (const Case& c : {Case{kFile, "96/03/04 23:59:59"}, Case{kHead + "\r\n*z\r\n", ""},
+                        Case{kHead + "1\r\n*b\r\n2\r\n*z\r\n" + std::string(80, 'o'), "1"}}) {
+    const std::string tail = "96/03/05 21:00:00\r\n*b\r\n" + c.recorded + "\r\n*z\r\n";
+    for (std::size_t at = kHead.size(); at < kHead.size() + tail.size(); ++at) {
+      Updating u(c.file);
+      u.stage.files.fail_write_at("VELDOR.DEF", at, /*times=*/1);
+      EXPECT_EQ(u.update("96/03/05 21:00:00\n"), -3) << at;
+      EXPECT_EQ(u.file(), c.file) << "failing at " << at;
+      EXPECT_EQ(u.stage.files.output(), screen::kSettingsUpdateFailed);
+    }
+  }
+}
+
+TEST(UpdateFailure, FailedCloseIsAFailedWrite) {
+  Updating u(kFile);
+  u.stage.files.fail_close("VELDOR.DEF");
+  EXPECT_EQ(u.update("T\n"), -3);
+  EXPECT_EQ(u.stage.files.output(), screen::kSettingsUpdateFailed);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "check/report.h"
 
-#include "check/run_check.h"
 #include "check/texts.h"
 
 namespace check {
@@ -13,7 +12,7 @@ constexpr int kColumns = 80;
 }  // namespace
 
 Result goto_cell(Run& run, std::uint8_t row, std::uint8_t column) {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) return kReadFailed;
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) return kRejected;
   run.console.print_format("\x1B[%d;%dH", {static_cast<std::int16_t>(row), static_cast<std::int16_t>(column)});
   return kOk;
 }
@@ -36,7 +35,7 @@ void show_stamps(Run& run) {
   char host[kDisplaySize];
   char recorded[kDisplaySize];
   make_display_copy(run.state.host_stamp, host);
-  make_display_copy(run.state.recorded_stamp, recorded);
+  make_display_copy(run.state.expected_stamp, recorded);
 
   goto_cell(run, 4, 11);
   run.console.print_text(texts::kReportTitle);
@@ -50,18 +49,21 @@ void show_stamps(Run& run) {
 }
 
 void show_verdict(Run& run) {
-  const int order = compare_stamps(run.state.host_stamp, run.state.recorded_stamp);
   goto_cell(run, 12, 9);
-  if (order > 0) {
-    run.console.print_text(texts::kWarningMark);
-    run.console.print_text(texts::kWarningText);
-    run.console.print_text("\n\a\a\a\a\a");
-  } else if (order == 0) {
-    run.console.print_text(texts::kOkMark);
-    run.console.print_text("\n\a");
-  } else {
-    run.console.print_text(texts::kDoubtfulMark);
-    run.console.print_text("\n\a\a");
+  switch (run.state.verdict) {
+    case Verdict::warning:
+      run.console.print_text(texts::kWarningMark);
+      run.console.print_text(texts::kWarningText);
+      run.console.print_text("\n\a\a\a\a\a");
+      break;
+    case Verdict::ok:
+      run.console.print_text(texts::kOkMark);
+      run.console.print_text("\n\a");
+      break;
+    case Verdict::doubtful:
+      run.console.print_text(texts::kDoubtfulMark);
+      run.console.print_text("\n\a\a");
+      break;
   }
 }
 
@@ -69,7 +71,6 @@ void show_report(Run& run) {
   show_stamps(run);
   show_verdict(run);
   run.console.print_text("\n\n\n");
-  pause_screen(run);
 }
 
 }  // namespace check

@@ -1,16 +1,16 @@
-// The screen report: the host's stamp above the recorded one, and the
-// verdict of comparing them.  A screen of 25 rows of 80 columns, counted
-// from 1.
+// The screen report: the host's stamp above the one it was compared with,
+// and the verdict.  A screen of 25 rows of 80 columns, counted from 1.
 #ifndef VELDOR_CHECK_REPORT_H_
 #define VELDOR_CHECK_REPORT_H_
 
 #include <cstdint>
 
-#include "check/run_state.h"
+#include "check/result.h"
+#include "check/run.h"
 
 namespace check {
 
-// Moves the cursor.  Returns kOk, or kReadFailed without printing anything
+// Moves the cursor.  Returns kOk, or kRejected without printing anything
 // when the row is outside 1 to 25 or the column outside 1 to 80.
 Result goto_cell(Run& run, std::uint8_t row, std::uint8_t column);
 
@@ -21,14 +21,14 @@ Result goto_cell(Run& run, std::uint8_t row, std::uint8_t column);
 inline constexpr std::size_t kDisplaySize = 2 * (kStampSize - 1) + 1;
 void make_display_copy(const char* stamp, char* out);
 
-// Prints the title, the host stamp at row 6 and the recorded stamp at row 9.
+// Prints the title, the host stamp at row 6 and, at row 9, the stamp it
+// was compared with (the record, or the user's logout before that login).
 void show_stamps(Run& run);
 
-// Prints the verdict at row 12: the warning when the host stamp is the
-// greater, OK when they are equal, the doubtful mark when it is smaller.
+// Prints the verdict at row 12: the warning, OK, or the doubtful mark.
 void show_verdict(Run& run);
 
-// The whole report: stamps, verdict, three line ends, and the pause.
+// The whole report: stamps, verdict and three line ends.
 void show_report(Run& run);
 
 }  // namespace check

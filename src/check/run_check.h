@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-#include "check/run_state.h"
+#include "check/result.h"
+#include "check/run.h"
 
 namespace check {
 
@@ -16,30 +17,28 @@ namespace check {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitReadFailed = 1;   // a failed read, or a value too long to hold
 inline constexpr int kExitOpenFailed = 2;   // a file that cannot be opened
-inline constexpr int kExitWriteFailed = 3;  // a failed write
+inline constexpr int kExitWriteFailed = 3;  // a failed write, the screen's among them
 
 // Runs one check.  `argv[1]`, when given, is the directory of the settings
 // file with its trailing separator, glued as it stands to "VELDOR.DEF".
 // Returns the exit status: kExitOk after a complete run, else the status for
-// the failing stage's result.
+// the failing stage's result.  When the report could not be written to the
+// screen, VELDOR.DEF is not updated (a warning nobody saw must come again)
+// and the status is kExitWriteFailed.
 std::int16_t run_check(int argc, const char* const* argv, Services& services);
 
 // The exit status for a stage's negative result.
 int exit_status_for(Result result);
 
 // Writes out what is printed and has the command interpreter pause.
-// Returns the interpreter's status.
-std::int16_t pause_screen(Run& run);
+void pause_screen(Run& run);
 
 void clear_screen(Run& run);
 void show_banner(Run& run);
 
-// Writes date_stamp: two digits of the month, two of the day.
-void make_date_stamp(RunState& state, int month, int day);
-
 // Builds settings_path from the argument (nullptr: none).  Prints the
-// stage's message and returns kReadFailed when the argument is longer than
-// the 29 bytes that the path can hold beside "VELDOR.DEF".
+// stage's message and returns kRejected when the argument is too long for
+// a path beside "VELDOR.DEF".
 Result make_settings_path(Run& run, const char* argument);
 
 }  // namespace check

@@ -1,69 +1,49 @@
-// The state of one run, and the services every stage works through.
+// The state of one run: what each stage finds, for the stages after it.
+// Texts are byte strings closed by a zero byte; all bytes are zero at the
+// start of a run.
 #ifndef VELDOR_CHECK_RUN_STATE_H_
 #define VELDOR_CHECK_RUN_STATE_H_
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/clock.h"
-#include "platform/interpreter.h"
-#include "textio/console.h"
-#include "textio/text_stream.h"
-
 namespace check {
 
-// Every stage returns one of these; callers test only the sign.
-using Result = std::int16_t;
-inline constexpr Result kOk = 0;
-inline constexpr Result kReadFailed = -1;  // also: a value too long to hold
-inline constexpr Result kOpenFailed = -2;
-inline constexpr Result kWriteFailed = -3;
-
-inline constexpr std::size_t kPathSize = 40;
+// A path: the settings file's (from the command line) or a log's.
+inline constexpr std::size_t kPathSize = 4096;
 inline constexpr std::size_t kDateStampSize = 5;
 // A logout stamp: the text after a log line's prefix (at most 22 bytes) or
 // the settings file's `*a` value line (at most 24 bytes and its LF).
 inline constexpr std::size_t kStampSize = 26;
+// The settings' parts of a log's name: `*d` (38 bytes and the LF), `*h`
+// and `*w` (8 bytes and the LF).
+inline constexpr std::size_t kLogDirectorySize = 40;
+inline constexpr std::size_t kNamePartSize = 10;
 
-// Texts are byte strings closed by a zero byte; all bytes are zero at the
-// start of a run.
+enum class Verdict : std::uint8_t {
+  ok,        // every login shows the logout expected before it
+  warning,   // a login shows a later one: someone else may have logged in
+  doubtful,  // an earlier one, a login that cannot be checked, or none
+};
+
 struct RunState {
   char settings_path[kPathSize];
+  int year, month, day;  // today
   char date_stamp[kDateStampSize];
-  char log_path[kPathSize];
+  // From the settings file.
+  char log_directory[kLogDirectorySize];
+  char log_head[kNamePartSize];
+  char log_tail[kNamePartSize];
+  char log_path[kPathSize];  // today's log
   char recorded_stamp[kStampSize];
-  char host_stamp[kStampSize];
-  char closing_stamp[kStampSize];
+  std::uint64_t settings_print;  // what the settings file held up to `*z`
+  bool settings_after_stamp;     // `*d`, `*h` or `*w` after the first `*a`
+  // From the logs.
+  Verdict verdict;
+  char host_stamp[kStampSize];      // the login's time that the verdict shows
+  char expected_stamp[kStampSize];  // the logout it was compared with
+  char closing_stamp[kStampSize];   // the day's last logout
 };
-
-struct Services {
-  textio::TextIo& io;
-  textio::Console& console;
-  platform::Clock& clock;
-  platform::Interpreter& interpreter;
-};
-
-struct Run {
-  explicit Run(Services& services) : state{}, io(services.io), console(services.console),
-      clock(services.clock), interpreter(services.interpreter) {}
-  RunState state;
-  textio::TextIo& io;
-  textio::Console& console;
-  platform::Clock& clock;
-  platform::Interpreter& interpreter;
-};
-
-// Ends `text` at its first LF; a text without LF stays as it is.
-void cut_at_newline(char* text);
-
-// Copies `source` into `dest` (room for `size` bytes with the terminator).
-// Returns false, leaving `dest` unchanged, when it does not fit.
-bool copy_text(char* dest, std::size_t size, const char* source);
-
-// Compares two logout stamps as the report shows them: byte by byte as
-// unsigned values up to the first LF or the terminator, a proper prefix
-// being the smaller.  Returns <0, 0 or >0.
-int compare_stamps(const char* a, const char* b);
 
 }  // namespace check
 

@@ -46,6 +46,15 @@ inline constexpr char kPreviousLogoutPrefix[] = "\x91O\x89\xF1LOG OUT ";
 // "        LOG OUT －－－ " (23 bytes: the host's line at logout)
 inline constexpr char kLogoutPrefix[] = "        LOG OUT \x81|\x81|\x81| ";
 
+// The same two prefixes in a log that a terminal program saved as UTF-8.
+// The full-width hyphen-minus is U+FF0D where the converter followed code
+// page 932, U+2212 (the minus sign) where it followed JIS X 0208.
+inline constexpr char kPreviousLogoutPrefixUtf8[] = "\xE5\x89\x8D\xE5\x9B\x9ELOG OUT ";
+inline constexpr char kLogoutPrefixUtf8[] = "        LOG OUT \xEF\xBC\x8D\xEF\xBC\x8D\xEF\xBC\x8D ";
+inline constexpr char kLogoutPrefixUtf8Minus[] = "        LOG OUT \xE2\x88\x92\xE2\x88\x92\xE2\x88\x92 ";
+// A UTF-8 byte-order mark, which may open such a log.
+inline constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 // ☆☆☆　前回　ＬＯＧ　ＯＵＴ　☆☆☆
 inline constexpr char kReportTitle[] =
     "\x81\x99\x81\x99\x81\x99\x81@\x91O\x89\xF1\x81@\x82k\x82n\x82" "f\x81@\x82n\x82t\x82s\x81@\x81\x99\x81\x99\x81\x99";

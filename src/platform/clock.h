@@ -5,6 +5,7 @@
 namespace platform {
 
 struct Date {
+  int year;   // e.g. 2026
   int month;  // 1 to 12
   int day;    // 1 to 31
 };
@@ -12,7 +13,7 @@ struct Date {
 class Clock {
  public:
   virtual ~Clock() = default;
-  // Today's month and day of the month in local time.
+  // Today's date in local time.
   virtual Date today() = 0;
 };
 

@@ -1,6 +1,11 @@
-// The disk and standard output as the DOS file services see them: numbered
-// handles that are read, written, positioned and closed.  The text streams
-// are the only users; everything above them sees text, not handles.
+// The disk, standard output and standard error as the DOS file services
+// see them: numbered handles that are read, written, positioned and
+// closed.  The text streams and the diagnostics are the only users;
+// everything above them sees text, not handles.
+//
+// One error convention: a call that fails returns -1 (a short count for
+// read and write), and last_failure() and failure_text() then say why,
+// until the next call that fails.
 #ifndef VELDOR_PLATFORM_FILE_SYSTEM_H_
 #define VELDOR_PLATFORM_FILE_SYSTEM_H_
 
@@ -12,13 +17,23 @@ namespace platform {
 enum class Access { read_only, read_write };
 enum class Origin { start, current, end };
 
+// Why the last call that failed did, as far as a caller acts on it.
+enum class Failure {
+  none,
+  missing,      // the file, or a folder on its path, does not exist
+  not_regular,  // a folder, device, FIFO or socket: only files are opened
+  locked,       // another process holds the file's lock
+  other,        // anything else: failure_text() says what
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens an existing file.  Never creates, empties or shortens one.
-  // Returns a handle (>= 0), or -1 when the file does not exist or cannot be
-  // opened with the access asked for (read_write on a read-only file fails).
+  // Opens an existing regular file.  Never creates, empties or shortens
+  // one, and never waits (a FIFO fails at once).  Returns a handle (>= 0),
+  // or -1 when the file does not exist, is no regular file, or cannot be
+  // opened with the access asked for (read_write on a read-only file).
   virtual int open_existing(const char* path, Access access) = 0;
 
   // Reads up to `size` bytes.  Returns the count (fewer than asked is fine),
@@ -32,6 +47,26 @@ class FileSystem {
   // Moves the position.  Returns the new position, or -1 on failure.
   virtual std::int64_t seek(int handle, std::int64_t offset, Origin origin) = 0;
 
+  // The file's length in bytes, or -1.
+  virtual std::int64_t size(int handle) = 0;
+
+  // Makes sure that the disk has room for bytes [offset, offset + length),
+  // growing the file to offset + length where it is shorter.  Returns 0, or
+  // -1 when there is no room (disk full, file size limit).
+  virtual int reserve(int handle, std::int64_t offset, std::int64_t length) = 0;
+
+  // Sets the file's length.  Returns 0 or -1.
+  virtual int truncate(int handle, std::int64_t length) = 0;
+
+  // Writes what the system holds of the file through to the disk.
+  // Returns 0, or -1 when that failed.
+  virtual int sync(int handle) = 0;
+
+  // Takes an exclusive advisory lock on the file, held until the handle is
+  // closed.  Waits a few seconds at most, never for ever.  Returns 0, or -1
+  // (Failure::locked when another process holds it).
+  virtual int lock(int handle) = 0;
+
   // Releases the handle.  Returns 0, or -1 when the close failed (the
   // handle is released all the same).
   virtual int close(int handle) = 0;
@@ -40,8 +75,15 @@ class FileSystem {
   // such a handle gets no stream buffer.
   virtual bool is_character_device(int handle) = 0;
 
-  // The handle of standard output, open for writing for the whole run.
+  // The handles of standard output and standard error, open for writing
+  // for the whole run.
   virtual int standard_output() const = 0;
+  virtual int standard_error() const = 0;
+
+  // Why the last call that failed did.
+  virtual Failure last_failure() const = 0;
+  // The same as a sentence of the C library, in the locale's language.
+  virtual const char* failure_text() const = 0;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 //
 // Streams live in a fixed table owned by TextIo, as a C runtime's do; there
 // is no heap.  Standard output is one more stream, open for the whole run.
+// A stream reads the file in large blocks straight into its own buffer.
 #ifndef VELDOR_TEXTIO_TEXT_STREAM_H_
 #define VELDOR_TEXTIO_TEXT_STREAM_H_
 
@@ -14,7 +15,16 @@
 
 namespace textio {
 
-inline constexpr std::size_t kStreamBufferSize = 1024;
+inline constexpr std::size_t kStreamBufferSize = 64 * 1024;
+// The longest text, LFs counted as CR LF, that rewrite_at takes.
+inline constexpr std::size_t kMaxRewrite = 256;
+
+// Bytes of a stream's buffer, as the file holds them.
+struct ByteSpan {
+  const char* bytes;
+  std::size_t size;
+  unsigned fill;  // counts the times the buffer was filled: new bytes, new count
+};
 
 class TextStream {
  public:
@@ -25,7 +35,13 @@ class TextStream {
  private:
   friend class TextIo;
   friend char* read_line(char*, int, TextStream*);
-  friend char* read_line_starting(const char*, char*, int, TextStream*);
+  friend bool last_line_ended(const TextStream*);
+  friend ByteSpan unread_bytes(TextStream*);
+  friend void take_bytes(TextStream*, std::size_t);
+  friend void end_text_at(TextStream*, std::size_t);
+  friend std::int64_t tell(const TextStream*);
+  friend int lock_stream(TextStream*);
+  friend int rewrite_at(TextStream*, std::int64_t, const char*);
   friend int write_text(const char*, TextStream*);
   friend int flush_stream(TextStream*);
   friend int close_stream(TextStream*);
@@ -34,11 +50,13 @@ class TextStream {
 
   enum class Mode { idle, reading, writing };
 
+  void reset(platform::FileSystem* files, int handle, bool writable);
   bool fill();
-  bool pass_over(const char* prefix, std::size_t length, std::size_t limit);
   bool switch_to_writing();
   bool flush_buffer();
   bool put_run(const char* bytes, std::size_t size);
+  bool read_at(std::int64_t position, char* bytes, std::size_t size);
+  bool write_at(std::int64_t position, const char* bytes, std::size_t size);
   int release();
 
   platform::FileSystem* files_ = nullptr;
@@ -50,11 +68,16 @@ class TextStream {
   bool end_of_file_ = false;
   bool stream_error_ = false;
   bool write_failed_ = false;  // some written data never reached the file
-  // Reading: the bytes not yet delivered are buffer_[begin_, end_).
+  bool last_line_ended_ = false;
+  // Reading: the bytes not yet delivered are buffer_[begin_, end_), and
+  // buffer_[0] is byte buffer_offset_ of the file.
   // Writing: the bytes not yet handed to the file are buffer_[0, end_).
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  char buffer_[kStreamBufferSize] = {};
+  std::int64_t buffer_offset_ = 0;
+  std::int64_t text_end_ = -1;  // where the 0x1A that ended the text stands
+  unsigned fills_ = 0;
+  char buffer_[kStreamBufferSize];
 };
 
 // The streams of the program: up to kMaxStreams files and standard output.
@@ -68,7 +91,7 @@ class TextIo {
 
   // Opens an existing file for reading only; never creates one.  Returns
   // the stream, or nullptr when the file cannot be opened (or every slot of
-  // the table is taken).  Prints nothing.
+  // the table is taken).  Prints nothing; files().failure_text() says why.
   TextStream* open_for_reading(const char* path);
 
   // Opens an existing file for reading and then writing in place.  Never
@@ -78,6 +101,8 @@ class TextIo {
 
   // Standard output: unbuffered on a character device, else buffered.
   TextStream& standard_output() { return standard_output_; }
+
+  platform::FileSystem& files() { return files_; }
 
   // End of the program: closes every stream still open, as close_stream
   // does, and writes standard output out.  Returns 0, or -1 when standard
@@ -100,24 +125,54 @@ class TextIo {
 // comes in pieces; a last line without LF comes without.  Returns `buffer`,
 // or nullptr when the text ended or a read failed before any byte was
 // stored; end_of_file or stream_error then tells which.  Capacity 1 stores
-// the terminator alone, reads nothing and returns `buffer`.  Bytes of
-// `buffer` after the terminator, within capacity, may be overwritten.
+// the terminator alone, reads nothing and returns `buffer`.
 char* read_line(char* buffer, int capacity, TextStream* stream);
 
-// Reads lines as read_line(buffer, capacity, stream) does until one begins
-// with `prefix`, and returns that one as read_line would; the lines before
-// it are passed over without being stored.  Returns nullptr, with `buffer`
-// empty, when the text ended or a read failed first; end_of_file or
-// stream_error then tells which.  `prefix` is not empty, is shorter than
-// capacity - 1 bytes, and holds no CR, LF or 0x1A.
-char* read_line_starting(const char* prefix, char* buffer, int capacity, TextStream* stream);
+// Whether the last line that read_line delivered ended with its LF (and
+// not with the text, or as a piece of a longer line).  A zero byte in the
+// line does not count as its end.
+bool last_line_ended(const TextStream* stream);
+
+// Bulk reading, for scanners that look at many bytes at a time.  The bytes
+// are the file's own: dropping CRs and ending the text at 0x1A are the
+// caller's to do, with take_bytes and end_text_at.
+//
+// The bytes that reading has not taken yet, refilling the buffer when none
+// are left.  Empty once the text has ended, at the end of the file, or when
+// a read failed (end_of_file or stream_error then tells which).
+ByteSpan unread_bytes(TextStream* stream);
+// Takes the first `count` of those bytes.
+void take_bytes(TextStream* stream, std::size_t count);
+// The text ends at the 0x1A that stands `count` bytes into the unread
+// bytes: those bytes and the 0x1A are taken, and end_of_file is set.
+void end_text_at(TextStream* stream, std::size_t count);
+
+// The file offset right after the last byte that reading took, CRs that
+// it dropped included; a 0x1A that ended the text is not counted, so that
+// writing there would continue the text.
+std::int64_t tell(const TextStream* stream);
+
+// Takes the file's exclusive lock for as long as the stream is open,
+// waiting a few seconds at most.  Returns 0, or -1 (another process holds
+// it, or the file cannot be locked).
+int lock_stream(TextStream* stream);
+
+// Writes `text`, each LF as CR LF, at byte `position` of an update stream,
+// as one whole, and syncs it to the disk.  Where the text reaches past the
+// file's end, room for it is reserved first, so that a full disk or a file
+// size limit is met before any byte is overwritten.  When a write or the
+// sync fails, the bytes that it overwrote and the file's old length are
+// put back.  Returns 0, or -1 with stream_error set: the text did not
+// reach the disk (then the file holds what it held, as far as the disk lets
+// it be put back), or it is longer than kMaxRewrite.
+int rewrite_at(TextStream* stream, std::int64_t position, const char* text);
 
 // Writes `text` up to its terminator, each LF as CR LF.  Returns 0, or -1
 // when handing one of its bytes on to the file failed: on a character
 // device at once, on a disk stream only when its buffer had to be written
 // out during this call.  The bytes after a failure are not written.  On an
 // update stream the first write lands right after the last byte that
-// reading took.
+// reading took, a 0x1A that ended the text included.
 int write_text(const char* text, TextStream* stream);
 
 // Hands the stream's buffered bytes to the file.  Returns 0, or -1 (with

@@ -16,7 +16,7 @@
 
 class FixedClock : public platform::Clock {
  public:
-  platform::Date date{3, 5};
+  platform::Date date{1996, 3, 5};
   platform::Date today() override { return date; }
 };
 

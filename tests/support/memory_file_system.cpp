@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+using platform::Failure;
+
 MemoryFileSystem::MemoryFileSystem() {
-  files_[kOutput] = File{};
-  files_[kOutput].device = true;
+  for (const char* name : {kOutput, kError}) {
+    files_[name] = File{};
+    files_[name].device = true;
+  }
   handles_[kOutputHandle] = Handle{kOutput, 0, true, 1};
+  handles_[kErrorHandle] = Handle{kError, 0, true, 1};
 }
 
 void MemoryFileSystem::add_file(const std::string& path, const std::string& bytes, bool read_only) {
@@ -20,23 +25,57 @@ int MemoryFileSystem::open_count(const std::string& path) const {
   return it == files_.end() ? 0 : it->second.opens;
 }
 
+int MemoryFileSystem::syncs(const std::string& path) const {
+  auto it = files_.find(path);
+  return it == files_.end() ? 0 : it->second.syncs;
+}
+
+bool MemoryFileSystem::locked(const std::string& path) const {
+  auto it = files_.find(path);
+  return it != files_.end() && it->second.lock_held;
+}
+
+int MemoryFileSystem::failed(Failure failure) {
+  failure_ = failure;
+  return -1;
+}
+
+const char* MemoryFileSystem::failure_text() const {
+  switch (failure_) {
+    case Failure::none: return "no error";
+    case Failure::missing: return "No such file or directory";
+    case Failure::not_regular: return "not a regular file";
+    case Failure::locked: return "locked by another run";
+    case Failure::other: return kInjected;
+  }
+  return kInjected;
+}
+
 int MemoryFileSystem::open_existing(const char* path, platform::Access access) {
   auto it = files_.find(path);
-  if (it == files_.end() || path == std::string(kOutput)) return -1;
+  if (it == files_.end() || path == std::string(kOutput) || path == std::string(kError)) {
+    return failed(Failure::missing);
+  }
   File& file = it->second;
-  if (file.opens_left && *file.opens_left <= 0) return -1;
+  if (file.special) return failed(Failure::not_regular);
+  if (file.opens_left && *file.opens_left <= 0) return failed(Failure::other);
   const bool writable = access == platform::Access::read_write;
-  if (writable && file.read_only) return -1;
+  if (writable && file.read_only) return failed(Failure::other);
   if (file.opens_left) --*file.opens_left;
   ++file.opens;
   const int handle = next_handle_++;
   handles_[handle] = Handle{path, 0, writable, file.opens};
+  if (file.hook != nullptr && file.opens == file.hook_at_open) {
+    auto hook = file.hook;
+    file.hook = nullptr;
+    hook(*this);
+  }
   return handle;
 }
 
 long MemoryFileSystem::read(int handle, char* buffer, std::size_t size) {
   auto it = handles_.find(handle);
-  if (it == handles_.end()) return -1;
+  if (it == handles_.end() || is_stream(handle)) return failed(Failure::other);
   ++reads_;
   Handle& h = it->second;
   File& file = files_[h.path];
@@ -44,7 +83,7 @@ long MemoryFileSystem::read(int handle, char* buffer, std::size_t size) {
   const bool failing = file.fail_read_at && *file.fail_read_at < file.bytes.size() &&
                        h.open_number > file.fail_read_after_opens;
   const std::size_t end = failing ? *file.fail_read_at : file.bytes.size();
-  if (h.position >= end) return failing ? -1 : 0;
+  if (h.position >= end) return failing ? failed(Failure::other) : 0;
   const std::size_t n = std::min({size, end - h.position, file.read_limit.value_or(size)});
   std::memcpy(buffer, file.bytes.data() + h.position, n);
   h.position += n;
@@ -53,40 +92,89 @@ long MemoryFileSystem::read(int handle, char* buffer, std::size_t size) {
 
 long MemoryFileSystem::write(int handle, const char* bytes, std::size_t size) {
   auto it = handles_.find(handle);
-  if (it == handles_.end() || !it->second.writable) return -1;
+  if (it == handles_.end() || !it->second.writable) return failed(Failure::other);
   Handle& h = it->second;
   File& file = files_[h.path];
-  if (handle == kOutputHandle) h.position = file.bytes.size();  // a device: always at its end
+  if (is_stream(handle)) h.position = file.bytes.size();  // a device: always at its end
   std::size_t n = size;
-  if (file.fail_write_at) {
-    if (h.position >= *file.fail_write_at) return -1;
-    n = std::min(size, *file.fail_write_at - h.position);
+  if (file.fail_write_at && file.write_failures_left != 0 && h.position + size > *file.fail_write_at) {
+    if (file.write_failures_left > 0) --file.write_failures_left;
+    n = h.position >= *file.fail_write_at ? 0 : *file.fail_write_at - h.position;
   }
+  if (!is_stream(handle) && size_limit_ && h.position + n > *size_limit_) {
+    n = h.position >= *size_limit_ ? 0 : *size_limit_ - h.position;
+  }
+  if (n == 0 && size > 0) return failed(Failure::other);
   if (file.bytes.size() < h.position + n) file.bytes.resize(h.position + n);
   file.bytes.replace(h.position, n, bytes, n);
   h.position += n;
+  if (n < size) failed(Failure::other);
   return static_cast<long>(n);
 }
 
 std::int64_t MemoryFileSystem::seek(int handle, std::int64_t offset, platform::Origin origin) {
   auto it = handles_.find(handle);
-  if (it == handles_.end() || handle == kOutputHandle) return -1;
+  if (it == handles_.end() || is_stream(handle)) return failed(Failure::other);
   Handle& h = it->second;
   const auto size = static_cast<std::int64_t>(files_[h.path].bytes.size());
   const std::int64_t base = origin == platform::Origin::start ? 0
                             : origin == platform::Origin::current ? static_cast<std::int64_t>(h.position)
                                                                   : size;
-  if (base + offset < 0) return -1;
+  if (base + offset < 0) return failed(Failure::other);
   h.position = static_cast<std::size_t>(base + offset);
   return base + offset;
 }
 
+std::int64_t MemoryFileSystem::size(int handle) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end() || is_stream(handle)) return failed(Failure::other);
+  return static_cast<std::int64_t>(files_[it->second.path].bytes.size());
+}
+
+int MemoryFileSystem::reserve(int handle, std::int64_t offset, std::int64_t length) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end() || !it->second.writable) return failed(Failure::other);
+  File& file = files_[it->second.path];
+  const auto end = static_cast<std::size_t>(offset + length);
+  if (file.fail_reserve || (size_limit_ && end > *size_limit_)) return failed(Failure::other);
+  if (file.bytes.size() < end) file.bytes.resize(end, '\0');
+  return 0;
+}
+
+int MemoryFileSystem::truncate(int handle, std::int64_t length) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end() || !it->second.writable || length < 0) return failed(Failure::other);
+  files_[it->second.path].bytes.resize(static_cast<std::size_t>(length), '\0');
+  return 0;
+}
+
+int MemoryFileSystem::sync(int handle) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return failed(Failure::other);
+  File& file = files_[it->second.path];
+  ++file.syncs;
+  if (file.fail_sync == 0 || file.fail_sync == file.syncs) return failed(Failure::other);
+  return 0;
+}
+
+int MemoryFileSystem::lock(int handle) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end() || is_stream(handle)) return failed(Failure::other);
+  File& file = files_[it->second.path];
+  if (file.fail_lock || file.lock_held) return failed(Failure::locked);
+  file.lock_held = true;
+  it->second.holds_lock = true;
+  return 0;
+}
+
 int MemoryFileSystem::close(int handle) {
   auto it = handles_.find(handle);
-  if (it == handles_.end() || handle == kOutputHandle) return -1;
-  const bool fail = files_[it->second.path].fail_close;
+  if (it == handles_.end() || is_stream(handle)) return failed(Failure::other);
+  File& file = files_[it->second.path];
+  if (it->second.holds_lock) file.lock_held = false;
+  const bool fail = file.fail_close;
   handles_.erase(it);
-  return fail ? -1 : 0;
+  return fail ? failed(Failure::other) : 0;
 }
 
 bool MemoryFileSystem::is_character_device(int handle) {

@@ -1,5 +1,6 @@
-// An in-memory disk for tests, with standard output as one more file.
-// Any read, write or close can be made to fail at a chosen byte.
+// An in-memory disk for tests, with standard output and standard error as
+// two more files.  Any read, write, reservation, sync, lock or close can
+// be made to fail, and the disk can be given a size limit.
 #ifndef VELDOR_TESTS_MEMORY_FILE_SYSTEM_H_
 #define VELDOR_TESTS_MEMORY_FILE_SYSTEM_H_
 
@@ -12,16 +13,24 @@
 
 class MemoryFileSystem : public platform::FileSystem {
  public:
-  // The name under which standard output's bytes are kept.
+  // The names under which standard output's and standard error's bytes
+  // are kept.
   static constexpr const char* kOutput = "<standard output>";
+  static constexpr const char* kError = "<standard error>";
+  // The text that failure_text() gives for an injected failure.
+  static constexpr const char* kInjected = "injected failure";
 
   MemoryFileSystem();
 
   void add_file(const std::string& path, const std::string& bytes, bool read_only = false);
+  // A path that names something other than a regular file (a folder, a
+  // device): opening it fails with Failure::not_regular.
+  void add_special(const std::string& path) { files_[path].special = true; }
   void remove_file(const std::string& path) { files_.erase(path); }
   bool exists(const std::string& path) const { return files_.count(path) != 0; }
   const std::string& contents(const std::string& path) const { return files_.at(path).bytes; }
   const std::string& output() const { return contents(kOutput); }
+  const std::string& errors() const { return contents(kError); }
   void clear_output() { files_[kOutput].bytes.clear(); }
 
   // Standard output as a character device (unbuffered, the console: the
@@ -39,48 +48,92 @@ class MemoryFileSystem : public platform::FileSystem {
   void limit_reads(const std::string& path, std::size_t size) { files_[path].read_limit = size; }
   // Byte `offset` of `path` cannot be written: a write across it writes the
   // bytes before it and comes back short; a write starting there fails.
-  void fail_write_at(const std::string& path, std::size_t offset) { files_[path].fail_write_at = offset; }
+  // Only the first `times` writes that meet it fail (all, unless told).
+  void fail_write_at(const std::string& path, std::size_t offset, int times = -1) {
+    files_[path].fail_write_at = offset;
+    files_[path].write_failures_left = times;
+  }
+  // No file of the disk may grow past `size` bytes: a write or a
+  // reservation beyond it fails, as on a full disk.
+  void limit_file_size(std::size_t size) { size_limit_ = size; }
+  void fail_reserve(const std::string& path) { files_[path].fail_reserve = true; }
+  // The `which`-th sync of `path` fails (1 for the first; 0: every one).
+  void fail_sync(const std::string& path, int which = 0) { files_[path].fail_sync = which; }
+  void fail_lock(const std::string& path) { files_[path].fail_lock = true; }
   void fail_close(const std::string& path) { files_[path].fail_close = true; }
   // Opens of `path` fail once it has been opened `count` times.
   void fail_open_after(const std::string& path, int count) { files_[path].opens_left = count; }
+  // Calls `hook` once, right after `path` has been opened `count` times:
+  // the place where another run may change the file.
+  void on_open(const std::string& path, int count, void (*hook)(MemoryFileSystem&)) {
+    files_[path].hook_at_open = count;
+    files_[path].hook = hook;
+  }
 
   int open_count(const std::string& path) const;
-  int open_handles() const { return static_cast<int>(handles_.size()); }
+  // The files open, beside standard output and standard error.
+  int open_handles() const { return static_cast<int>(handles_.size()) - 2; }
   int reads() const { return reads_; }
+  int syncs(const std::string& path) const;
+  bool locked(const std::string& path) const;
 
   int open_existing(const char* path, platform::Access access) override;
   long read(int handle, char* buffer, std::size_t size) override;
   long write(int handle, const char* bytes, std::size_t size) override;
   std::int64_t seek(int handle, std::int64_t offset, platform::Origin origin) override;
+  std::int64_t size(int handle) override;
+  int reserve(int handle, std::int64_t offset, std::int64_t length) override;
+  int truncate(int handle, std::int64_t length) override;
+  int sync(int handle) override;
+  int lock(int handle) override;
   int close(int handle) override;
   bool is_character_device(int handle) override;
   int standard_output() const override { return kOutputHandle; }
+  int standard_error() const override { return kErrorHandle; }
+  platform::Failure last_failure() const override { return failure_; }
+  const char* failure_text() const override;
 
  private:
   static constexpr int kOutputHandle = 1;
+  static constexpr int kErrorHandle = 2;
   struct File {
     std::string bytes;
     bool read_only = false;
     bool device = false;
+    bool special = false;
     bool fail_close = false;
+    bool fail_reserve = false;
+    bool fail_lock = false;
+    bool lock_held = false;
+    int fail_sync = -1;
+    int syncs = 0;
     std::optional<std::size_t> fail_read_at;
     int fail_read_after_opens = 0;
     std::optional<std::size_t> read_limit;
     std::optional<std::size_t> fail_write_at;
+    int write_failures_left = -1;
     std::optional<int> opens_left;
     int opens = 0;
+    int hook_at_open = 0;
+    void (*hook)(MemoryFileSystem&) = nullptr;
   };
   struct Handle {
     std::string path;
     std::size_t position = 0;
     bool writable = false;
     int open_number = 0;  // 1 for the file's first open
+    bool holds_lock = false;
   };
+
+  int failed(platform::Failure failure);
+  bool is_stream(int handle) const { return handle == kOutputHandle || handle == kErrorHandle; }
 
   std::map<std::string, File> files_;
   std::map<int, Handle> handles_;
   int next_handle_ = 5;
   int reads_ = 0;
+  std::optional<std::size_t> size_limit_;
+  platform::Failure failure_ = platform::Failure::none;
 };
 
 #endif  // VELDOR_TESTS_MEMORY_FILE_SYSTEM_H_

@@ -1,76 +1,144 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace platform::posix {
+
+namespace {
+
+constexpr int kLockTries = 50;          // 50 tries 100 ms apart: 5 seconds
+constexpr long kLockPauseNs = 100000000;
+
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "not a regular file (a directory)";
+  if (S_ISCHR(mode)) return "not a regular file (a character device)";
+  if (S_ISBLK(mode)) return "not a regular file (a block device)";
+  if (S_ISFIFO(mode)) return "not a regular file (a FIFO)";
+  if (S_ISSOCK(mode)) return "not a regular file (a socket)";
+  return "not a regular file";
+}
+
+}  // namespace
+
+int PosixFileSystem::failed(int error) {
+  return failed_as(error == ENOENT || error == ENOTDIR ? Failure::missing : Failure::other, error);
+}
+
+int PosixFileSystem::failed_as(Failure failure, int error) {
+  failure_ = failure;
+  error_ = error;
+  return -1;
+}
+
+const char* PosixFileSystem::failure_text() const {
+  if (failure_ == Failure::none) return "no error";
+  return error_ != 0 ? std::strerror(error_) : own_text_;
+}
 
 int PosixFileSystem::open_existing(const char* path, Access access) {
   // Without O_CREAT or O_TRUNC: an existing file only, never emptied.
   const int mode = access == Access::read_write ? O_RDWR : O_RDONLY;
   int fd;
   do {
-    fd = ::open(path, mode | O_CLOEXEC | O_NOCTTY);
+    fd = ::open(path, mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  if (fd >= 0 && access == Access::read_only && ahead_.handle < 0) {
-    ahead_.handle = fd;
-    ahead_.begin = ahead_.end = 0;
+  // A directory opened for writing fails with EISDIR: say what it is.
+  if (fd < 0 && errno == EISDIR) {
+    own_text_ = kind_of(S_IFDIR);
+    return failed_as(Failure::not_regular, 0);
+  }
+  if (fd < 0) return failed(errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return failed(error);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    own_text_ = kind_of(st.st_mode);
+    return failed_as(Failure::not_regular, 0);
   }
   return fd;
 }
 
 long PosixFileSystem::read(int handle, char* buffer, std::size_t size) {
-  if (handle != ahead_.handle || size == 0) return read_from_kernel(handle, buffer, size);
-  if (ahead_.begin == ahead_.end) {
-    const long got = read_from_kernel(handle, ahead_.bytes, ReadAhead::kSize);
-    if (got <= 0) return got;
-    ahead_.begin = 0;
-    ahead_.end = static_cast<std::size_t>(got);
-  }
-  const std::size_t held = ahead_.end - ahead_.begin;
-  const std::size_t n = size < held ? size : held;
-  std::memcpy(buffer, ahead_.bytes + ahead_.begin, n);
-  ahead_.begin += n;
-  return static_cast<long>(n);
-}
-
-long PosixFileSystem::read_from_kernel(int handle, char* buffer, std::size_t size) {
   ssize_t n;
   do {
     n = ::read(handle, buffer, size);
   } while (n < 0 && errno == EINTR);
+  if (n < 0) failed(errno);
   return static_cast<long>(n);
 }
 
 long PosixFileSystem::write(int handle, const char* bytes, std::size_t size) {
-  if (handle == console_.fd()) return console_.write(bytes, size);
-  return write_all(handle, bytes, size);
+  errno = 0;
+  const long wrote = handle == console_.fd() ? console_.write(bytes, size) : write_all(handle, bytes, size);
+  if (wrote != static_cast<long>(size)) failed(errno != 0 ? errno : EIO);
+  return wrote;
 }
 
 std::int64_t PosixFileSystem::seek(int handle, std::int64_t offset, Origin origin) {
   const int whence = origin == Origin::start ? SEEK_SET : origin == Origin::current ? SEEK_CUR : SEEK_END;
-  if (handle == ahead_.handle) {
-    // The kernel's position stands after the bytes read ahead.
-    if (origin == Origin::current) offset -= static_cast<std::int64_t>(ahead_.end - ahead_.begin);
-    ahead_.begin = ahead_.end = 0;
+  const off_t at = ::lseek(handle, static_cast<off_t>(offset), whence);
+  if (at < 0) return failed(errno);
+  return static_cast<std::int64_t>(at);
+}
+
+std::int64_t PosixFileSystem::size(int handle) {
+  struct stat st;
+  if (::fstat(handle, &st) != 0) return failed(errno);
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+int PosixFileSystem::reserve(int handle, std::int64_t offset, std::int64_t length) {
+  if (length <= 0) return 0;
+  int error;
+  do {
+    error = ::posix_fallocate(handle, static_cast<off_t>(offset), static_cast<off_t>(length));
+  } while (error == EINTR);
+  return error == 0 ? 0 : failed(error);
+}
+
+int PosixFileSystem::truncate(int handle, std::int64_t length) {
+  int result;
+  do {
+    result = ::ftruncate(handle, static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : failed(errno);
+}
+
+int PosixFileSystem::sync(int handle) {
+  // EINVAL: a file that cannot be synced, which holds nothing to lose.
+  if (::fsync(handle) != 0 && errno != EINVAL) return failed(errno);
+  return 0;
+}
+
+int PosixFileSystem::lock(int handle) {
+  for (int attempt = 0;; ++attempt) {
+    if (::flock(handle, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return failed(errno);
+    if (attempt + 1 == kLockTries) {
+      own_text_ = "locked by another run";
+      return failed_as(Failure::locked, 0);
+    }
+    struct timespec pause = {0, kLockPauseNs};
+    ::nanosleep(&pause, nullptr);
   }
-  return static_cast<std::int64_t>(::lseek(handle, static_cast<off_t>(offset), whence));
 }
 
 int PosixFileSystem::close(int handle) {
-  if (handle == ahead_.handle) ahead_.handle = -1;
-  int result = 0;
-  const int flags = ::fcntl(handle, F_GETFL);
-  if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && ::fsync(handle) != 0 && errno != EINVAL) {
-    result = -1;  // EINVAL: a device or pipe that cannot be synced
-  }
   // On Linux the descriptor is released even when close reports EINTR.
-  if (::close(handle) != 0 && errno != EINTR) result = -1;
-  return result;
+  if (::close(handle) != 0 && errno != EINTR) return failed(errno);
+  return 0;
 }
 
 bool PosixFileSystem::is_character_device(int handle) {

@@ -13,36 +13,36 @@ class PosixFileSystem : public FileSystem {
   // goes through `console`.
   explicit PosixFileSystem(ConsoleOutput& console) : console_(console) {}
 
+  // Opens without blocking (O_NONBLOCK, so that a FIFO cannot hold the
+  // run) and refuses anything but a regular file.
   int open_existing(const char* path, Access access) override;
   long read(int handle, char* buffer, std::size_t size) override;
   long write(int handle, const char* bytes, std::size_t size) override;
   std::int64_t seek(int handle, std::int64_t offset, Origin origin) override;
-  // A file opened for writing is synced before it is closed, so that a
-  // full or failing disk shows here and not after the program has ended.
+  std::int64_t size(int handle) override;
+  // posix_fallocate: the blocks are allocated, so a full disk or a file
+  // size limit (with SIGXFSZ ignored: EFBIG) shows here.
+  int reserve(int handle, std::int64_t offset, std::int64_t length) override;
+  int truncate(int handle, std::int64_t length) override;
+  int sync(int handle) override;
+  // flock(LOCK_EX | LOCK_NB), tried again for some seconds.
+  int lock(int handle) override;
   int close(int handle) override;
   bool is_character_device(int handle) override;
   int standard_output() const override { return console_.fd(); }
+  int standard_error() const override { return 2; }
+  Failure last_failure() const override { return failure_; }
+  const char* failure_text() const override;
 
  private:
-  // Reads ahead in large blocks for one file opened read-only, the first
-  // one that is open at a time (the day's log on each pass), and hands its
-  // bytes out in the sizes asked for.  A stream fills its 1024-byte buffer
-  // from here, and a multi-megabyte log then costs a few hundred system
-  // calls instead of some hundred thousand.  Files opened for reading and
-  // writing are never read ahead: their position must stay where the
-  // stream's reading left it.
-  struct ReadAhead {
-    static constexpr std::size_t kSize = 32 * 1024;
-    int handle = -1;
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    char bytes[kSize];
-  };
-
-  long read_from_kernel(int handle, char* buffer, std::size_t size);
+  // Keeps errno of the call that failed; returns -1.
+  int failed(int error);
+  int failed_as(Failure failure, int error);
 
   ConsoleOutput& console_;
-  ReadAhead ahead_;
+  Failure failure_ = Failure::none;
+  int error_ = 0;  // errno of the last failure, or 0 for a failure of our own
+  const char* own_text_ = "";
 };
 
 }  // namespace platform::posix

@@ -7,7 +7,7 @@ namespace platform::windows {
 Date WindowsClock::today() {
   SYSTEMTIME now;
   GetLocalTime(&now);
-  return Date{now.wMonth, now.wDay};
+  return Date{now.wYear, now.wMonth, now.wDay};
 }
 
 }  // namespace platform::windows

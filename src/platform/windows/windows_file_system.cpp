@@ -6,60 +6,118 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace platform::windows {
 
 namespace {
 
 constexpr UINT kShiftJis = 932;
+constexpr int kLockTries = 50;  // 50 tries 100 ms apart: 5 seconds
+constexpr DWORD kLockPauseMs = 100;
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;  // the lock's byte: far past any file's end
 
 }  // namespace
 
+int WindowsFileSystem::failed(int error) {
+  failure_ = error == ENOENT ? Failure::missing : Failure::other;
+  error_ = error;
+  return -1;
+}
+
+int WindowsFileSystem::failed_as(Failure failure, const char* text) {
+  failure_ = failure;
+  error_ = 0;
+  own_text_ = text;
+  return -1;
+}
+
+const char* WindowsFileSystem::failure_text() const {
+  if (failure_ == Failure::none) return "no error";
+  return error_ != 0 ? std::strerror(error_) : own_text_;
+}
+
 int WindowsFileSystem::open_existing(const char* path, Access access) {
-  wchar_t wide[MAX_PATH];
-  const int length = MultiByteToWideChar(kShiftJis, MB_ERR_INVALID_CHARS, path, -1, wide, MAX_PATH);
-  if (length <= 0) return -1;  // not Shift-JIS, or too long for a path
+  static wchar_t wide[32768];  // the longest path that Windows takes
+  const int length = MultiByteToWideChar(kShiftJis, MB_ERR_INVALID_CHARS, path, -1, wide, 32768);
+  if (length <= 0) return failed_as(Failure::other, "not a Shift-JIS file name, or too long");
   // Without _O_CREAT or _O_TRUNC: an existing file only, never emptied.
   const int mode = (access == Access::read_write ? _O_RDWR : _O_RDONLY) | _O_BINARY | _O_NOINHERIT;
   int handle = -1;
-  if (_wsopen_s(&handle, wide, mode, _SH_DENYNO, 0) != 0) return -1;
-  if (access == Access::read_write) {
-    for (int& slot : writable_) {
-      if (slot < 0) {
-        slot = handle;
-        break;
-      }
+  const errno_t error = _wsopen_s(&handle, wide, mode, _SH_DENYNO, 0);
+  if (error != 0) {
+    // A folder cannot be opened at all: say what it is.
+    const DWORD attributes = GetFileAttributesW(wide);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return failed_as(Failure::not_regular, "not a regular file (a directory)");
     }
+    return failed(error);
+  }
+  struct _stat64 st;
+  if (_fstat64(handle, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    _close(handle);
+    return failed_as(Failure::not_regular, "not a regular file (a device or a pipe)");
   }
   return handle;
 }
 
 long WindowsFileSystem::read(int handle, char* buffer, std::size_t size) {
   const unsigned chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
-  return _read(handle, buffer, chunk);
+  const int n = _read(handle, buffer, chunk);
+  if (n < 0) failed(errno);
+  return n;
 }
 
 long WindowsFileSystem::write(int handle, const char* bytes, std::size_t size) {
-  if (handle == console_.fd()) return console_.write(bytes, size);
-  return write_all(handle, bytes, size);
+  errno = 0;
+  const long wrote = handle == console_.fd() ? console_.write(bytes, size) : write_all(handle, bytes, size);
+  if (wrote != static_cast<long>(size)) failed(errno != 0 ? errno : EIO);
+  return wrote;
 }
 
 std::int64_t WindowsFileSystem::seek(int handle, std::int64_t offset, Origin origin) {
   const int whence = origin == Origin::start ? SEEK_SET : origin == Origin::current ? SEEK_CUR : SEEK_END;
-  return _lseeki64(handle, offset, whence);
+  const std::int64_t at = _lseeki64(handle, offset, whence);
+  return at < 0 ? failed(errno) : at;
 }
 
-int WindowsFileSystem::close(int handle) {
-  int result = 0;
-  for (int& slot : writable_) {
-    if (slot != handle) continue;
-    slot = -1;
-    if (_commit(handle) != 0) result = -1;
-  }
-  if (_close(handle) != 0) result = -1;
-  return result;
+std::int64_t WindowsFileSystem::size(int handle) {
+  struct _stat64 st;
+  if (_fstat64(handle, &st) != 0) return failed(errno);
+  return st.st_size;
 }
+
+int WindowsFileSystem::reserve(int handle, std::int64_t offset, std::int64_t length) {
+  const std::int64_t current = size(handle);
+  if (current < 0) return -1;
+  if (length <= 0 || offset + length <= current) return 0;
+  const errno_t error = _chsize_s(handle, offset + length);
+  return error == 0 ? 0 : failed(error);
+}
+
+int WindowsFileSystem::truncate(int handle, std::int64_t length) {
+  const errno_t error = _chsize_s(handle, length);
+  return error == 0 ? 0 : failed(error);
+}
+
+int WindowsFileSystem::sync(int handle) { return _commit(handle) == 0 ? 0 : failed(errno); }
+
+int WindowsFileSystem::lock(int handle) {
+  HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+  if (file == INVALID_HANDLE_VALUE) return failed(EBADF);
+  for (int attempt = 0; attempt < kLockTries; ++attempt) {
+    OVERLAPPED where{};
+    where.OffsetHigh = kLockOffsetHigh;
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) return 0;
+    if (GetLastError() != ERROR_LOCK_VIOLATION) return failed_as(Failure::other, "the file cannot be locked");
+    Sleep(kLockPauseMs);
+  }
+  return failed_as(Failure::locked, "locked by another run");
+}
+
+int WindowsFileSystem::close(int handle) { return _close(handle) == 0 ? 0 : failed(errno); }
 
 bool WindowsFileSystem::is_character_device(int handle) {
   struct _stat64 st;

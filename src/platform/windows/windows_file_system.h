@@ -15,22 +15,36 @@ class WindowsFileSystem : public FileSystem {
   // goes through `console`.
   explicit WindowsFileSystem(ConsoleOutput& console) : console_(console) {}
 
+  // Refuses anything but a regular file (a folder, a device such as NUL
+  // or CON, a pipe).
   int open_existing(const char* path, Access access) override;
   long read(int handle, char* buffer, std::size_t size) override;
   long write(int handle, const char* bytes, std::size_t size) override;
   std::int64_t seek(int handle, std::int64_t offset, Origin origin) override;
-  // A file opened for writing is committed to the disk before it is
-  // closed, so that a full or failing disk shows here.
+  std::int64_t size(int handle) override;
+  // _chsize_s: the file grows to the end of the range, its new bytes
+  // written as zeros, so a full disk shows here.
+  int reserve(int handle, std::int64_t offset, std::int64_t length) override;
+  int truncate(int handle, std::int64_t length) override;
+  int sync(int handle) override;
+  // LockFileEx on one byte far beyond any real file's end, so that the
+  // lock keeps other runs out without blocking their reads of the text.
+  int lock(int handle) override;
   int close(int handle) override;
   bool is_character_device(int handle) override;
   int standard_output() const override { return console_.fd(); }
+  int standard_error() const override { return 2; }
+  Failure last_failure() const override { return failure_; }
+  const char* failure_text() const override;
 
  private:
-  // The handles opened for writing; the run has one at most.
-  static constexpr int kMaxWritable = 4;
-  int writable_[kMaxWritable] = {-1, -1, -1, -1};
+  int failed(int error);
+  int failed_as(Failure failure, const char* text);
 
   ConsoleOutput& console_;
+  Failure failure_ = Failure::none;
+  int error_ = 0;  // errno of the last failure, or 0 for a failure of our own
+  const char* own_text_ = "";
 };
 
 }  // namespace platform::windows

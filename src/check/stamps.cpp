@@ -1,4 +1,4 @@
-#include "check/run_state.h"
+#include "check/stamps.h"
 
 #include <cstring>
 
@@ -29,5 +29,7 @@ int compare_stamps(const char* a, const char* b) {
     if (x != y || x == 0) return x - y;
   }
 }
+
+bool is_empty_stamp(const char* stamp) { return stamp[0] == '\0' || stamp[0] == '\n'; }
 
 }  // namespace check

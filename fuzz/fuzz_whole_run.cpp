@@ -1,7 +1,7 @@
 // A whole run on arbitrary settings and log bytes, with one injected fault
-// chosen by the input.  The run must end with a known status, print its
-// banner, and never change the settings file before its first `*a` or make
-// it shorter.
+// chosen by the input.  The run must end with a known status and print its
+// banner.  It never changes the settings file before its first `*a` or
+// makes it shorter, and a run that failed leaves it as it was.
 //
 // Input: byte 0 picks the fault, bytes 1-2 its offset, bytes 3-4 where the
 // rest splits into VELDOR.DEF and the log.
@@ -53,9 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = h.run();
   if (status < 0 || status > 3) std::abort();
   if (fault != 5 && h.files.output().compare(0, 7, "\x1B[2J\x1B[H") != 0) std::abort();
-  if (h.files.open_handles() != 1) std::abort();
+  if (h.files.open_handles() != 0) std::abort();
 
   const std::string& after = h.files.contents("VELDOR.DEF");
+  // The one failure after the data is on the disk: the close.
+  if (status != 0 && fault != 4 && after != settings) std::abort();
   if (after.size() < settings.size()) std::abort();
   std::size_t first_change = 0;
   while (first_change < settings.size() && after[first_change] == settings[first_change]) ++first_change;
