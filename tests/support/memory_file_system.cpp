@@ -64,6 +64,7 @@ long MemoryFileSystem::write(int handle, const char* bytes, std::size_t size) {
   }
   if (file.bytes.size() < h.position + n) file.bytes.resize(h.position + n);
   file.bytes.replace(h.position, n, bytes, n);
+  if (handle == kOutputHandle) output_writes_.emplace_back(bytes, n);
   h.position += n;
   return static_cast<long>(n);
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -22,7 +23,12 @@ class MemoryFileSystem : public platform::FileSystem {
   bool exists(const std::string& path) const { return files_.count(path) != 0; }
   const std::string& contents(const std::string& path) const { return files_.at(path).bytes; }
   const std::string& output() const { return contents(kOutput); }
-  void clear_output() { files_[kOutput].bytes.clear(); }
+  // Standard output's bytes as the writes brought them, one string a write.
+  const std::vector<std::string>& output_writes() const { return output_writes_; }
+  void clear_output() {
+    files_[kOutput].bytes.clear();
+    output_writes_.clear();
+  }
 
   // Standard output as a character device (unbuffered, the console: the
   // default) or a disk file.  Takes effect for streams made after it.
@@ -79,6 +85,7 @@ class MemoryFileSystem : public platform::FileSystem {
 
   std::map<std::string, File> files_;
   std::map<int, Handle> handles_;
+  std::vector<std::string> output_writes_;
   int next_handle_ = 5;
   int reads_ = 0;
 };
