@@ -24,7 +24,7 @@ void format_decimal(std::int16_t number, char* out) {
 
 // Collects a formatted text and hands it to the stream in one write_text.
 // On a console that is one write, and a console that takes escape
-// sequences apart write by write (Windows's) sees each sequence whole.  A
+// sequences apart write by write sees each sequence whole.  A
 // text longer than the buffer goes in pieces; each cut is made before the
 // last ESC of the buffer's final kLongestSequence bytes, so a sequence of up
 // to that length is never split.
