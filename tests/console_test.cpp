@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "memory_file_system.h"
 
 namespace {
@@ -31,6 +34,33 @@ TEST_F(PrintFormat, LongFormatGoesOutWhole) {
   const std::string format(300, 'f');
   EXPECT_EQ(console.print_format((format + "%s").c_str(), {"!"}), 0);
   EXPECT_EQ(files.output(), format + "!");
+}
+
+// A console that takes escape sequences apart write by write must get each
+// sequence whole: a cursor move split into "\x1B[", "4", ";", "11", "H"
+// shows its tail as text.
+TEST_F(PrintFormat, FormattedTextIsOneWriteOnADevice) {
+  EXPECT_EQ(console.print_format("\x1B[%d;%dH", {std::int16_t{4}, std::int16_t{11}}), 0);
+  EXPECT_EQ(console.print_format("%s ]\n", {"2026/12/19 23:41:07"}), 0);
+  EXPECT_EQ(files.output_writes(), (std::vector<std::string>{"\x1B[4;11H", "2026/12/19 23:41:07 ]\r\n"}));
+}
+
+TEST_F(PrintFormat, TextLongerThanTheBufferIsNeverCutInsideASequence) {
+  const std::string sequence = "\x1B[12;9H";
+  for (std::size_t before = 200; before <= 300; ++before) {
+    SCOPED_TRACE(before);
+    files.clear_output();
+    const std::string text = std::string(before, 'f') + sequence + std::string(300, 'g');
+    EXPECT_EQ(console.print_format("%s", {text.c_str()}), 0);
+    EXPECT_EQ(files.output(), text);
+    EXPECT_GT(files.output_writes().size(), 1u);
+    for (const std::string& write : files.output_writes()) {
+      const std::size_t esc = write.find('\x1B');
+      if (esc != std::string::npos) {
+        EXPECT_EQ(write.substr(esc, sequence.size()), sequence);
+      }
+    }
+  }
 }
 
 using PrintLine = ConsoleFixture;

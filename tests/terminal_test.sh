@@ -1,105 +1,148 @@
 #!/usr/bin/env bash
-# Runs veldor in a real terminal: tmux, 80x25, a UTF-8 locale.  Checks the
-# report's cells on the captured screen, that the pause waits for a key and
-# ends on one, that VELDOR.DEF is updated, and that the terminal's mode is
-# the same afterwards; then that Ctrl-C at the pause also leaves the mode
-# as it was, and the settings untouched.
+# Runs veldor in a real terminal as a user would: tmux, 80x25, a UTF-8
+# locale, typed at the prompt of an interactive shell with job control,
+# bash and then sh (dash).  In each shell:
+#  - after a command line that wrapped over three rows, and after `seq 40`,
+#    the report's rows stand where they belong: the clear also homes;
+#  - the pause waits; one key ends it, and so does Ctrl-C: status 0 and
+#    VELDOR.DEF updated;
+#  - Ctrl-Z at the pause hands the shell the terminal in its own mode, and
+#    after `fg` one key ends the pause, with no Enter;
+#  - started in the background, the run waits at the pause until `fg`;
+#  - SIGINT, SIGTERM or SIGHUP from elsewhere ends the run with status
+#    128 + the signal and leaves VELDOR.DEF as it was;
+# and every time the terminal's mode (`stty -a`) is the same afterwards.
 #   terminal_test.sh VELDOR_EXECUTABLE EXAMPLES_DIR
 set -u
 exe=$(realpath "$1")
 examples=$(realpath "$2")
+. "$(dirname "$0")/tmux_screen.sh"
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed (apt-get install tmux)"
-  exit 77
-fi
-
-dir=$(mktemp -d "${TMPDIR:-/tmp}/veldor-tmux.XXXXXX")
-sock="veldor-test-$$"
-trap 'tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$dir"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  tmux -L "$sock" capture-pane -p -t check 2>/dev/null | cat -A
-  exit 1
-}
-
-screen() { tmux -L "$sock" capture-pane -p -t check; }
-row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
-
-# Waits up to $2 seconds for the file $1.
-wait_for_file() {
-  for _ in $(seq $(($2 * 10))); do [ -s "$1" ] && return 0; sleep 0.1; done
-  return 1
-}
-
-wait_for_prompt() {
-  for _ in $(seq 100); do screen | grep -q '続行するには' && return 0; sleep 0.1; done
-  return 1
-}
-
-# Starts one run in a new tmux session named "check".
-start_run() {
-  rm -f "$dir"/before "$dir"/after "$dir"/status
-  cat >"$dir/run.sh" <<RUN
-cd "$dir" || exit 1
-trap true INT  # the script goes on after Ctrl-C; its children keep the default
-stty -g >before
-timeout --foreground 60 "$exe"
+make_day "$work"
+original=$(cat "$work/VELDOR.DEF")
+# The run as the shell starts it, `sh run`: it notes the terminal's mode
+# before and after, the program's process id and its exit status.  It goes
+# on after a Ctrl-C that ends the program; the program keeps the default.
+cat >"$work/run" <<RUN
+trap true INT
+stty -a >before
+sh -c 'echo \$\$ >pid; exec "\$0"' "$exe"
 echo \$? >status
-stty -g >after
-exec sleep 600
+stty -a >after
 RUN
-  tmux -L "$sock" -f /dev/null new-session -d -s check -x 80 -y 25 \
-    -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "bash $dir/run.sh" || fail "tmux did not start"
+
+# Types the command line $1 and Enter at the shell's prompt.
+type_line() {
+  keys -l "$1"
+  keys Enter
 }
 
-mkdir "$dir/LOG"
-cp "$examples/VELDOR.DEF" "$dir/VELDOR.DEF"
-cp "$examples/sample.log" "$dir/LOG/NF$(date +%m%d).LOG"
-original=$(cat "$dir/VELDOR.DEF")
+# Resets the day and types the command line $1 that starts a run.
+start_run() {
+  (cd "$work" && rm -f before after status pid stopped && cp "$examples/VELDOR.DEF" VELDOR.DEF)
+  type_line "$1"
+}
 
-# --- a run ended by a key -------------------------------------------------
-start_run
-wait_for_prompt || fail "no pause prompt"
+# The state of the program's process as ps shows it: S+ for sleeping in
+# the terminal's foreground job, T for stopped.
+state() { ps -o stat= -p "$(cat "$work/pid")"; }
 
-# Title at row 4, column 11; stamps at rows 6 and 9 from column 27; the
-# verdict at row 12, column 9.  Each double-byte character takes two
-# columns, as on the DOS console.
-[ "$(row 4)" = "          ☆ ☆ ☆ 　前回　ＬＯＧ　ＯＵＴ　☆ ☆ ☆" ] || fail "title not at row 4, column 11: '$(row 4)'"
-line6=$(row 6)
-line9=$(row 9)
-[ "${line6:0:4}" = "    " ] || fail "host label not at column 5"
-[ "${line9:0:4}" = "    " ] || fail "recorded label not at column 5"
-# Display columns before the stamps: 26 each.
-host_prefix="    ◆ ホスト側          [ "
-recorded_prefix="    ◇ パソコン側        [ "
-[ "$line6" = "${host_prefix}2026/12/19 23:41:07 ]" ] || fail "host stamp line: '$line6'"
-[ "$line9" = "${recorded_prefix}2026/12/19 23:41:07 ]" ] || fail "recorded stamp line: '$line9'"
-[ "$(printf '%s' "$host_prefix" | LC_ALL=C.UTF-8 wc -L)" = 26 ] || fail "host stamp does not start at column 27"
-[ "$(printf '%s' "$recorded_prefix" | LC_ALL=C.UTF-8 wc -L)" = 26 ] || fail "recorded stamp does not start at column 27"
-[ "$(row 12)" = "        ＯＫ！！" ] || fail "verdict not at row 12, column 9: '$(row 12)'"
+# Waits up to 10 seconds for the pause to wait for its key: the program
+# blocked in the foreground, with the terminal in the pause's mode (not
+# canonical), and the prompt on the screen.
+wait_for_pause() {
+  wait_for_file "$work/pid" 10 || fail "$shell: the run did not start"
+  local tty
+  tty=$(tmux -L "$sock" display-message -p -t check '#{pane_tty}')
+  for _ in $(seq 100); do
+    case $(state) in
+      S*+*)
+        if stty -a -F "$tty" | grep -q -e '-icanon'; then
+          wait_for_text '続行するには' 5 || fail "$shell: no pause prompt"
+          return 0
+        fi
+        ;;
+    esac
+    sleep 0.1
+  done
+  fail "$shell: the pause waits for no single key; state $(state), mode $(stty -a -F "$tty" | grep -o -e '-*icanon')"
+}
 
-sleep 1
-screen | grep -q '続行するには' || fail "the prompt went away without a key"
-[ -e "$dir/status" ] && fail "the pause did not wait for a key"
+# Waits for the end of the run and checks its status ($1), the terminal's
+# mode and whether VELDOR.DEF was updated ($2: updated or kept).
+check_end() {
+  wait_for_file "$work/after" 10 || fail "$shell: the run did not end"
+  [ "$(cat "$work/status")" = "$1" ] || fail "$shell: exit status $(cat "$work/status"), not $1"
+  cmp -s "$work/before" "$work/after" || fail "$shell: terminal mode changed: $(diff "$work/before" "$work/after")"
+  if [ "$2" = updated ]; then
+    grep -q '^2026/12/20 21:13:44' "$work/VELDOR.DEF" || fail "$shell: VELDOR.DEF was not updated"
+  else
+    [ "$(cat "$work/VELDOR.DEF")" = "$original" ] || fail "$shell: VELDOR.DEF changed"
+  fi
+}
 
-tmux -L "$sock" send-keys -t check x
-wait_for_file "$dir/status" 10 || fail "one key did not end the pause"
-[ "$(cat "$dir/status")" = 0 ] || fail "exit status $(cat "$dir/status")"
-wait_for_file "$dir/after" 5 || fail "no terminal mode after the run"
-cmp -s "$dir/before" "$dir/after" || fail "terminal mode changed: $(cat "$dir/before") -> $(cat "$dir/after")"
-grep -q '^2026/12/20 21:13:44' "$dir/VELDOR.DEF" || fail "VELDOR.DEF was not updated"
-tmux -L "$sock" kill-session -t check
+for shell in bash sh; do
+  case $shell in
+    bash) open_window "bash --norc --noprofile -i" ;;
+    sh) open_window "sh -i" ;;
+  esac
+  wait_for_text '$' 10 || fail "$shell: no shell prompt"
 
-# --- Ctrl-C at the pause -----------------------------------------------------
-cp "$examples/VELDOR.DEF" "$dir/VELDOR.DEF"
-start_run
-wait_for_prompt || fail "no pause prompt (second run)"
-tmux -L "$sock" send-keys -t check C-c
-wait_for_file "$dir/after" 10 || fail "Ctrl-C did not end the run"
-[ "$(cat "$dir/status")" != 0 ] || fail "Ctrl-C ended the run with status 0"
-cmp -s "$dir/before" "$dir/after" || fail "terminal mode changed after Ctrl-C"
-[ "$(cat "$dir/VELDOR.DEF")" = "$original" ] || fail "VELDOR.DEF changed after Ctrl-C at the report"
+  # A fresh screen and a command line over three rows: the cursor stands on
+  # row 4, where the title goes.
+  start_run ": $(printf 'x%.0s' $(seq 188)); sh run"
+  wait_for_pause
+  check_report_rows
+  sleep 0.5
+  [ -e "$work/status" ] && fail "$shell: the pause did not wait for a key"
+  keys x
+  check_end 0 updated
+
+  # After a screenful of output, with the cursor at the bottom; Ctrl-C is a
+  # key like any other.
+  start_run "seq 40; sh run"
+  wait_for_pause
+  check_report_rows
+  keys C-c
+  check_end 0 updated
+
+  # Ctrl-Z, the shell in its own mode, then `fg` and one key.
+  start_run "sh run"
+  wait_for_pause
+  keys C-z
+  wait_for_text 'Stopped' 10 || fail "$shell: Ctrl-Z did not stop the job"
+  type_line "stty -a >stopped"
+  wait_for_file "$work/stopped" 10 || fail "$shell: no shell after Ctrl-Z"
+  cmp -s "$work/before" "$work/stopped" || fail "$shell: terminal mode at the stop: $(diff "$work/before" "$work/stopped")"
+  type_line "fg"
+  wait_for_pause
+  keys x
+  check_end 0 updated
+
+  # In the background the run stops at the pause (reading the terminal)
+  # and waits there for `fg`.
+  start_run "sh run &"
+  wait_for_file "$work/pid" 10 || fail "$shell: the run did not start in the background"
+  for _ in $(seq 100); do
+    case $(state) in T*) break ;; esac
+    sleep 0.1
+  done
+  case $(state) in
+    T*) ;;
+    *) fail "$shell: the run in the background did not stop at the pause: state $(state)" ;;
+  esac
+  type_line "fg"
+  wait_for_pause
+  keys x
+  check_end 0 updated
+
+  # A signal from elsewhere ends the run without the update.
+  for signal in INT:130 TERM:143 HUP:129; do
+    start_run "sh run"
+    wait_for_pause
+    kill -s "${signal%:*}" "$(cat "$work/pid")"
+    check_end "${signal#*:}" kept
+  done
+  echo "$shell: passed"
+done
 echo "terminal test passed"

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/windows/interpreter_pause.h"
 #include "platform/windows/console_output.h"
+#include "platform/windows/escape_parser.h"
 #include "platform/windows/windows_file_system.h"
 #include "scratch_dir.h"
 #include "sjis.h"
@@ -115,6 +117,64 @@ TEST(ConsoleOutput, HoldsBackOnlyAnUnfinishedCharacter) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::windows::whole_characters(c.bytes.data(), c.bytes.size()), c.whole) << c.bytes;
+  }
+}
+
+// What the parser makes of `writes`, one after the other: "text(...)" for
+// each text piece, "H:4,11" and the like for each sequence ("!" after the
+// final byte when it is foreign, "ESC" before it when ESC alone opened it).
+std::string parse(const std::vector<std::string>& writes) {
+  platform::windows::EscapeParser parser;
+  std::string trace;
+  for (const std::string& write : writes) {
+    for (std::size_t done = 0; done < write.size();) {
+      std::size_t taken = 0;
+      const auto piece = parser.take(write.data() + done, write.size() - done, taken);
+      if (piece == platform::windows::EscapeParser::Piece::text) {
+        trace += "text(" + write.substr(done, taken) + ") ";
+      } else if (piece == platform::windows::EscapeParser::Piece::sequence) {
+        const platform::windows::EscapeSequence& s = parser.sequence();
+        trace += std::string(s.control ? "" : "ESC") + s.final + (s.foreign ? "!" : "") + ":";
+        for (int i = 0; i < s.count; ++i) trace += (i > 0 ? "," : "") + std::to_string(s.parameters[i]);
+        trace += " ";
+      }
+      done += taken;
+    }
+  }
+  return trace;
+}
+
+TEST(EscapeParser, TakesSequencesOutOfTheText) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> writes;
+    const char* trace;
+  };
+  const Case cases[] = {
+      {"CursorMove", {"\x1B[4;11H"}, "H:4,11 "},
+      {"SplitAsTheOldConsoleLayerWroteIt", {"\x1B[", "4", ";", "11", "H"}, "H:4,11 "},
+      {"TextAround", {"ab\x1B[2J\x1B[Hcd"}, "text(ab) J:2 H: text(cd) "},
+      {"EmptyParameters", {"\x1B[;5H\x1B[m\x1B[5;32m"}, "H:0,5 m: m:5,32 "},
+      {"ForeignBytes", {"\x1B[?25l"}, "l!:25 "},
+      {"EscapeAlone", {"\x1B" "7x"}, "ESC7: text(x) "},
+      {"ControlByteDropsTheSequence", {"\x1B[4\n"}, "text(\n) "},
+      {"ShiftJisDropsTheSequence", {"\x1B[4\x82\xA0"}, "text(\x82\xA0) "},
+      {"EscapeRestarts", {"\x1B[4\x1B[5H"}, "H:5 "},
+      {"LargeAndManyParameters", {"\x1B[123456;1;2;3;4;5;6;7;8;9m"}, "m:9999,1,2,3,4,5,6,7 "},
+      {"UnfinishedAtTheEnd", {"a\x1B[4;1"}, "text(a) "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse(c.writes), c.trace) << c.name;
+}
+
+// The characters that no console shows in one column are the ones that
+// glibc's wcwidth gives two in a UTF-8 locale, as the POSIX side pads them.
+TEST(ConsoleOutput, WideCharactersAreKanaKanjiAndFullWidthForms) {
+  for (wchar_t wide : {L'あ', L'ア', L'漢', L'Ｏ', L'！', L'\u3000', L'・', L'〒', L'㈱', L'㍉', L'￢'}) {
+    EXPECT_TRUE(platform::windows::is_wide(wide)) << static_cast<int>(wide);
+  }
+  for (wchar_t narrow : {L'A', L'\uFF71' /* half-width ｱ */, L'☆', L'◆', L'◇', L'①', L'Ⅰ', L'Α', L'Б', L'─', L'※',
+                         L'×', L'→', L'\uE000' /* user-defined */}) {
+    EXPECT_FALSE(platform::windows::is_wide(narrow)) << static_cast<int>(narrow);
   }
 }
 

@@ -22,6 +22,64 @@ void format_decimal(std::int16_t number, char* out) {
   *out = '\0';
 }
 
+// Collects a formatted text and hands it to the stream in one write_text.
+// On a console that is one write, and a console that takes escape
+// sequences apart write by write sees each sequence whole.  A
+// text longer than the buffer goes in pieces; each cut is made before the
+// last ESC of the buffer's final kLongestSequence bytes, so a sequence of up
+// to that length is never split.
+class Composer {
+ public:
+  explicit Composer(TextStream& stream) : stream_(stream) {}
+
+  void put(char c) {
+    if (used_ == kSize) cut();
+    text_[used_++] = c;
+  }
+  void put(const char* text) {
+    while (*text != '\0') put(*text++);
+  }
+
+  // Writes what is left.  Returns 0, or -1 when any write failed.
+  int finish() {
+    write_start(used_);
+    return result_;
+  }
+
+ private:
+  // 256 bytes are 512 at most once each LF is CR LF: they fit the stream's
+  // buffer, which an unbuffered stream empties at every write_text.
+  static constexpr std::size_t kSize = 256;
+  static constexpr std::size_t kLongestSequence = 32;
+  static_assert(2 * kSize <= kStreamBufferSize);
+
+  void cut() {
+    std::size_t at = used_;
+    for (std::size_t i = used_ - 1; i >= used_ - kLongestSequence; --i) {
+      if (text_[i] == '\x1B') {
+        at = i;
+        break;
+      }
+    }
+    write_start(at);
+  }
+
+  // Writes text_[0, count) and moves the rest to the front.
+  void write_start(std::size_t count) {
+    const char kept = text_[count];
+    text_[count] = '\0';
+    if (count > 0 && write_text(text_, &stream_) != 0) result_ = -1;
+    text_[count] = kept;
+    std::memmove(text_, text_ + count, used_ - count);
+    used_ -= count;
+  }
+
+  TextStream& stream_;
+  char text_[kSize + 1] = {};
+  std::size_t used_ = 0;
+  int result_ = 0;
+};
+
 }  // namespace
 
 int Console::print_text(const char* text) { return write_text(text, &output_); }
@@ -32,38 +90,26 @@ int Console::print_line(const char* text) {
 }
 
 int Console::print_format(const char* format, std::initializer_list<FormatValue> values) {
+  Composer text(output_);
   const FormatValue* next = values.begin();
-  int result = 0;
-  // The format is written in pieces between conversions; each piece is
-  // copied into `piece` so that write_text sees a terminated text.
-  char piece[64];
-  std::size_t used = 0;
-  auto flush_piece = [&]() {
-    piece[used] = '\0';
-    if (used > 0 && write_text(piece, &output_) != 0) result = -1;
-    used = 0;
-  };
   for (const char* p = format; *p != '\0'; ++p) {
     const bool conversion = p[0] == '%' && (p[1] == 'd' || p[1] == 's');
     const bool has_value = next != values.end() && (p[1] == 'd' ? next->text == nullptr : next->text != nullptr);
-    if (conversion && has_value) {
-      flush_piece();
-      if (p[1] == 'd') {
-        char number[8];
-        format_decimal(next->number, number);
-        if (write_text(number, &output_) != 0) result = -1;
-      } else if (write_text(next->text, &output_) != 0) {
-        result = -1;
-      }
-      ++next;
-      ++p;
+    if (!conversion || !has_value) {
+      text.put(*p);
       continue;
     }
-    if (used == sizeof piece - 1) flush_piece();
-    piece[used++] = *p;
+    if (p[1] == 'd') {
+      char number[8];
+      format_decimal(next->number, number);
+      text.put(number);
+    } else {
+      text.put(next->text);
+    }
+    ++next;
+    ++p;
   }
-  flush_piece();
-  return result;
+  return text.finish();
 }
 
 }  // namespace textio

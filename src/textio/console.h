@@ -23,7 +23,8 @@ class Console {
  public:
   explicit Console(TextStream& output) : output_(output) {}
 
-  // Writes `text`; adds no line end.  Returns 0, or -1 when writing failed.
+  // Writes `text`, as one write on a console when it fits the stream's
+  // buffer; adds no line end.  Returns 0, or -1 when writing failed.
   int print_text(const char* text);
 
   // Writes `text` and then one LF.  Returns 0, or -1 when writing failed.
@@ -33,7 +34,10 @@ class Console {
   // decimal without leading zeros or blanks, and each "%s" by the next
   // value, a text.  Every other byte goes out unchanged, "%" with the rest.
   // A conversion without a value of its kind is written as it stands.
-  // Returns 0, or -1 when writing failed.
+  // The formatted text reaches the stream as one text, so a console gets it
+  // in one write; one longer than 256 bytes goes in pieces, none of them
+  // cut inside an escape sequence of up to 32 bytes.  Returns 0, or -1 when
+  // writing failed.
   int print_format(const char* format, std::initializer_list<FormatValue> values);
 
   // Hands everything printed so far to the device.  Returns 0 or -1.

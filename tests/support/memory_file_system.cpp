@@ -107,6 +107,7 @@ long MemoryFileSystem::write(int handle, const char* bytes, std::size_t size) {
   if (n == 0 && size > 0) return failed(Failure::other);
   if (file.bytes.size() < h.position + n) file.bytes.resize(h.position + n);
   file.bytes.replace(h.position, n, bytes, n);
+  if (handle == kOutputHandle) output_writes_.emplace_back(bytes, n);
   h.position += n;
   if (n < size) failed(Failure::other);
   return static_cast<long>(n);

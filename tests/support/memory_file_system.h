@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -31,7 +32,12 @@ class MemoryFileSystem : public platform::FileSystem {
   const std::string& contents(const std::string& path) const { return files_.at(path).bytes; }
   const std::string& output() const { return contents(kOutput); }
   const std::string& errors() const { return contents(kError); }
-  void clear_output() { files_[kOutput].bytes.clear(); }
+  // Standard output's bytes as the writes brought them, one string a write.
+  const std::vector<std::string>& output_writes() const { return output_writes_; }
+  void clear_output() {
+    files_[kOutput].bytes.clear();
+    output_writes_.clear();
+  }
 
   // Standard output as a character device (unbuffered, the console: the
   // default) or a disk file.  Takes effect for streams made after it.
@@ -130,6 +136,7 @@ class MemoryFileSystem : public platform::FileSystem {
 
   std::map<std::string, File> files_;
   std::map<int, Handle> handles_;
+  std::vector<std::string> output_writes_;
   int next_handle_ = 5;
   int reads_ = 0;
   std::optional<std::size_t> size_limit_;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform::posix {
 
@@ -15,21 +16,102 @@ constexpr char kPrompt[] =
     "\x91\xB1\x8Ds\x82\xB7\x82\xE9\x82\xC9\x82\xCD\x89\xBD\x82\xA9\x83L\x81[\x82\xF0\x89\x9F\x82\xB5\x82\xC4"
     "\x82\xAD\x82\xBE\x82\xB3\x82\xA2 . . . ";
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kSignalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+// The signals that the pause handles while the terminal is in its mode:
+// those that end the run, and those of job control.
+constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+constexpr int kHandledCount = sizeof kHandled / sizeof kHandled[0];
 
-// What a signal handler needs to put the terminal back.  One pause at a time.
+// What the signal handlers need to change the terminal's mode.  One pause
+// at a time.
 int g_terminal_fd = -1;
-struct termios g_saved_mode;
-struct sigaction g_saved_actions[kSignalCount];
+struct termios g_saved_mode;  // the terminal's mode before the pause
+struct termios g_key_mode;    // the pause's: one key, no echo
+volatile sig_atomic_t g_waiting = 0;       // the pause waits for its key
+volatile sig_atomic_t g_key_mode_set = 0;  // and has set its mode
+struct sigaction g_saved_actions[kHandledCount];
 
-void restore_and_reraise(int signal_number) {
-  tcsetattr(g_terminal_fd, TCSAFLUSH, &g_saved_mode);
+// The pause sets its mode only while its job is in the foreground: in the
+// background that would stop the job (SIGTTOU), and the shell would find
+// its mode changed under it.
+bool in_foreground() { return tcgetpgrp(g_terminal_fd) == getpgrp(); }
+
+bool same_mode(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// These and the handlers call only async-signal-safe functions.
+void set_key_mode() {
+  if (g_waiting && in_foreground() && tcsetattr(g_terminal_fd, TCSANOW, &g_key_mode) == 0) g_key_mode_set = 1;
+}
+
+// Gives the terminal back its mode while it still has the pause's, also
+// from the background: at Ctrl-Z a shell may take the terminal back before
+// the pause has restored the mode, and a shell that sets none of its own
+// (dash) would be left with the pause's.  A mode that someone else has set
+// since stays.  In the foreground TCSAFLUSH drops the rest of a key that
+// sends several bytes (an arrow key), so that it does not reach the shell.
+void restore_mode() {
+  struct termios now;
+  if (g_key_mode_set && tcgetattr(g_terminal_fd, &now) == 0 && same_mode(now, g_key_mode)) {
+    sigset_t stop_on_write;
+    sigset_t saved;
+    sigemptyset(&stop_on_write);
+    sigaddset(&stop_on_write, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &stop_on_write, &saved);  // SIGTTOU blocked: allowed in the background
+    tcsetattr(g_terminal_fd, in_foreground() ? TCSAFLUSH : TCSANOW, &g_saved_mode);
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
+  }
+  g_key_mode_set = 0;
+}
+
+void on_ending_signal(int signal_number);
+void on_stop(int signal_number);
+void on_continue(int signal_number);
+
+// The handlers hold off the other signals while they run, except that a
+// stop lets SIGCONT through to end it.
+void install(int signal_number, void (*handler)(int), struct sigaction* saved) {
   struct sigaction action = {};
-  action.sa_handler = SIG_DFL;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
-  raise(signal_number);  // delivered once the handler returns: the default action ends the process
+  for (const int other : kHandled) sigaddset(&action.sa_mask, other);
+  if (handler == on_stop) sigdelset(&action.sa_mask, SIGCONT);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal_number, &action, saved);
+}
+
+void on_ending_signal(int signal_number) {
+  restore_mode();
+  install(signal_number, SIG_DFL, nullptr);
+  raise(signal_number);  // blocked here, delivered on return: the process ends
+}
+
+// Ctrl-Z: the shell gets the terminal back in its own mode, and the job
+// stops right here.  Once continued (or at once, in a process group that
+// no shell could continue, where a stop is dropped), the pause's mode is
+// set again.
+void on_stop(int signal_number) {
+  const int saved_errno = errno;
+  restore_mode();
+  install(signal_number, SIG_DFL, nullptr);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signal_number);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(signal_number);
+  install(signal_number, on_stop, nullptr);
+  set_key_mode();
+  errno = saved_errno;
+}
+
+// After a stop by another signal (SIGSTOP; SIGTTIN from reading the
+// terminal in the background) the shell has had the terminal in its mode:
+// the pause sets its own again, once its job is in the foreground.
+void on_continue(int) {
+  const int saved_errno = errno;
+  set_key_mode();
+  errno = saved_errno;
 }
 
 void read_one_byte(int fd) {
@@ -39,27 +121,39 @@ void read_one_byte(int fd) {
 }
 
 void read_one_key(int fd) {
-  struct termios raw;
   if (tcgetattr(fd, &g_saved_mode) != 0) {
     read_one_byte(fd);
     return;
   }
+  g_key_mode = g_saved_mode;
+  g_key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  // Ctrl-C and Ctrl-\ are keys like any other, as at the DOS interpreter's
+  // PAUSE.  ISIG stays, for the suspend key: Ctrl-Z still stops the job.
+  g_key_mode.c_cc[VINTR] = _POSIX_VDISABLE;
+  g_key_mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+  g_key_mode.c_cc[VMIN] = 1;
+  g_key_mode.c_cc[VTIME] = 0;
   g_terminal_fd = fd;
-  struct sigaction action = {};
-  action.sa_handler = restore_and_reraise;
-  sigemptyset(&action.sa_mask);
-  for (int i = 0; i < kSignalCount; ++i) sigaction(kFatalSignals[i], &action, &g_saved_actions[i]);
+  g_key_mode_set = 0;
+  g_waiting = 1;
+  // A signal ignored when the pause begins (SIGHUP under nohup, SIGTSTP
+  // without job control) stays ignored.
+  for (int i = 0; i < kHandledCount; ++i) {
+    const int signal_number = kHandled[i];
+    sigaction(signal_number, nullptr, &g_saved_actions[i]);
+    if (g_saved_actions[i].sa_handler == SIG_IGN && signal_number != SIGCONT) continue;
+    install(signal_number, signal_number == SIGTSTP ? on_stop : signal_number == SIGCONT ? on_continue : on_ending_signal,
+            nullptr);
+  }
 
-  raw = g_saved_mode;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));  // ISIG stays: Ctrl-C still interrupts
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(fd, TCSANOW, &raw) == 0) read_one_byte(fd);
-  // TCSAFLUSH drops the rest of a key that sends several bytes (an arrow
-  // key), so that it does not reach the shell afterwards.
-  tcsetattr(fd, TCSAFLUSH, &g_saved_mode);
+  // In the background the mode waits: the read stops the job (SIGTTIN)
+  // until it is brought to the foreground, and on_continue sets it then.
+  set_key_mode();
+  read_one_byte(fd);
+  g_waiting = 0;
+  restore_mode();
 
-  for (int i = 0; i < kSignalCount; ++i) sigaction(kFatalSignals[i], &g_saved_actions[i], nullptr);
+  for (int i = 0; i < kHandledCount; ++i) sigaction(kHandled[i], &g_saved_actions[i], nullptr);
   g_terminal_fd = -1;
 }
 
