@@ -1,38 +1,132 @@
-// Writes a day's terminal log of a given size for the benchmarks.
+// Writes a day's terminal log of a given kind and size, for the benchmarks
+// and for trying a scan on one kind of text by hand.
 //
-//   veldor_gen_log SIZE OUTPUT      SIZE in bytes, or with K or M (KiB, MiB)
+//   veldor_gen_log [--kind=KIND] [--stamps] SIZE OUTPUT
+//   veldor_gen_log --list
+//
+// SIZE is in bytes, or with K, M or G (KiB, MiB, GiB); OUTPUT gets exactly
+// that many bytes, the same ones for the same kind and size.  KIND is one
+// of those that --list prints (name, encoding, what the text is); `own`
+// unless told.  With --stamps, the two times that a run should take from
+// the log go to standard output, one a line: the last "前回LOG OUT " line's,
+// then the last "        LOG OUT －－－ " line's, each empty when the log
+// has no such line.  For example
+//
+//   build/default/bench/veldor_gen_log --kind=spaces8 20M out.log
+//
+// Exit status 0 when the log is written, 1 when it cannot be, 2 for a
+// wrong command line.
+#include <getopt.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "generated_log.h"
+#include "last_stamps.h"
 
 namespace {
 
-long parse_size(const char* text) {
+constexpr char kUsage[] =
+    "usage: veldor_gen_log [--kind=KIND] [--stamps] SIZE OUTPUT\n"
+    "       veldor_gen_log --list\n";
+
+// SIZE with its unit; 0 when it is no size.
+std::size_t parse_size(const char* text) {
   char* end = nullptr;
-  long size = std::strtol(text, &end, 10);
-  if (*end == 'K' || *end == 'k') size *= 1024;
-  if (*end == 'M' || *end == 'm') size *= 1024 * 1024;
-  return size;
+  errno = 0;
+  const unsigned long long count = std::strtoull(text, &end, 10);
+  if (errno != 0 || end == text || *text == '-') return 0;
+  unsigned long long unit = 1;
+  switch (*end) {
+    case '\0':
+      break;
+    case 'K':
+    case 'k':
+      unit = 1ull << 10;
+      break;
+    case 'M':
+    case 'm':
+      unit = 1ull << 20;
+      break;
+    case 'G':
+    case 'g':
+      unit = 1ull << 30;
+      break;
+    default:
+      return 0;
+  }
+  if (unit != 1 && end[1] != '\0') return 0;
+  if (count > static_cast<std::size_t>(-1) / unit) return 0;
+  return static_cast<std::size_t>(count * unit);
+}
+
+int list_kinds() {
+  for (const LogKindInfo& info : kLogKinds) {
+    const char* encoding = info.encoding == Encoding::utf8 ? "utf-8" : "shift-jis";
+    if (std::printf("%s\t%s\t%s\n", info.name, encoding, info.what) < 0) return 1;
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+bool write_file(const char* path, const std::string& bytes) {
+  std::FILE* out = std::fopen(path, "wb");
+  if (out == nullptr) return false;
+  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  const bool closed = std::fclose(out) == 0;
+  return wrote && closed;
+}
+
+bool print_stamps(const std::string& log, Encoding encoding) {
+  const LastStamps stamps = last_stamps(log, encoding);
+  const std::string text = stamps.previous_logout + "\n" + stamps.logout + "\n";
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || parse_size(argv[1]) <= 0) {
-    std::fprintf(stderr, "usage: veldor_gen_log SIZE OUTPUT\n");
+  static const option kOptions[] = {
+      {"kind", required_argument, nullptr, 'k'},
+      {"stamps", no_argument, nullptr, 's'},
+      {"list", no_argument, nullptr, 'l'},
+      {nullptr, 0, nullptr, 0},
+  };
+  const LogKindInfo* kind = find_log_kind("own");
+  bool stamps = false;
+  for (int c; (c = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
+    switch (c) {
+      case 'k':
+        kind = find_log_kind(optarg);
+        if (kind == nullptr) {
+          std::fprintf(stderr, "veldor_gen_log: %s: no such kind of log (--list names them)\n", optarg);
+          return 2;
+        }
+        break;
+      case 's':
+        stamps = true;
+        break;
+      case 'l':
+        return list_kinds();
+      default:
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+  }
+  if (argc - optind != 2 || parse_size(argv[optind]) == 0) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
-  const std::string log = make_log(static_cast<std::size_t>(parse_size(argv[1])));
-  std::FILE* out = std::fopen(argv[2], "wb");
-  if (!out) {
-    std::perror(argv[2]);
+  const char* path = argv[optind + 1];
+  const std::string log = make_log(kind->kind, parse_size(argv[optind]));
+  if (!write_file(path, log)) {
+    std::fprintf(stderr, "veldor_gen_log: %s: %s\n", path, std::strerror(errno));
     return 1;
   }
-  const bool ok = std::fwrite(log.data(), 1, log.size(), out) == log.size();
-  if (std::fclose(out) != 0 || !ok) {
-    std::perror(argv[2]);
+  if (stamps && !print_stamps(log, kind->encoding)) {
+    std::fprintf(stderr, "veldor_gen_log: standard output: %s\n", std::strerror(errno));
     return 1;
   }
   return 0;

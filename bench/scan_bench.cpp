@@ -1,6 +1,6 @@
 // The per-byte loops: read_line over a log held in memory, the byte search
 // that passes lines over, each way the processor has, and the whole
-// two-pass scan.
+// two-pass scan, on the first generator's log and on each kind.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,6 +67,19 @@ void BM_ScanLog(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * 2);
 }
 BENCHMARK(BM_ScanLog)->Arg(1 << 10)->Arg(4 << 20);
+
+// The scan on 4 MiB of each kind of log, in the order of kLogKinds.
+void BM_ScanKind(benchmark::State& state) {
+  const LogKindInfo& info = kLogKinds[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(info.name);
+  constexpr std::size_t kSize = 4 << 20;
+  Stage stage;
+  stage.files.add_file("LOG", make_log(info.kind, kSize));
+  std::strcpy(stage.run.state.log_path, "LOG");
+  for (auto _ : state) benchmark::DoNotOptimize(check::scan_log(stage.run));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize * 2));
+}
+BENCHMARK(BM_ScanKind)->ArgName("kind")->DenseRange(0, static_cast<int>(kLogKinds.size()) - 1);
 
 }  // namespace
 

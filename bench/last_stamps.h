@@ -1,0 +1,29 @@
+// What the two passes of a run should take from a log, found the plain way:
+// the text is cut into lines at LF, CRs are dropped, it ends at the first
+// 0x1A, and the last line that begins with a prefix gives that prefix's
+// time: the bytes after it, at most 22, up to the line's end or a zero
+// byte.  The benchmark checks a run against it, so that a fast scan that
+// finds the wrong line does not pass.
+//
+// A prefix counts only at a line's start here, not where one of the scan's
+// 89-byte pieces of a longer line begins; the generated logs hold none
+// there, so both rules agree on them.
+#ifndef VELDOR_BENCH_LAST_STAMPS_H_
+#define VELDOR_BENCH_LAST_STAMPS_H_
+
+#include <string>
+#include <string_view>
+
+#include "log_texts.h"
+
+struct LastStamps {
+  bool has_previous_logout = false;  // a line begins with "前回LOG OUT "
+  std::string previous_logout;
+  bool has_logout = false;  // a line begins with "        LOG OUT －－－ "
+  std::string logout;
+};
+
+// The stamps of `log`, with the prefixes in `encoding`.
+LastStamps last_stamps(std::string_view log, Encoding encoding);
+
+#endif  // VELDOR_BENCH_LAST_STAMPS_H_
