@@ -7,10 +7,11 @@
 // SIZE is in bytes, or with K, M or G (KiB, MiB, GiB); OUTPUT gets exactly
 // that many bytes, the same ones for the same kind and size.  KIND is one
 // of those that --list prints (name, encoding, what the text is); `own`
-// unless told.  With --stamps, the two times that a run should take from
-// the log go to standard output, one a line: the last "前回LOG OUT " line's,
-// then the last "        LOG OUT －－－ " line's, each empty when the log
-// has no such line.  For example
+// unless told.  With --stamps, the two times that a run with
+// examples/VELDOR.DEF should take from the log go to standard output, one
+// a line: the host's time that its report shows, then the last
+// "        LOG OUT －－－ " line's, each empty when the log has none.  For
+// example
 //
 //   build/default/bench/veldor_gen_log --kind=spaces8 20M out.log
 //
@@ -28,6 +29,9 @@
 #include "last_stamps.h"
 
 namespace {
+
+// The logout that examples/VELDOR.DEF records.
+constexpr char kExampleRecord[] = "2026/12/19 23:41:07\n";
 
 constexpr char kUsage[] =
     "usage: veldor_gen_log [--kind=KIND] [--stamps] SIZE OUTPUT\n"
@@ -80,8 +84,8 @@ bool write_file(const char* path, const std::string& bytes) {
 }
 
 bool print_stamps(const std::string& log, Encoding encoding) {
-  const LastStamps stamps = last_stamps(log, encoding);
-  const std::string text = stamps.previous_logout + "\n" + stamps.logout + "\n";
+  const LastStamps stamps = last_stamps(log, encoding, kExampleRecord);
+  const std::string text = stamps.shown_host + "\n" + stamps.logout + "\n";
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
 

@@ -76,17 +76,18 @@ TEST_P(EveryKindTest, ASessionOrTwoToTheMiBAtLineStartsOnly) {
 
 TEST_P(EveryKindTest, TheScanFindsWhatThePlainReadingFinds) {
   const LogKindInfo& info = GetParam();
-  if (info.encoding == Encoding::utf8) GTEST_SKIP() << "the scan looks for the Shift-JIS prefixes only";
   const std::string log = make_log(info.kind, kMiB);
-  const LastStamps expected = last_stamps(log, info.encoding);
+  const char* record = "2026/12/19 23:41:07\n";
+  const LastStamps expected = last_stamps(log, info.encoding, record);
   ASSERT_TRUE(expected.has_previous_logout);
   ASSERT_TRUE(expected.has_logout);
   Stage stage;
   stage.files.add_file("LOG", log);
   std::strcpy(stage.run.state.log_path, "LOG");
+  std::strcpy(stage.run.state.recorded_stamp, record);
   ASSERT_EQ(check::scan_log(stage.run), 0);
   // The scan keeps the LF of a short line.
-  EXPECT_EQ(std::string(stage.run.state.host_stamp), expected.previous_logout + "\n");
+  EXPECT_EQ(std::string(stage.run.state.host_stamp), expected.shown_host + "\n");
   EXPECT_EQ(std::string(stage.run.state.closing_stamp), expected.logout + "\n");
 }
 
@@ -193,7 +194,7 @@ class LastStampsTest : public testing::TestWithParam<StampCase> {};
 
 TEST_P(LastStampsTest, TakesTheLastLineThatBeginsWithEachPrefix) {
   const StampCase& c = GetParam();
-  const LastStamps stamps = last_stamps(c.log, Encoding::shift_jis);
+  const LastStamps stamps = last_stamps(c.log, Encoding::shift_jis, "");
   EXPECT_EQ(stamps.has_previous_logout ? stamps.previous_logout : "-", c.previous);
   EXPECT_EQ(stamps.has_logout ? stamps.logout : "-", c.logout);
 }

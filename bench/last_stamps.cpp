@@ -2,24 +2,29 @@
 
 #include <cstring>
 
+#include "check/chain.h"
+#include "check/stamps.h"
+
 namespace {
 
 constexpr std::size_t kStampBytes = 22;
 
 // Takes the stamp from `line` when it begins with `prefix`.
-void take_stamp(const std::string& line, const char* prefix, bool* found, std::string* stamp) {
+bool take_stamp(const std::string& line, const char* prefix, bool* found, std::string* stamp) {
   const std::size_t length = std::strlen(prefix);
-  if (line.compare(0, length, prefix) != 0) return;
+  if (line.compare(0, length, prefix) != 0) return false;
   std::string rest = line.substr(length, kStampBytes);
   rest.resize(std::strlen(rest.c_str()));  // a zero byte ends it
   *found = true;
   *stamp = rest;
+  return true;
 }
 
 }  // namespace
 
-LastStamps last_stamps(std::string_view log, Encoding encoding) {
+LastStamps last_stamps(std::string_view log, Encoding encoding, const char* record) {
   LastStamps stamps;
+  check::Chain chain(record);
   const std::size_t text_end = log.find('\x1A');
   const std::string_view text = log.substr(0, text_end);
   const char* previous = kPreviousLogoutPrefix.in(encoding);
@@ -35,10 +40,24 @@ LastStamps last_stamps(std::string_view log, Encoding encoding) {
       for (std::size_t at = begin; at < end; ++at) {
         if (text[at] != '\r') line += text[at];
       }
-      take_stamp(line, previous, &stamps.has_previous_logout, &stamps.previous_logout);
-      take_stamp(line, logout, &stamps.has_logout, &stamps.logout);
+      if (take_stamp(line, previous, &stamps.has_previous_logout, &stamps.previous_logout)) {
+        chain.login((stamps.previous_logout + "\n").c_str());
+      }
+      std::string closing;
+      bool found = false;
+      if (take_stamp(line, logout, &found, &closing)) {
+        stamps.has_logout = true;
+        stamps.logout = closing;
+        if (check::compare_stamps(closing.c_str(), record) == 0) {
+          chain.restart();
+        } else {
+          chain.logout(closing.c_str());
+        }
+      }
     }
     begin = end + 1;
   }
+  stamps.shown_host = chain.shown_host();
+  if (!stamps.shown_host.empty() && stamps.shown_host.back() == '\n') stamps.shown_host.pop_back();
   return stamps;
 }

@@ -1,8 +1,10 @@
 // What the two passes of a run should take from a log, found the plain way:
 // the text is cut into lines at LF, CRs are dropped, it ends at the first
-// 0x1A, and the last line that begins with a prefix gives that prefix's
-// time: the bytes after it, at most 22, up to the line's end or a zero
-// byte.  The benchmark checks a run against it, so that a fast scan that
+// 0x1A, and each line that begins with a prefix gives that prefix's time:
+// the bytes after it, at most 22, up to the line's end or a zero byte.  The
+// logins and logouts, in order, make the day's chain (check/chain.h), whose
+// shown host time the report must show; the last logout is what the run
+// records.  The benchmark checks a run against it, so that a fast scan that
 // finds the wrong line does not pass.
 //
 // A prefix counts only at a line's start here, not where one of the scan's
@@ -18,12 +20,14 @@
 
 struct LastStamps {
   bool has_previous_logout = false;  // a line begins with "前回LOG OUT "
-  std::string previous_logout;
+  std::string previous_logout;       // the last such line's
+  std::string shown_host;            // the one the report shows
   bool has_logout = false;  // a line begins with "        LOG OUT －－－ "
   std::string logout;
 };
 
-// The stamps of `log`, with the prefixes in `encoding`.
-LastStamps last_stamps(std::string_view log, Encoding encoding);
+// The stamps of `log`, with the prefixes in `encoding`, for a run whose
+// VELDOR.DEF records `record`.
+LastStamps last_stamps(std::string_view log, Encoding encoding, const char* record);
 
 #endif  // VELDOR_BENCH_LAST_STAMPS_H_
