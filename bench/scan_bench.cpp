@@ -41,7 +41,7 @@ void BM_LineStartSearch(benchmark::State& state) {
     return;
   }
   const std::string log = make_log(4 << 20);
-  const char starts[] = {'\x91', '\xE5', ' ', '\r'};
+  const textio::LineStart starts[] = {{'\x91', 10, 'T'}, {'\xE5', 12, 'T'}, {' ', 14, 'T'}, {'\r', 0, 0}};
   for (auto _ : state) {
     textio::LineStartSearch search(starts, 4);
     std::size_t hits = 0;

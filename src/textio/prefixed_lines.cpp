@@ -10,13 +10,37 @@ namespace {
 
 constexpr char kEndOfText = 0x1A;
 
-// The bytes a line of interest may begin with: each prefix's first byte,
-// and CR, which is dropped and so may stand before any of them.
+// What the search looks for: for each byte that a prefix begins with, one
+// more byte that every prefix beginning with it has at the same place (the
+// last, below 32, that stands only once in the part they share), and CR,
+// which is dropped and so may stand before any of them.
 LineStartSearch make_search(const PrefixSet& set) {
-  char starts[kMaxPrefixes + 1];
+  LineStart starts[kMaxPrefixes + 1];
   int count = 0;
-  for (int k = 0; k < set.count; ++k) starts[count++] = set.prefixes[k][0];
-  starts[count++] = '\r';
+  for (int k = 0; k < set.count; ++k) {
+    const char first = set.prefixes[k][0];
+    bool seen = false;
+    for (int j = 0; j < count; ++j) seen = seen || starts[j].first == first;
+    if (seen) continue;
+    std::size_t shared = std::strlen(set.prefixes[k]);
+    for (int j = k + 1; j < set.count; ++j) {
+      if (set.prefixes[j][0] != first) continue;
+      std::size_t same = 0;
+      while (same < shared && set.prefixes[j][same] == set.prefixes[k][same]) ++same;
+      shared = same;
+    }
+    if (shared > 32) shared = 32;
+    LineStart start{first, 0, 0};
+    for (std::size_t at = shared; at-- > 1;) {
+      const char* part = set.prefixes[k];
+      if (std::memchr(part, part[at], shared) == part + at && std::memchr(part + at + 1, part[at], shared - at - 1) == nullptr) {
+        start = {first, static_cast<unsigned char>(at), part[at]};
+        break;
+      }
+    }
+    starts[count++] = start;
+  }
+  starts[count++] = {'\r', 0, 0};
   return LineStartSearch(starts, count);
 }
 
@@ -64,6 +88,16 @@ PrefixedLineReader::PrefixedLineReader(TextStream* stream, const PrefixSet& set,
     }
     pattern.prefix = k % set.count;
   }
+  for (int k = 0; k < line_patterns_; ++k) {
+    first_byte_patterns_[static_cast<unsigned char>(patterns_[k].bytes[0])] |= 1u << k;
+  }
+  for (int k = 0; k < all_patterns_; ++k) {
+    for (int j = 0; j < all_patterns_; ++j) {
+      std::size_t same = 0;
+      while (same < patterns_[k].length && patterns_[k].bytes[same] == patterns_[j].bytes[same]) ++same;
+      shared_[k][j] = static_cast<unsigned char>(same);
+    }
+  }
   start_matching(/*text_start=*/true);
 }
 
@@ -75,17 +109,17 @@ void PrefixedLineReader::start_matching(bool text_start) {
 }
 
 // At a line start in the middle of a block, with the whole window of every
-// pattern in the block: the raw bytes decide at once, unless a CR stands
-// where they first differ from a pattern (the CR is dropped, and the bytes
-// after it may still match).  Returns true when they decided: the line
+// pattern and a byte more in the block: the raw bytes decide at once, unless
+// a lone CR stands where they first differ from a pattern (the CR is
+// dropped, and the bytes after it may still match).  Returns true when they decided: the line
 // cannot match (mid_line), or it begins with a prefix (collecting, with
 // matched_ the raw bytes that the prefix took).
 bool PrefixedLineReader::settle_quickly(const char* bytes, std::size_t at) {
-  unsigned alive = alive_;
-  for (unsigned rest = alive; rest != 0; rest &= rest - 1) {
-    const int k = std::countr_zero(rest);
+  unsigned alive = first_byte_patterns_[static_cast<unsigned char>(bytes[at])];
+  while (alive != 0) {
+    const int k = std::countr_zero(alive);
     const Pattern& pattern = patterns_[k];
-    const std::size_t same = pattern.bytes[0] == bytes[at] ? mismatch(bytes + at, pattern.bytes, pattern.length) : 0;
+    const std::size_t same = mismatch(bytes + at, pattern.bytes, pattern.length);
     if (same == pattern.length) {
       prefix_ = pattern.prefix;
       matched_ = pattern.length;
@@ -93,8 +127,14 @@ bool PrefixedLineReader::settle_quickly(const char* bytes, std::size_t at) {
       state_ = State::collecting;
       return true;
     }
-    if (bytes[at + same] == '\r') return false;
-    alive &= ~(1u << k);
+    // CR LF ends the line before the prefix could: no match.  A CR alone
+    // is dropped, and the bytes after it may still match.
+    if (bytes[at + same] == '\r' && bytes[at + same + 1] != '\n') return false;
+    // Every pattern that shares this one's byte at `same` fails there too.
+    for (unsigned rest = alive; rest != 0; rest &= rest - 1) {
+      const int j = std::countr_zero(rest);
+      if (shared_[k][j] > same) alive &= ~(1u << j);
+    }
   }
   state_ = State::mid_line;
   return true;
@@ -149,8 +189,6 @@ void PrefixedLineReader::feed(char c, PrefixedLine& line, bool& delivered) {
 
 int PrefixedLineReader::next(PrefixedLine& line) {
   bool delivered = false;
-  unsigned fill = 0;
-  bool first_span = true;
   while (state_ != State::ended) {
     const ByteSpan span = unread_bytes(stream_);
     if (span.size == 0) {
@@ -164,9 +202,13 @@ int PrefixedLineReader::next(PrefixedLine& line) {
       state_ = State::ended;
       return 0;
     }
-    if (first_span || span.fill != fill) search_.new_block();
-    first_span = false;
-    fill = span.fill;
+    // The search's indices count from the span's first byte: a span that
+    // begins elsewhere, or holds bytes of another fill, is another block.
+    if (span.bytes != block_ || span.fill != block_fill_) {
+      search_.new_block();
+      block_ = span.bytes;
+      block_fill_ = span.fill;
+    }
     const char* const bytes = span.bytes;
     const std::size_t size = span.size;
     std::size_t i = 0;
@@ -197,7 +239,7 @@ int PrefixedLineReader::next(PrefixedLine& line) {
       }
       start_matching(/*text_start=*/false);
       i = at;
-      if (bytes[at] != '\r' && size - at >= round_up_to_word(kMaxPrefixLength) && settle_quickly(bytes, at)) {
+      if (bytes[at] != '\r' && size - at > round_up_to_word(kMaxPrefixLength) && settle_quickly(bytes, at)) {
         i = state_ == State::mid_line ? at + 1 : at + matched_;
         if (state_ == State::collecting && rest_limit_ == 0) deliver(line, delivered, State::mid_line);
       }

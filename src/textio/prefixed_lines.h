@@ -70,9 +70,15 @@ class PrefixedLineReader {
   TextStream* stream_;
   std::size_t rest_limit_;
   LineStartSearch search_;
+  const char* block_ = nullptr;  // the span that search_ searched last
+  unsigned block_fill_ = 0;
   Pattern patterns_[2 * kMaxPrefixes];
   int line_patterns_;   // those that count at any line start: the first ones
   int all_patterns_;    // with those that count at the start of the text
+  // For the quick decision: the line patterns that begin with each byte,
+  // and how many first bytes any two patterns share.
+  unsigned first_byte_patterns_[256] = {};
+  unsigned char shared_[2 * kMaxPrefixes][2 * kMaxPrefixes] = {};
   State state_;
   unsigned alive_ = 0;  // the patterns that the line may still begin with
   std::size_t matched_ = 0;
