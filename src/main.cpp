@@ -6,6 +6,7 @@
 #include "check/run_check.h"
 #include "platform/host.h"
 #include "textio/console.h"
+#include "textio/diagnostics.h"
 #include "textio/text_stream.h"
 
 namespace {
@@ -37,14 +38,14 @@ int print_plain(platform::FileSystem& files, const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::Host host;
+  platform::Host& host = platform::this_host();
   // Only as the sole argument: anything else names the settings directory.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return print_plain(host.files(), kUsage);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return print_plain(host.files(), kVersion);
 
   textio::TextIo io(host.files());
   textio::Console console(io.standard_output());
-  check::Services services{io, console, host.clock(), host.interpreter()};
+  check::Services services{io, console, host.clock(), host.pause()};
 
   int status = check::run_check(argc, argv, services);
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   const bool closed = io.close_all() == 0;
   const bool finished = host.finish() == 0;
   if (!closed || !finished) {
-    host.report_output_failure();
+    textio::Diagnostics(host.files()).report("standard output", "could not be written");
     if (status == check::kExitOk) status = check::kExitWriteFailed;
   }
   return status & 0xFF;

@@ -7,14 +7,15 @@
 #include <string>
 
 #include "harness.h"
+#include "screen_texts.h"
 #include "sjis.h"
 
 namespace {
 
-const std::string kSettingsRead = sjis(u8"VELDOR.DEFの読み込みに失敗しました") + "\r\n\r\n\a\a\r\n";
-const std::string kLogRead = sjis(u8"ログ・ファイルの読み込みに失敗しました") + "\r\n\r\n\r\n\a\a\r\n";
-const std::string kUpdateFailed = sjis(u8"VELDOR.DEFの更新に失敗しました") + "\r\n\r\n\a\a\r\n";
-const std::string kReportTitle = sjis(u8"☆☆☆　前回　ＬＯＧ　ＯＵＴ　☆☆☆");
+const std::string& kSettingsRead = screen::kSettingsReadFailed;
+const std::string& kLogRead = screen::kLogReadFailed;
+const std::string& kUpdateFailed = screen::kSettingsUpdateFailed;
+const std::string& kReportTitle = screen::kReportTitle;
 
 // Ignored lines before the markers put the markers past several buffers.
 std::string padding(std::size_t size) {

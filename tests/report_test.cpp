@@ -50,10 +50,7 @@ TEST(ShowStamps, PutsTitleAndStampsAtTheirCells) {
   std::strcpy(stage.run.state.host_stamp, "96/03/04 22:10:05\n");
   std::strcpy(stage.run.state.expected_stamp, "96/03/04 21:00:00\n");
   check::show_stamps(stage.run);
-  EXPECT_EQ(stage.files.output(),
-            "\x1B[4;11H" + sjis(u8"☆☆☆　前回　ＬＯＧ　ＯＵＴ　☆☆☆") + "\x1B[6;5H" + sjis(u8"◆ホスト側          [ ") +
-                "96/03/04 22:10:05 ]" + "\x1B[9;5H" + sjis(u8"◇パソコン側        [ ") + "96/03/04 21:00:00 ]" +
-                "\r\n\a");
+  EXPECT_EQ(stage.files.output(), screen::stamps("96/03/04 22:10:05", "96/03/04 21:00:00"));
   EXPECT_EQ(std::string(stage.run.state.host_stamp), "96/03/04 22:10:05\n") << "the stamps keep their LF";
 }
 

@@ -11,8 +11,7 @@
 
 namespace {
 
-const std::string kScreenStart = "\x1B[2J\x1B[H" + sjis(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
-                                 "         by T.Kavorne\r\n\r\n";
+const std::string& kScreenStart = screen::kBanner;
 const std::string kSettings = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n96/03/04 23:10:00\r\n*z\r\n";
 const std::string kLog = sjis(u8"前回LOG OUT 96/03/04 23:10:00\r\n        LOG OUT －－－ 96/03/05 21:00:00\r\n");
 
@@ -93,7 +92,7 @@ TEST(RunCheck, ReadFailureOfSettingsEndsWithOne) {
   Harness h;
   h.files.add_file("VELDOR.DEF", "*d\r\n");
   EXPECT_EQ(h.run(), check::kExitReadFailed);
-  EXPECT_EQ(h.files.output(), kScreenStart + sjis(u8"VELDOR.DEFの読み込みに失敗しました") + "\r\n\r\n\r\n\a\a\r\n" +
+  EXPECT_EQ(h.files.output(), kScreenStart + screen::kSettingsReadFailedTwoLines +
                                   kPauseMark);
 }
 
@@ -101,7 +100,7 @@ TEST(RunCheck, RedirectedOutputIsWrittenOutBeforeThePause) {
   Harness h;
   h.files.set_output_is_device(false);
   EXPECT_EQ(h.run(), check::kExitOpenFailed);
-  EXPECT_EQ(h.files.output(), kScreenStart + sjis(u8"VELDOR.DEFがオープンできません") + "\r\n\r\n\a\a\r\n" + kPauseMark);
+  EXPECT_EQ(h.files.output(), kScreenStart + screen::kSettingsOpenFailed + kPauseMark);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST(InterpreterPause, FindsTheInterpreterAsDosDid) {
     EnvironmentVariable search("PATH", path.c_str());
     CurrentDirectory in(cwd.path);
     platform::windows::InterpreterPause pause;
-    EXPECT_EQ(pause.pause(), c.expected);
+    EXPECT_EQ(pause.wait_for_key(), c.expected);
     if (c.expected == 7) {
       // The stand-in writes where it runs: in the current directory, which
       // it shares with the program.
@@ -97,7 +97,7 @@ TEST(InterpreterPause, RunsTheRealInterpretersPause) {
   // Standard input is at its end (the test runs with none), so the
   // interpreter's PAUSE returns at once, with 0.
   platform::windows::InterpreterPause pause;
-  EXPECT_EQ(pause.pause(), 0);
+  EXPECT_EQ(pause.wait_for_key(), 0);
 }
 
 // The console gets whole characters only; a lead byte at the end of one

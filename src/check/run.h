@@ -5,7 +5,7 @@
 
 #include "check/run_state.h"
 #include "platform/clock.h"
-#include "platform/interpreter.h"
+#include "platform/pause.h"
 #include "textio/console.h"
 #include "textio/diagnostics.h"
 #include "textio/text_stream.h"
@@ -16,18 +16,18 @@ struct Services {
   textio::TextIo& io;
   textio::Console& console;
   platform::Clock& clock;
-  platform::Interpreter& interpreter;
+  platform::Pause& pause;
 };
 
 struct Run {
   explicit Run(Services& services)
-      : state{}, io(services.io), console(services.console), clock(services.clock),
-        interpreter(services.interpreter), diagnostics(services.io.files()) {}
+      : state{}, io(services.io), console(services.console), clock(services.clock), pause(services.pause),
+        diagnostics(services.io.files()) {}
   RunState state;
   textio::TextIo& io;
   textio::Console& console;
   platform::Clock& clock;
-  platform::Interpreter& interpreter;
+  platform::Pause& pause;
   textio::Diagnostics diagnostics;
 };
 

@@ -40,7 +40,9 @@ Result make_settings_path(Run& run, const char* argument) {
 
 void pause_screen(Run& run) {
   run.console.flush();
-  run.interpreter.pause();
+  if (run.pause.wait_for_key() < 0) {
+    run.diagnostics.report("", "the pause could not start the command interpreter; the screen did not wait");
+  }
 }
 
 int exit_status_for(Result result) {

@@ -30,7 +30,8 @@ std::int16_t run_check(int argc, const char* const* argv, Services& services);
 // The exit status for a stage's negative result.
 int exit_status_for(Result result);
 
-// Writes out what is printed and has the command interpreter pause.
+// Writes out what is printed and has the command interpreter pause; says
+// on standard error when it could not.
 void pause_screen(Run& run);
 
 void clear_screen(Run& run);

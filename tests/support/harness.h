@@ -10,7 +10,7 @@
 #include "check/run_check.h"
 #include "memory_file_system.h"
 #include "platform/clock.h"
-#include "platform/interpreter.h"
+#include "platform/pause.h"
 #include "textio/console.h"
 #include "textio/text_stream.h"
 
@@ -22,12 +22,12 @@ class FixedClock : public platform::Clock {
 
 // Marks each pause in standard output as "<PAUSE>", so that tests see
 // where it came among the printed bytes.
-class RecordingPause : public platform::Interpreter {
+class RecordingPause : public platform::Pause {
  public:
   explicit RecordingPause(MemoryFileSystem& files) : files_(files) {}
   std::int16_t status = 0;
   int count = 0;
-  std::int16_t pause() override {
+  std::int16_t wait_for_key() override {
     ++count;
     files_.write(files_.standard_output(), "<PAUSE>", 7);
     return status;

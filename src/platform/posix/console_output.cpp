@@ -1,5 +1,7 @@
 #include "platform/posix/console_output.h"
 
+#include "platform/write_all.h"
+
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -7,18 +9,8 @@
 #include <clocale>
 #include <cstring>
 
-namespace platform::posix {
 
-long write_all(int fd, const char* bytes, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<long>(done);
-}
+namespace platform::posix {
 
 ConsoleOutput::ConsoleOutput(int fd) : fd_(fd), converting_(false), converter_(/*keep_widths=*/true) {
   if (std::setlocale(LC_CTYPE, "") != nullptr) {

@@ -12,10 +12,6 @@
 
 namespace platform::posix {
 
-// Writes all `size` bytes to `fd`, going on after a signal or a short
-// write.  Returns the count written; fewer than `size` means a failure.
-long write_all(int fd, const char* bytes, std::size_t size);
-
 class ConsoleOutput {
  public:
   // Takes the character set from the environment's locale (LC_ALL,

@@ -159,7 +159,7 @@ void read_one_key(int fd) {
 
 }  // namespace
 
-std::int16_t KeyPause::pause() {
+std::int16_t KeyPause::wait_for_key() {
   output_.write(kPrompt, sizeof kPrompt - 1);
   if (isatty(input_fd_)) {
     read_one_key(input_fd_);

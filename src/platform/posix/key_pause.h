@@ -4,12 +4,12 @@
 #ifndef VELDOR_PLATFORM_POSIX_KEY_PAUSE_H_
 #define VELDOR_PLATFORM_POSIX_KEY_PAUSE_H_
 
-#include "platform/interpreter.h"
+#include "platform/pause.h"
 #include "platform/posix/console_output.h"
 
 namespace platform::posix {
 
-class KeyPause : public Interpreter {
+class KeyPause : public Pause {
  public:
   KeyPause(ConsoleOutput& output, int input_fd) : output_(output), input_fd_(input_fd) {}
 
@@ -25,7 +25,7 @@ class KeyPause : public Interpreter {
   // Elsewhere: one byte, or at once at the end of the input.  Returns 0; a
   // failure to write the prompt or to read does not stop the run, so it
   // returns 0 then as well.
-  std::int16_t pause() override;
+  std::int16_t wait_for_key() override;
 
  private:
   ConsoleOutput& output_;

@@ -1,4 +1,5 @@
 #include "platform/posix/posix_file_system.h"
+#include "platform/write_all.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

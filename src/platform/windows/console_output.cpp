@@ -1,5 +1,7 @@
 #include "platform/windows/console_output.h"
 
+#include "platform/write_all.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -39,17 +41,6 @@ WORD console_colour(int ansi) {
 
 }  // namespace
 
-long write_all(int fd, const char* bytes, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const std::size_t left = size - done;
-    const unsigned chunk = left > INT_MAX ? INT_MAX : static_cast<unsigned>(left);
-    const int n = _write(fd, bytes + done, chunk);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<long>(done);
-}
 
 std::size_t whole_characters(const char* bytes, std::size_t size) {
   std::size_t at = 0;

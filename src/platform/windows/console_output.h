@@ -37,10 +37,6 @@
 
 namespace platform::windows {
 
-// Writes all `size` bytes to the C runtime's descriptor `fd`.  Returns the
-// count written; fewer than `size` means a failure.
-long write_all(int fd, const char* bytes, std::size_t size);
-
 // The length of the longest start of bytes[0, size) that holds whole
 // Shift-JIS characters: `size`, or one less when the last byte is the lead
 // byte of a character whose second byte has not come.

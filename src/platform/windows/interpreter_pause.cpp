@@ -10,8 +10,6 @@ namespace platform::windows {
 
 namespace {
 
-constexpr DWORD kControlCExit = 0xC000013A;  // STATUS_CONTROL_C_EXIT
-
 bool is_file(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -47,7 +45,7 @@ bool find_interpreter(char* path, std::size_t size) {
   return false;
 }
 
-std::int16_t InterpreterPause::pause() {
+std::int16_t InterpreterPause::wait_for_key() {
   char program[MAX_PATH];
   if (!find_interpreter(program, sizeof program)) return -1;
   // The program's own name first, quoted, as a command line has it.
@@ -65,9 +63,7 @@ std::int16_t InterpreterPause::pause() {
   DWORD code = 0;
   const bool known = GetExitCodeProcess(process.hProcess, &code) != 0;
   CloseHandle(process.hProcess);
-  if (!known) return -1;
-  if (code <= 0xFF) return static_cast<std::int16_t>(code);
-  return static_cast<std::int16_t>((code == kControlCExit ? 0x100 : 0x200) | (code & 0xFF));
+  return known ? static_cast<std::int16_t>(code & 0xFF) : -1;
 }
 
 }  // namespace platform::windows

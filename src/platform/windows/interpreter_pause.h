@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/interpreter.h"
+#include "platform/pause.h"
 
 namespace platform::windows {
 
@@ -18,14 +18,13 @@ namespace platform::windows {
 // when there is none or its path does not fit.
 bool find_interpreter(char* path, std::size_t size);
 
-class InterpreterPause : public Interpreter {
+class InterpreterPause : public Pause {
  public:
   // Runs the interpreter with "/C PAUSE" (Windows's switch character is
   // always '/'), sharing the console and the standard handles, and waits
-  // for it to end.  Returns its exit code when that is 0 to 255; a process
-  // ended by Ctrl-C gives 0x100, one ended otherwise 0x200, with the low
-  // byte of its code; -1 when it cannot be found or started.
-  std::int16_t pause() override;
+  // for it to end.  Returns the low byte of its exit code, or -1 when it
+  // cannot be found or started.
+  std::int16_t wait_for_key() override;
 };
 
 }  // namespace platform::windows

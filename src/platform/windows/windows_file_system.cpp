@@ -1,4 +1,5 @@
 #include "platform/windows/windows_file_system.h"
+#include "platform/write_all.h"
 
 #include <fcntl.h>
 #include <io.h>

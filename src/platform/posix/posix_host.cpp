@@ -1,4 +1,4 @@
-#include "platform/posix/host.h"
+#include "platform/posix/posix_host.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <clocale>
 
-namespace platform {
+namespace platform::posix {
 
 namespace {
 
@@ -26,7 +26,7 @@ void hold_closed_standard_descriptors() {
 
 }  // namespace
 
-Host::Host() : console_(STDOUT_FILENO), files_(console_), pause_(console_, STDIN_FILENO) {
+PosixHost::PosixHost() : console_(STDOUT_FILENO), files_(console_), pause_(console_, STDIN_FILENO) {
   hold_closed_standard_descriptors();
   // Error texts in the user's language.
   std::setlocale(LC_MESSAGES, "");
@@ -35,9 +35,13 @@ Host::Host() : console_(STDOUT_FILENO), files_(console_), pause_(console_, STDIN
   signal(SIGXFSZ, SIG_IGN);
 }
 
-void Host::report_output_failure() {
-  static constexpr char kMessage[] = "veldor: standard output could not be written\n";
-  posix::write_all(STDERR_FILENO, kMessage, sizeof kMessage - 1);  // nothing is left to tell if this fails too
+}  // namespace platform::posix
+
+namespace platform {
+
+Host& this_host() {
+  static posix::PosixHost host;
+  return host;
 }
 
 }  // namespace platform

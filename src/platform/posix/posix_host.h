@@ -1,0 +1,33 @@
+// The services of a POSIX system.
+#ifndef VELDOR_PLATFORM_POSIX_POSIX_HOST_H_
+#define VELDOR_PLATFORM_POSIX_POSIX_HOST_H_
+
+#include "platform/host.h"
+#include "platform/posix/console_output.h"
+#include "platform/posix/key_pause.h"
+#include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_file_system.h"
+
+namespace platform::posix {
+
+class PosixHost final : public Host {
+ public:
+  // Holds the standard descriptors that the caller left closed, turns the
+  // locale's messages on and SIGXFSZ off (see posix_host.cpp).
+  PosixHost();
+
+  FileSystem& files() override { return files_; }
+  Clock& clock() override { return clock_; }
+  Pause& pause() override { return pause_; }
+  int finish() override { return console_.finish(); }
+
+ private:
+  ConsoleOutput console_;
+  PosixFileSystem files_;
+  PosixClock clock_;
+  KeyPause pause_;
+};
+
+}  // namespace platform::posix
+
+#endif  // VELDOR_PLATFORM_POSIX_POSIX_HOST_H_

@@ -1,0 +1,31 @@
+// The services of a Windows system.
+#ifndef VELDOR_PLATFORM_WINDOWS_WINDOWS_HOST_H_
+#define VELDOR_PLATFORM_WINDOWS_WINDOWS_HOST_H_
+
+#include "platform/host.h"
+#include "platform/windows/console_output.h"
+#include "platform/windows/interpreter_pause.h"
+#include "platform/windows/windows_clock.h"
+#include "platform/windows/windows_file_system.h"
+
+namespace platform::windows {
+
+class WindowsHost final : public Host {
+ public:
+  WindowsHost() : files_(console_) {}
+
+  FileSystem& files() override { return files_; }
+  Clock& clock() override { return clock_; }
+  Pause& pause() override { return pause_; }
+  int finish() override { return console_.finish(); }
+
+ private:
+  ConsoleOutput console_;
+  WindowsFileSystem files_;
+  WindowsClock clock_;
+  InterpreterPause pause_;
+};
+
+}  // namespace platform::windows
+
+#endif  // VELDOR_PLATFORM_WINDOWS_WINDOWS_HOST_H_
