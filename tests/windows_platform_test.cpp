@@ -222,11 +222,12 @@ TEST_F(WindowsFiles, ShiftJisPathsNameTheirFiles) {
   EXPECT_EQ(files.close(handle), 0);
 }
 
-TEST_F(WindowsFiles, TheNulDeviceIsACharacterDevice) {
-  const int handle = files.open_existing("NUL", platform::Access::read_only);
-  ASSERT_GE(handle, 0);
-  EXPECT_TRUE(files.is_character_device(handle));
-  EXPECT_EQ(files.close(handle), 0);
+// A device is no log and no settings file: it is refused at the open.
+TEST_F(WindowsFiles, DevicesAndFoldersAreRefused) {
+  for (const char* path : {"NUL", "."}) {
+    EXPECT_EQ(files.open_existing(path, platform::Access::read_only), -1) << path;
+    EXPECT_EQ(files.last_failure(), platform::Failure::not_regular) << path;
+  }
 }
 
 }  // namespace
