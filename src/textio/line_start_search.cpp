@@ -45,14 +45,26 @@ VELDOR_AVX2 inline std::uint64_t mask64(__m256i low, __m256i high) {
   return mask(low) | static_cast<std::uint64_t>(mask(high)) << 32;
 }
 
+// What the rounds of a search compare with, made once for all of them.
+struct Round {
+  const LineStart* starts;
+  int count;
+  const signed char* start_of;
+  std::size_t reach;
+  __m256i nibbles;
+  __m256i first[LineStartSearch::kMaxStarts];
+  __m256i then[LineStartSearch::kMaxStarts];
+};
+
 // The same, each first byte only where its second byte stands at its
 // offset.  Right only where no CR that does not end a line stands near.
-VELDOR_AVX2 inline std::uint32_t fine32(const char* at, const LineStart* starts, int count) {
+VELDOR_AVX2 inline std::uint32_t fine32(const char* at, const Round& round) {
   const __m256i here = load(at);
   __m256i first = _mm256_setzero_si256();
-  for (int k = 0; k < count; ++k) {
-    __m256i start = equal(here, starts[k].first);
-    if (starts[k].offset != 0) start = _mm256_and_si256(start, equal(load(at + starts[k].offset), starts[k].then));
+  for (int k = 0; k < round.count; ++k) {
+    __m256i start = _mm256_cmpeq_epi8(here, round.first[k]);
+    const unsigned offset = round.starts[k].offset;
+    if (offset != 0) start = _mm256_and_si256(start, _mm256_cmpeq_epi8(load(at + offset), round.then[k]));
     first = _mm256_or_si256(first, start);
   }
   return mask(_mm256_and_si256(first, equal(load(at - 1), '\n')));
@@ -85,13 +97,6 @@ VELDOR_AVX2 inline std::uint64_t refine_each(const char* p, std::uint64_t rough,
   return kept;
 }
 
-struct Round {
-  const LineStart* starts;
-  int count;
-  const signed char* start_of;
-  std::size_t reach;
-  __m256i nibbles;
-};
 
 // The hits of the round of 64 bytes at `at`, whose line starts with a
 // first byte are `rough` (not 0), that may hold a start.  All of them where
@@ -105,7 +110,7 @@ VELDOR_AVX2 inline std::uint64_t sift(const char* bytes, std::size_t at, std::si
   const std::uint64_t rest = rough & (rough - 1);
   if ((rest & (rest - 1)) == 0) return refine_each(p, rough, round.start_of, round.starts);
   if (lone_cr32(p) || lone_cr32(p + 32) || lone_cr32(p + 64)) return rough;
-  return fine32(p, round.starts, round.count) | static_cast<std::uint64_t>(fine32(p + 32, round.starts, round.count)) << 32;
+  return fine32(p, round) | static_cast<std::uint64_t>(fine32(p + 32, round)) << 32;
 }
 
 // In bytes[at, limit), from `at` (at >= 1) on: the hits of the first round
@@ -208,8 +213,16 @@ VELDOR_AVX2 std::size_t LineStartSearch::find_avx2(const char* bytes, std::size_
     if (hits != 0) return hits_at_ + static_cast<std::size_t>(__builtin_ctzll(hits));
     at = hits_at_ + 64;
   }
-  Round round{starts_, count_, start_of_, reach_,
-              _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nibbles_)))};
+  Round round;
+  round.starts = starts_;
+  round.count = count_;
+  round.start_of = start_of_;
+  round.reach = reach_;
+  round.nibbles = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nibbles_)));
+  for (int k = 0; k < count_; ++k) {
+    round.first[k] = _mm256_set1_epi8(starts_[k].first);
+    round.then[k] = _mm256_set1_epi8(starts_[k].then);
+  }
   const std::uint64_t hits = at < limit ? hits64_for(has_nibbles_, bytes, at, limit, to, round) : 0;
   if (hits != 0) {
     hits_cached_ = true;

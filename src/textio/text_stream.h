@@ -15,7 +15,7 @@
 
 namespace textio {
 
-inline constexpr std::size_t kStreamBufferSize = 64 * 1024;
+inline constexpr std::size_t kStreamBufferSize = 128 * 1024;
 // The longest text, LFs counted as CR LF, that rewrite_at takes.
 inline constexpr std::size_t kMaxRewrite = 256;
 
@@ -81,9 +81,10 @@ class TextStream {
 };
 
 // The streams of the program: up to kMaxStreams files and standard output.
+// The check opens one file at a time.
 class TextIo {
  public:
-  static constexpr int kMaxStreams = 4;
+  static constexpr int kMaxStreams = 2;
 
   explicit TextIo(platform::FileSystem& files);
   TextIo(const TextIo&) = delete;
