@@ -104,3 +104,26 @@ TEST(RunCheck, RedirectedOutputIsWrittenOutBeforeThePause) {
 }
 
 }  // namespace
+
+namespace {
+
+// A `*a` line that the reader takes in pieces, or that holds a zero byte:
+// the next day's run must still read what the last one recorded, and a
+// login that shows it is OK, not a theft.
+TEST(RunCheck, OddStampMarkerLinesRoundTripOverTwoDays) {
+  const std::string k39 = "*a comment that runs past the 39 bytes of a piece";
+  for (const std::string& marker : {k39, std::string("*a\0note", 7)}) {
+    Harness h;
+    h.files.add_file("VELDOR.DEF", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n" + marker + "\r\n96/03/04 23:10:00\r\n*z\r\n");
+    h.files.add_file("LOG/NF0305.LOG", sjis(u8"        LOG OUT －－－ 96/03/05 21:00:00\r\n"));
+    EXPECT_EQ(h.run(), 0);
+    h.clock.date = {1996, 3, 6};
+    h.files.add_file("LOG/NF0306.LOG", sjis(u8"前回LOG OUT 96/03/05 21:00:00\r\n"));
+    h.files.clear_output();
+    EXPECT_EQ(h.run(), 0) << testing::PrintToString(h.files.contents("VELDOR.DEF"));
+    EXPECT_NE(h.files.output().find(screen::verdict_bytes(screen::Verdict::ok)), std::string::npos)
+        << testing::PrintToString(h.files.contents("VELDOR.DEF"));
+  }
+}
+
+}  // namespace
