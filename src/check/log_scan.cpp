@@ -63,9 +63,8 @@ PassEnd read_log(Run& run, const char* path, const textio::PrefixSet& prefixes, 
       lines.logout(stamp);
     }
   }
-  if (got < 0) return PassEnd::read_failed;  // the stream stays open: the run ends here
-  textio::close_stream(log);
-  return PassEnd::read;
+  textio::close_stream(log);  // the reason of a failed read stays for the diagnostics
+  return got < 0 ? PassEnd::read_failed : PassEnd::read;
 }
 
 // Today's log: a pass that ends otherwise than read is a failure of the run.
