@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"EndOfTextInsideTheRest", P1 + "12:3\x1A" "4\r\n", {{1, "12:3"}}},
         LineCase{"LastLineWithoutLf", "x\n" + P1 + "T", {{1, "T"}}},
         LineCase{"ByteOrderMarkOpensTheText", kBom + P0 + "A\r\n" + kBom + P0 + "B\r\n", {{0, "A\n"}}},
-        LineCase{"PrefixAcrossBufferEdge", std::string(65534, 'a') + "\n" + P1 + "E\r\n", {{1, "E\n"}}},
+        LineCase{"PrefixAcrossBufferEdge", std::string(textio::kStreamBufferSize - 2, 'a') + "\n" + P1 + "E\r\n", {{1, "E\n"}}},
         LineCase{"CutPrefixDoesNotMatch", P1.substr(0, 20) + "\r\n" + P0.substr(0, 11) + "\n", {}}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
@@ -163,7 +163,7 @@ TEST(PrefixedLines, AgreeWithThePlainRuleOnTrickyText) {
   for (int round = 0; round < 400; ++round) {
     const std::string text = tricky_text(random);
     const std::size_t limit = round % 3 == 0 ? 22 : random() % 32;
-    for (const std::size_t chunk : {std::size_t{65536}, std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
+    for (const std::size_t chunk : {textio::kStreamBufferSize, std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
       if (chunk == 1 && round % 4 != 0) continue;  // slow, and a quarter is enough
       MemoryFileSystem files;
       files.add_file("LOG", text);
