@@ -58,6 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
         // be checked, and is not taken for an intrusion either.
         ChainCase{"LogoutLineLost", "08:00\n", {"L08:00", "L09:00", "O10:00"}, Verdict::doubtful, "09:00\n", "08:00\n"},
         ChainCase{"LogoutWithoutATime", "08:00\n", {"L08:00", "O", "L09:00"}, Verdict::doubtful, "09:00\n", "\n"},
+        // A logout with no login since the logout before: the log lost a
+        // login line (begun after the login, say), and with it the link
+        // that an intruder before that session would have shown.
+        ChainCase{"LoginLineLost", "08:00\n", {"L08:00", "O09:00", "O10:00", "L10:00", "O11:00"}, Verdict::doubtful,
+                  "", "09:00\n"},
+        ChainCase{"FirstLoginLineLost", "08:00\n", {"O09:00", "L09:00", "O10:00"}, Verdict::doubtful, "", "08:00\n"},
+        ChainCase{"LoginLineLostAfterRestart", "09:00\n", {"L08:00", "R", "O10:00", "L10:00"}, Verdict::doubtful, "",
+                  "09:00\n"},
+        ChainCase{"IntrusionOutweighsALostLoginLine", "08:00\n", {"O09:00", "L09:30", "O10:00"}, Verdict::warning,
+                  "09:30\n", "09:00\n"},
         // The first run: nothing recorded, any time is later.
         ChainCase{"EmptyRecordWarns", "", {"L08:00", "O09:00"}, Verdict::warning, "08:00\n", ""},
         // The check ran after the first session: only the links after it count.

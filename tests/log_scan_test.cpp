@@ -227,6 +227,20 @@ INSTANTIATE_TEST_SUITE_P(
                     login(k4) + logout(k4), Verdict::warning, k4 + "\n", "96/02/01 10:00:00\n"}),
     [](const testing::TestParamInfo<CatchUpCase>& info) { return info.param.name; });
 
+// A log is named by month and day only: a day without sessions this year
+// may still have last year's log of that date, and a look back that goes
+// over it takes last year's sessions into the chain.  A false alarm today;
+// enable these once such a log is told apart.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_LastYearsLogs, CatchUpTest,
+    testing::Values(
+        // Yesterday had no session; the file is last year's.  The day
+        // before was not run.
+        CatchUpCase{"LastYearsLogOnADayWithoutSessions", "96/03/02 22:00:00\n", login("96/03/02 22:00:00") + logout(k1),
+                    login("95/03/03 21:00:00") + logout("95/03/04 09:00:00"), login(k1) + logout(k4), Verdict::ok,
+                    k1 + "\n", k1 + "\n"}),
+    [](const testing::TestParamInfo<CatchUpCase>& info) { return info.param.name; });
+
 TEST(CatchUp, UnreadableEarlierLogLeavesTodaysChainAndSaysSo) {
   Stage stage;
   prepare(stage, k1 + "\n");

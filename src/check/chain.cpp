@@ -30,6 +30,7 @@ Chain::Chain(const char* record) {
 void Chain::restart() {
   set_stamp(expected_, record_);
   expected_known_ = true;
+  logged_in_ = false;
   links_ = 0;
   day_first_.set = first_later_.set = first_doubtful_.set = false;
 }
@@ -50,9 +51,13 @@ void Chain::login(const char* host) {
   if (verdict == Verdict::warning) keep(first_later_, host, expected_);
   if (verdict == Verdict::doubtful) keep(first_doubtful_, host, expected_);
   expected_known_ = false;
+  logged_in_ = true;
 }
 
 void Chain::logout(const char* closing) {
+  // No login line for this session: a link unseen, with no host time.
+  if (!logged_in_) keep(first_doubtful_, "", expected_);
+  logged_in_ = false;
   set_stamp(expected_, closing);
   expected_known_ = !is_empty_stamp(closing);
 }

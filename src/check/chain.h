@@ -7,6 +7,8 @@
 // else logged in with the ID in between: the warning.  An earlier time, a
 // login with no time, or a login with no logout line since the one before
 // (a line lost, a connection dropped) cannot be checked: the doubtful mark.
+// So too a logout line with no login since the logout before it: the log
+// lost that session's login line, and the link it would have shown.
 //
 // The chain keeps only the expected logout and the links it shows; any
 // number of sessions take the same room.
@@ -60,6 +62,7 @@ class Chain {
   char record_[kStampSize] = {};
   char expected_[kStampSize] = {};
   bool expected_known_ = true;  // false after a login, until the next logout line
+  bool logged_in_ = false;      // a login came since the last logout (or the record)
   int links_ = 0;
   Link day_first_ = {};
   Link first_later_ = {};
