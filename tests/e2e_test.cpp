@@ -2,11 +2,6 @@
 // the bytes it prints, the settings file it leaves and its exit status.
 #if defined(_WIN32)
 #include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -20,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include "child_process.h"
+#endif
 #include "scratch_dir.h"
 #include "screen_texts.h"
 #include "sjis.h"
@@ -127,42 +125,15 @@ struct RunAs {
 
 // Runs veldor in `dir` with no standard input.
 Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args, const RunAs& as = {}) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return {};
-  char err_name[] = "/tmp/veldor-e2e-err.XXXXXX";
-  const int err_fd = mkstemp(err_name);
-  if (err_fd < 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    if (as.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
-    const int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, 0);
-    dup2(pipe_fds[1], 1);
-    dup2(err_fd, 2);
-    close(pipe_fds[0]);
-    std::vector<char*> argv{const_cast<char*>(VELDOR_EXE)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : as.env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(VELDOR_EXE, argv.data(), envp.data());
-    _exit(127);
-  }
-  close(pipe_fds[1]);
-  Outcome outcome;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) outcome.out.append(buffer, static_cast<std::size_t>(n));
-  close(pipe_fds[0]);
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  close(err_fd);
-  outcome.err = read_file(err_name);
-  unlink(err_name);
-  return outcome;
+  child::Launch launch;
+  launch.program = VELDOR_EXE;
+  launch.dir = dir;
+  launch.args = args;
+  launch.env = as.env;
+  launch.unprivileged = as.unprivileged;
+  const child::Outcome ran = child::run(launch);
+  EXPECT_FALSE(ran.timed_out) << "killed at the deadline";
+  return {ran.status, ran.out, ran.err};
 }
 
 #endif
