@@ -7,8 +7,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -518,13 +520,27 @@ TEST_P(NotARegularFile, AsTheLogFailsToOpen) {
   EXPECT_SAME_FILE(folder.def(), kRecordedA);
 }
 
+// A Unix socket's file; it stays when the socket is closed.
+void make_socket(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.string().size(), sizeof address.sun_path) << "too long for a socket's name";
+  std::strcpy(address.sun_path, path.c_str());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  ::close(fd);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NotARegularFile,
     testing::Values(
         SpecialCase{"EndlessDevice", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "a character device"},
         // Nobody writes to it: an open that waited for a writer would hang.
         SpecialCase{"Fifo", [](const fs::path& p) { EXPECT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a FIFO"},
-        SpecialCase{"Directory", [](const fs::path& p) { fs::create_directory(p); }, "a directory"}),
+        SpecialCase{"Directory", [](const fs::path& p) { fs::create_directory(p); }, "a directory"},
+        // Refused by open itself (ENXIO), with a reason of its own.
+        SpecialCase{"Socket", make_socket, "a socket"}),
     NameOfCase());
 
 }  // namespace
