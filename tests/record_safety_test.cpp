@@ -180,6 +180,32 @@ TEST(FileSizeLimit, EverySizeShortOfTheGrownFileLeavesItAsItWas) {
   }
 }
 
+// A file that the update does not grow, under a limit below its size:
+// the write in place is cut short at the limit, and what it overwrote is
+// put back.  Past the new lines' end the limit does not matter.
+TEST(FileSizeLimit, AnOverwriteCutShortIsPutBack) {
+  const std::string head = settings("", "");
+  const std::string before = head + kStampA + "\r\n*b\r\n96/03/03 23:10:00\r\n*z\r\nan older tail\r\n";
+  const std::string tail = kStampB + "\r\n*b\r\n" + kStampA + "\r\n*z\r\n";
+  const std::string after = head + tail + before.substr(head.size() + tail.size());
+  ASSERT_EQ(after.size(), before.size());
+  Folder folder(before);
+  for (rlim_t limit = head.size() - 1; limit <= head.size() + tail.size(); ++limit) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    child::Launch limited = folder.launch();
+    limited.file_size_limit = limit;
+    const child::Outcome outcome = folder.run(limited);
+    if (limit == head.size() + tail.size()) {
+      expect_recorded(outcome, folder.def(), after);
+      break;
+    }
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.out, unrecorded_screen(kStampA, kStampA, Verdict::ok));
+    EXPECT_EQ(outcome.err, update_failure("File too large"));
+    EXPECT_SAME_FILE(folder.def(), before);
+  }
+}
+
 // --- A full disk -------------------------------------------------------------
 
 // A small tmpfs mounted for the test, unmounted at its end.  Mounting
