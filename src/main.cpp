@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   const bool closed = io.close_all() == 0;
   const bool finished = host.finish() == 0;
   if (!closed || !finished) {
-    textio::Diagnostics(host.files()).report("standard output", "could not be written");
+    textio::Diagnostics(host.files()).report_failure("standard output", "the report may not have reached the screen");
     if (status == check::kExitOk) status = check::kExitWriteFailed;
   }
   return status & 0xFF;

@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "program_run.h"
+#if !defined(_WIN32)
+#include "child_process.h"
+#endif
+#include "day_stamp.h"
 #include "scratch_dir.h"
 #include "screen_texts.h"
 #include "sjis.h"
@@ -24,20 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string today_stamp() {
-  const std::time_t now = std::time(nullptr);
-  struct tm local;
-#if defined(_WIN32)
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%02d%02d", local.tm_mon + 1, local.tm_mday);
-  return stamp;
-}
-
-using Outcome = ProgramOutcome;
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;  // standard error
+};
 
 #if defined(_WIN32)
 
@@ -119,9 +113,15 @@ struct RunAs {
 
 // Runs veldor in `dir` with no standard input.
 Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args, const RunAs& as = {}) {
-  std::vector<std::string> argv{VELDOR_EXE};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return run_program(dir, argv, as.env, as.unprivileged);
+  child::Launch launch;
+  launch.program = VELDOR_EXE;
+  launch.dir = dir;
+  launch.args = args;
+  launch.env = as.env;
+  launch.unprivileged = as.unprivileged;
+  const child::Outcome ran = child::run(launch);
+  EXPECT_FALSE(ran.timed_out) << "killed at the deadline";
+  return {ran.status, ran.out, ran.err};
 }
 
 #endif
@@ -168,11 +168,11 @@ TEST_P(WholeRoad, ScreenSettingsAndStatus) {
     ASSERT_TRUE(write_file(def, *c.settings));
   }
   for (int attempt = 0; attempt < 2; ++attempt) {  // a second try only when midnight passed meanwhile
-    const std::string day = today_stamp();
+    const std::string day = day_stamp();
     const std::string log = "LOG/NF" + day + ".LOG";
     if (c.log) write_file(dir.path / log, *c.log);
     const Outcome outcome = run_veldor(dir.path, {});
-    if (today_stamp() != day && attempt == 0) {
+    if (day_stamp() != day && attempt == 0) {
       if (c.settings) write_file(def, *c.settings);
       continue;
     }
@@ -268,6 +268,14 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt, 3,
                  "veldor: VELDOR.DEF: *d, *h or *w stands after *a and would be lost; move *a, *b and *z below "
                  "them (VELDOR.DEF left as it was)\n"},
+        // A first run, `*a` empty: the update would also grow the file.
+        RoadCase{"FirstRunWithTheTailAfterTheStampMarker", "*d\r\nLOG/\r\n*h\r\nNF\r\n*a\r\n\r\n*w\r\n.LOG\r\n*z\r\n",
+                 kDay,
+                 kBannerSjis + screen::report(kStampA, "", Verdict::warning) + kPause + screen::kSettingsUpdateFailed +
+                     kPause,
+                 std::nullopt, 3,
+                 "veldor: VELDOR.DEF: *d, *h or *w stands after *a and would be lost; move *a, *b and *z below "
+                 "them (VELDOR.DEF left as it was)\n"},
         RoadCase{"SettingsMissing", std::nullopt, std::nullopt, kBannerSjis + screen::kSettingsOpenFailed + kPause,
                  std::nullopt, 2, "veldor: VELDOR.DEF: No such file or directory\n"},
         RoadCase{"SettingsEmpty", "", std::nullopt, kBannerSjis + screen::kSettingsReadFailed + kPause, std::nullopt, 1,
@@ -294,7 +302,7 @@ TEST(CommandLine, ArgumentNamesTheSettingsDirectoryOfAnyLength) {
   std::string folder;
   for (int i = 0; i < 4; ++i) folder += std::string(49, static_cast<char>('a' + i)) + "/";
   write_file(dir.path / folder / "VELDOR.DEF", "*d\r\n" + std::string("conf/") + "\r\n*h\r\nNF\r\n*a\r\n\r\n*z\r\n");
-  const std::string day = today_stamp();
+  const std::string day = day_stamp();
   write_file(dir.path / "conf" / ("NF" + day), kChat + kLogout + kStampB + "\r\n");
   const Outcome outcome = run_veldor(dir.path, {folder});
   EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
@@ -318,7 +326,7 @@ TEST(Failures, NameTheFileAndTheReason) {
   // Open to the user that the unprivileged runs take.
   fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
-  const std::string day = today_stamp();
+  const std::string day = day_stamp();
   const std::string log = "LOG/NF" + day + ".LOG";
   ASSERT_TRUE(write_file(dir.path / "VELDOR.DEF", settings(kStampA + "\r\n")));
   // A folder where the log should be.

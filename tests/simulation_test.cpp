@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "program_run.h"
+#include "child_process.h"
 #include "scratch_dir.h"
 #include "screen_texts.h"
 #include "sjis.h"
@@ -494,7 +494,12 @@ class Life {
 
   void run(int day, Time at) {
     ++tally_.runs;
-    const ProgramOutcome outcome = run_program(folder_, {faketime_, format_time(at, '-'), veldor_}, env_);
+    child::Launch launch;
+    launch.program = faketime_;
+    launch.dir = folder_;
+    launch.args = {format_time(at, '-'), veldor_};
+    launch.env = env_;
+    const child::Outcome outcome = child::run(launch);
     const auto found = logs_.find(log_name(day));
     const LogFile* log = found == logs_.end() ? nullptr : &found->second;
     const std::string settings_after = read_file(folder_ / "VELDOR.DEF");
@@ -616,7 +621,7 @@ class Life {
   Tally tally_;
 };
 
-std::string faketime_path() { return find_on_path("faketime"); }
+std::string faketime_path() { return child::find_on_path("faketime"); }
 
 TEST(Simulation, AUsersDaysWithIntruders) {
   ScratchDir dir(testing::TempDir());
@@ -650,12 +655,15 @@ TEST(Simulation, AUsersDaysWithIntruders) {
 // Whether faketime is there and sets the date that a program sees.
 bool faketime_works() {
   const std::string faketime = faketime_path();
-  const std::string date = find_on_path("date");
+  const std::string date = child::find_on_path("date");
   if (faketime.empty() || date.empty()) return false;
   const char* path = std::getenv("PATH");
-  const ProgramOutcome outcome =
-      run_program(fs::current_path(), {faketime, "2001-02-03 04:05:06", date, "+%Y%m%d"},
-                  {"TZ=UTC", std::string("PATH=") + (path ? path : "/usr/bin:/bin")});
+  child::Launch launch;
+  launch.program = faketime;
+  launch.dir = fs::current_path();
+  launch.args = {"2001-02-03 04:05:06", date, "+%Y%m%d"};
+  launch.env = {"TZ=UTC", std::string("PATH=") + (path ? path : "/usr/bin:/bin")};
+  const child::Outcome outcome = child::run(launch);
   return outcome.status == 0 && outcome.out == "20010203\n";
 }
 

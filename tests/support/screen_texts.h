@@ -25,7 +25,7 @@ inline const std::string kSettingsUpdateFailed = sjis(u8"VELDOR.DEFの更新に�
 inline const std::string kLogOpenFailed = sjis(u8"ログ・ファイルがオープンできません") + "\r\n\r\n\a\a\r\n";
 inline const std::string kLogReadFailed = sjis(u8"ログ・ファイルの読み込みに失敗しました") + "\r\n\r\n\r\n\a\a\r\n";
 
-// The prompt of the pause on POSIX systems, when standard input is at its end.
+// The prompt of the POSIX pause and the line end after the key.
 inline const std::string kKeyPause = sjis(u8"続行するには何かキーを押してください . . . ") + "\r\n";
 
 // The host's line prefixes, in Shift-JIS and in UTF-8.

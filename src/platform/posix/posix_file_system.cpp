@@ -50,13 +50,17 @@ int PosixFileSystem::open_existing(const char* path, Access access) {
   do {
     fd = ::open(path, mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  // A directory opened for writing fails with EISDIR: say what it is.
-  if (fd < 0 && errno == EISDIR) {
-    own_text_ = kind_of(S_IFDIR);
-    return failed_as(Failure::not_regular, 0);
-  }
-  if (fd < 0) return failed(errno);
   struct stat st;
+  // Some are refused by open itself: a directory for writing (EISDIR), a
+  // socket (ENXIO).  Say what stands there, not what open made of it.
+  if (fd < 0) {
+    const int error = errno;
+    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+      own_text_ = kind_of(st.st_mode);
+      return failed_as(Failure::not_regular, 0);
+    }
+    return failed(error);
+  }
   if (::fstat(fd, &st) != 0) {
     const int error = errno;
     ::close(fd);
