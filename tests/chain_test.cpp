@@ -1,4 +1,5 @@
 #include "check/chain.h"
+#include "check/stamps.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,23 @@ TEST(LinkVerdict, ComparesAsTextUpToTheLineEnd) {
                        Case{"96/03/04\n", "96/03/04 1\n", Verdict::doubtful},
                        Case{"\x91O\n", "AO\n", Verdict::warning}}) {
     EXPECT_EQ(check::link_verdict(c.host, c.expected), c.verdict) << testing::PrintToString(std::string(c.host));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Stamps, SameFormIsDigitsForDigitsAndTheRestAlike) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  for (const Case c : {Case{"2026/12/19 23:41:07\n", "2025/01/02 03:04:05", true}, Case{"96/03/04\n", "96/03/04\n", true},
+                       Case{"2026/12/19 23:41:07", "2026-12-19 23:41:07", false}, Case{"96/03/04", "1996/03/04", false},
+                       Case{"T\n", "second\n", false}, Case{"", "\n", true}, Case{"of a piece\n", "96/03/05\n", false}}) {
+    EXPECT_EQ(check::same_form(c.a, c.b), c.same) << c.a << " | " << c.b;
   }
 }
 

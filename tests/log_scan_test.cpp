@@ -228,11 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CatchUpCase>& info) { return info.param.name; });
 
 // A log is named by month and day only: a day without sessions this year
-// may still have last year's log of that date, and a look back that goes
-// over it takes last year's sessions into the chain.  A false alarm today;
-// enable these once such a log is told apart.
+// may still have last year's log of that date.  The look back passes over
+// it as over a day without a log.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_LastYearsLogs, CatchUpTest,
+    LastYearsLogs, CatchUpTest,
     testing::Values(
         // Yesterday had no session; the file is last year's.  The day
         // before was not run.
@@ -251,6 +250,34 @@ TEST(CatchUp, UnreadableEarlierLogLeavesTodaysChainAndSaysSo) {
   EXPECT_EQ(stage.run.state.verdict, Verdict::warning);
   EXPECT_EQ(std::string(stage.run.state.expected_stamp), k1 + "\n");
   EXPECT_EQ(stage.files.errors(), "veldor: LOG/NF0304.LOG: injected failure; the days before it are not checked\n");
+}
+
+// Last year's log of today's date, on a day without sessions: nothing
+// shows this year's sessions, and nothing older is recorded.
+TEST(ScanLog, OlderLogOfTodaysDateRecordsNothing) {
+  Stage stage;
+  prepare(stage, kA + "\n");
+  stage.files.add_file("LOG/NF0305.LOG", login("95/03/04 23:10:00") + logout("95/03/05 21:00:00"));
+  ASSERT_EQ(check::scan_log(stage.run), 0);
+  EXPECT_EQ(stage.run.state.verdict, Verdict::doubtful);
+  EXPECT_EQ(std::string(stage.run.state.closing_stamp), "");
+  EXPECT_NE(stage.files.errors().find("older than the one VELDOR.DEF records"), std::string::npos) << stage.files.errors();
+}
+
+// Sessions that a writer adds to the log while the run reads it are the
+// next run's: both passes read as far as the first found the log.
+TEST(ScanLog, BothPassesStopWhereTheLogEndedAtTheFirstOpen) {
+  Stage stage;
+  prepare(stage, kA + "\n");
+  stage.files.add_file("LOG/NF0305.LOG", login(kA) + logout(kB));
+  stage.files.on_open("LOG/NF0305.LOG", 2, [](MemoryFileSystem& files) {
+    // The intruder's session, appended after the first pass.
+    const std::string log = files.contents("LOG/NF0305.LOG");
+    files.add_file("LOG/NF0305.LOG", log + login(kC) + logout(kD));
+  });
+  ASSERT_EQ(check::scan_log(stage.run), 0);
+  EXPECT_EQ(stage.run.state.verdict, Verdict::ok);
+  EXPECT_EQ(std::string(stage.run.state.closing_stamp), kB + "\n") << "the added logout is not recorded unchecked";
 }
 
 }  // namespace

@@ -263,7 +263,7 @@ struct Tally {
   int missed = 0;               // an intrusion the run could know of, not warned
   int ok_without_proof = 0;     // OK where the run could not know
   int wrong_link = 0;           // the right verdict, another link shown
-  int last_years_log = 0;       // wrong where the run read last year's log of a date as this year's
+  int last_years_log = 0;       // runs that met last year's log of a date: today's, or one looked back over
   int other_faults = 0;         // exit status, screen or VELDOR.DEF not as they should be
 };
 
@@ -424,10 +424,7 @@ class Life {
     std::string why_not;  // when it cannot know
     int intrusions = 0;
     Shown shown{Verdict::ok, "", ""};
-    // The run reads last year's log of a date as this year's: today's, a
-    // day's between, or the one its record came from (see the disabled
-    // LastYearsLogs cases of the log scan's tests).
-    bool over_last_years_log = false;
+    bool meets_last_years_log = false;  // today's log, or one the run looks back over, is last year's
   };
 
   Truth truth(int day, const LogFile& log) const {
@@ -436,25 +433,23 @@ class Life {
       if (truth.knows) truth.why_not = why;
       truth.knows = false;
     };
-    const std::size_t first = checked_;
-    for (std::size_t i = first; i < sessions_.size(); ++i) truth.intrusions += sessions_[i].intrusions;
+    // The intrusions since the last complete run are this run's to show;
+    // the chain it checks starts at the session after the recorded one.
+    for (std::size_t i = checked_; i < sessions_.size(); ++i) truth.intrusions += sessions_[i].intrusions;
+    const std::size_t first = since_record_;
     if (log.day != day) {
       cannot("today's log is last year's: no session today");
-      truth.over_last_years_log = true;
+      truth.meets_last_years_log = true;
       return truth;
     }
     if (record_.empty() || first == 0) {
       cannot("nothing recorded yet");
       return truth;
     }
-    if (record_ != sessions_[first - 1].logout) {
-      // A run on a day without sessions recorded the last logout of last
-      // year's log: the user's record was right before it.
-      if (record_from_last_year_) {
-        truth.over_last_years_log = true;
-      } else {
-        cannot("the record is not the user's last logout");
-      }
+    if (record_ != sessions_[first - 1].logout) cannot("the record is not the user's last logout");
+    if (first == sessions_.size()) {
+      cannot("no session since the recorded one");
+      return truth;
     }
     for (std::size_t i = first; i < sessions_.size(); ++i) {
       const Session& s = sessions_[i];
@@ -466,10 +461,10 @@ class Life {
     if (!truth.knows) return truth;
 
     const Session& recorded = sessions_[first - 1];
-    // The run takes the days after the one that joins its record.
+    // The days after the one that joins the record, which the run looks over.
     for (int crossed = sessions_[first].intrusions == 0 ? sessions_[first].day : recorded.day; ++crossed < day;) {
       const auto file = logs_.find(log_name(crossed));
-      if (file != logs_.end() && file->second.day != crossed) truth.over_last_years_log = true;
+      if (file != logs_.end() && file->second.day != crossed) truth.meets_last_years_log = true;
     }
     std::size_t today_first = first;
     while (sessions_[today_first].day != day) ++today_first;
@@ -525,11 +520,13 @@ class Life {
     const Truth expected = truth(day, *log);
     judge(expected, *shown, context + describe_since());
 
-    // The record: the day's last logout line; a day without one keeps it.
-    if (!log->last_logout.empty()) {
+    // The record: the day's last logout line; a day without one keeps it,
+    // and so does last year's log of the date, whose logout is older.
+    if (!log->last_logout.empty() && log->day == day) {
       settings_ = kSettingsHead + "*a\r\n" + log->last_logout + "\r\n*b\r\n" + record_ + "\r\n*z\r\n";
       record_ = log->last_logout;
-      record_from_last_year_ = log->day != day;
+      since_record_ = sessions_.size();
+      while (since_record_ > 0 && sessions_[since_record_ - 1].logout != record_) --since_record_;
     }
     if (settings_after != settings_) {
       ++tally_.other_faults;
@@ -540,6 +537,7 @@ class Life {
   }
 
   void judge(const Truth& expected, const Shown& shown, const std::string& context) {
+    if (expected.meets_last_years_log) ++tally_.last_years_log;
     switch (shown.verdict) {
       case Verdict::ok: ++tally_.oks; break;
       case Verdict::warning: ++tally_.warnings; break;
@@ -552,15 +550,6 @@ class Life {
                 << (expected.knows ? "should be " + std::string(verdict_name(expected.shown.verdict))
                                    : "cannot know: " + expected.why_not)
                 << "; " << context << "\n";
-    }
-    const bool right = expected.knows ? shown.verdict == expected.shown.verdict &&
-                                            shown.host == expected.shown.host &&
-                                            shown.expected == expected.shown.expected
-                                      : shown.verdict != Verdict::ok;
-    if (!right && expected.over_last_years_log) {
-      ++tally_.last_years_log;
-      std::cout << "simulation: known fault, last year's log of the same date: " << seen << "; " << context << "\n";
-      return;
     }
     if (!expected.knows) {
       ++tally_.runs_unknown;
@@ -614,9 +603,9 @@ class Life {
   int days_to_intrusion_ = 12;
   std::vector<Session> sessions_;
   std::size_t checked_ = 0;  // the sessions before this one were covered by a complete run
+  std::size_t since_record_ = 0;  // the first session after the one whose logout is recorded
   std::map<std::string, LogFile> logs_;  // the log folder as it is
   std::string record_;                   // *a, as the runs should have left it
-  bool record_from_last_year_ = false;   // taken from last year's log of a day without sessions
   std::string settings_;                 // VELDOR.DEF, likewise
   Tally tally_;
 };
@@ -641,15 +630,15 @@ TEST(Simulation, AUsersDaysWithIntruders) {
             << life.intrusions_not_yet_shown() << " not yet shown by a login\n"
             << "simulation: false alarms " << t.false_alarms << ", false doubts " << t.false_doubts << ", missed "
             << t.missed << ", OK without proof " << t.ok_without_proof << ", wrong link shown " << t.wrong_link
-            << ", other faults " << t.other_faults << "; known fault, last year's log of the same date read: "
-            << t.last_years_log << " runs\n";
+            << ", other faults " << t.other_faults << "; runs that met last year's log of a date: "
+            << t.last_years_log << "\n";
   EXPECT_EQ(t.intrusions, t.intrusions_warned + t.intrusions_unknown + life.intrusions_not_yet_shown());
   EXPECT_GT(t.intrusions_warned, 10) << "too few intrusions to tell anything";
   for (const int habit : {t.days_not_run, t.days_off, t.days_run_after_each, t.days_run_after_first, t.runs_without_log}) {
     EXPECT_GT(habit, 0) << "a habit of the user's never came up";
   }
   for (const int logs : t.logs_by_style) EXPECT_GT(logs, 0) << "a kind of log never came up";
-  EXPECT_GT(t.last_years_log, 0) << "the runs over last year's logs came out right: judge them as all others now";
+  EXPECT_GT(t.last_years_log, 0) << "no run met last year's log of a date";
 }
 
 // Whether faketime is there and sets the date that a program sees.

@@ -10,8 +10,9 @@ namespace {
 
 // Copies a stamp into a stamp field, cut to fit.
 void set_stamp(char* field, const char* stamp) {
-  std::strncpy(field, stamp, kStampSize - 1);
-  field[kStampSize - 1] = '\0';
+  const std::size_t length = strnlen(stamp, kStampSize - 1);
+  std::memcpy(field, stamp, length);
+  field[length] = '\0';
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ class Chain {
 
   // Whether any login came (since the last restart).
   bool has_links() const { return links_ > 0; }
+  // The logout that the next login must show.
+  const char* expected() const { return expected_; }
   // The day's first login shows a later time than the record.
   bool day_starts_later() const;
 

@@ -42,13 +42,17 @@ bool is_forged_logout(const char* closing) { return closing[0] == '*'; }
 enum class PassEnd { read, missing, open_failed, read_failed };
 
 // Reads the log at `path` with `prefixes` (logins first, then logouts)
-// and hands each line's stamp on.  Counts the forged logout lines.
+// and hands each line's stamp on.  Counts the forged logout lines.  With
+// `length`, reads the log only so far: its length now, kept there, where
+// it is below 0.
 PassEnd read_log(Run& run, const char* path, const textio::PrefixSet& prefixes, int login_prefixes,
-                 SessionLines& lines, int& forged) {
+                 SessionLines& lines, int& forged, std::int64_t* length = nullptr) {
   textio::TextStream* log = run.io.open_for_reading(path);
   if (log == nullptr) {
     return run.io.files().last_failure() == platform::Failure::missing ? PassEnd::missing : PassEnd::open_failed;
   }
+  if (length != nullptr && *length < 0) *length = textio::file_length(log);
+  if (length != nullptr && *length >= 0) textio::end_text_at_offset(log, *length);
   textio::PrefixedLineReader reader(log, prefixes, kStampBytes);
   textio::PrefixedLine line;
   int got;
@@ -71,7 +75,7 @@ PassEnd read_log(Run& run, const char* path, const textio::PrefixSet& prefixes, 
 Result todays_log(Run& run, const textio::PrefixSet& prefixes, int login_prefixes, SessionLines& lines,
                   int& forged) {
   const char* path = run.state.log_path;
-  switch (read_log(run, path, prefixes, login_prefixes, lines, forged)) {
+  switch (read_log(run, path, prefixes, login_prefixes, lines, forged, &run.state.log_length)) {
     case PassEnd::read:
       return kOk;
     case PassEnd::missing:
@@ -152,6 +156,19 @@ class ChainFrom : public SessionLines {
   long lines_ = 0;
 };
 
+// Keeps the time of the last logout line that has one.
+class LastLogout : public SessionLines {
+ public:
+  explicit LastLogout(char* stamp) : stamp_(stamp) {}
+  void login(const char*) override {}
+  void logout(const char* closing) override {
+    if (!is_empty_stamp(closing)) std::memcpy(stamp_, closing, kStampSize);
+  }
+
+ private:
+  char* stamp_;
+};
+
 struct EarlierDay {
   char date_stamp[kDateStampSize];
   char log_path[kPathSize];
@@ -193,8 +210,18 @@ Result check_from_earlier_day(Run& run, Chain& chain, bool& checked) {
     }
   }
   run.diagnostics.report(day.log_path, "holds the logout that VELDOR.DEF records; the days since were checked");
-  for (; back >= 1; --back, start = 0) {
+  for (bool join_day = true; back >= 1; --back, start = 0, join_day = false) {
     name_earlier_day(state, back, day);
+    if (!join_day) {
+      // A log is named by its month and day alone: one whose sessions all
+      // ended before the chain came to its day is an older year's, and
+      // this year's day had no sessions.
+      char last[kStampSize] = {};
+      LastLogout probe(last);
+      const PassEnd end = read_log(run, day.log_path, kLogoutLines, 0, probe, forged);
+      if (!earlier_log_read(run, day.log_path, end)) return kOk;
+      if (end == PassEnd::missing || (!is_empty_stamp(last) && compare_stamps(last, chain.expected()) <= 0)) continue;
+    }
     ChainFrom lines(chain, start);
     const PassEnd end = read_log(run, day.log_path, kSessionLines, kLoginPrefixes, lines, forged);
     if (!earlier_log_read(run, day.log_path, end)) return kOk;
@@ -212,23 +239,11 @@ void show_chain(RunState& state, const Chain& chain) {
   copy_text(state.expected_stamp, kStampSize, chain.shown_expected());
 }
 
-// Keeps the time of the last logout line that has one.
-class LastLogout : public SessionLines {
- public:
-  explicit LastLogout(char* stamp) : stamp_(stamp) {}
-  void login(const char*) override {}
-  void logout(const char* closing) override {
-    if (!is_empty_stamp(closing)) std::memcpy(stamp_, closing, kStampSize);
-  }
-
- private:
-  char* stamp_;
-};
-
 }  // namespace
 
 Result scan_log(Run& run) {
   RunState& state = run.state;
+  state.log_length = -1;
   int forged = 0;
   TodaysChain today(state.recorded_stamp);
   Result result = todays_log(run, kSessionLines, kLoginPrefixes, today, forged);
@@ -253,6 +268,16 @@ Result scan_log(Run& run) {
   result = todays_log(run, kLogoutLines, 0, last, forged);
   if (result < 0) return result;
   if (forged > 0) run.diagnostics.report(state.log_path, "a logout line whose time begins with '*' was ignored");
+  // The record only moves on: a log whose last logout is a time of the
+  // record's form, but older (an older year's log of this date), has
+  // nothing to record.  A record of another form is no time to keep.
+  if (!is_empty_stamp(state.closing_stamp) && same_form(state.closing_stamp, state.recorded_stamp) &&
+      compare_stamps(state.closing_stamp, state.recorded_stamp) < 0) {
+    run.diagnostics.report(state.log_path, "its last logout is older than the one VELDOR.DEF records (an older year's "
+                                           "log of this date?); VELDOR.DEF left as it was");
+    state.closing_stamp[0] = '\0';
+    return kOk;
+  }
   if (is_empty_stamp(state.closing_stamp)) {
     run.diagnostics.report(state.log_path, "no logout line; VELDOR.DEF left as it was");
   }

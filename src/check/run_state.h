@@ -35,6 +35,9 @@ struct RunState {
   char log_head[kNamePartSize];
   char log_tail[kNamePartSize];
   char log_path[kPathSize];  // today's log
+  // Its length when the first pass opened it: every pass reads so far, and
+  // sessions that a writer adds meanwhile are the next run's.
+  std::int64_t log_length;
   char recorded_stamp[kStampSize];
   std::uint64_t settings_print;  // what the settings file held up to `*z`
   bool settings_after_stamp;     // `*d`, `*h` or `*w` after the first `*a`

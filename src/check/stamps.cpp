@@ -32,4 +32,13 @@ int compare_stamps(const char* a, const char* b) {
 
 bool is_empty_stamp(const char* stamp) { return stamp[0] == '\0' || stamp[0] == '\n'; }
 
+bool same_form(const char* a, const char* b) {
+  auto ended = [](char c) { return c == '\0' || c == '\n'; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t i = 0;; ++i) {
+    if (ended(a[i]) || ended(b[i])) return ended(a[i]) && ended(b[i]);
+    if (digit(a[i]) ? !digit(b[i]) : a[i] != b[i]) return false;
+  }
+}
+
 }  // namespace check

@@ -22,6 +22,11 @@ int compare_stamps(const char* a, const char* b);
 // A stamp that holds no time: nothing before its LF.
 bool is_empty_stamp(const char* stamp);
 
+// Two stamps of one form: as long as each other up to their LFs, with a
+// digit where the other has one and the same byte everywhere else
+// ("2026/12/19 23:41:07" and "2025/01/02 03:04:05").
+bool same_form(const char* a, const char* b);
+
 }  // namespace check
 
 #endif  // VELDOR_CHECK_STAMPS_H_

@@ -60,6 +60,7 @@ void TextStream::reset(platform::FileSystem* files, int handle, bool writable) {
   end_ = 0;
   buffer_offset_ = 0;
   text_end_ = -1;
+  read_limit_ = -1;
 }
 
 bool TextStream::fill() {
@@ -76,7 +77,16 @@ bool TextStream::fill() {
   }
   mode_ = Mode::reading;
   begin_ = end_ = 0;
-  const long got = files_->read(handle_, buffer_, kStreamBufferSize);
+  std::size_t want = kStreamBufferSize;
+  if (read_limit_ >= 0) {
+    const std::int64_t left = read_limit_ - buffer_offset_;
+    if (left <= 0) {
+      end_of_file_ = true;
+      return false;
+    }
+    if (left < static_cast<std::int64_t>(want)) want = static_cast<std::size_t>(left);
+  }
+  const long got = files_->read(handle_, buffer_, want);
   if (got < 0) {
     stream_error_ = true;
     return false;
@@ -207,6 +217,10 @@ std::int64_t tell(const TextStream* stream) {
   if (stream->text_end_ >= 0) return stream->text_end_;
   return stream->buffer_offset_ + static_cast<std::int64_t>(stream->begin_);
 }
+
+std::int64_t file_length(TextStream* stream) { return stream->files_->size(stream->handle_); }
+
+void end_text_at_offset(TextStream* stream, std::int64_t offset) { stream->read_limit_ = offset; }
 
 int lock_stream(TextStream* stream) { return stream->files_->lock(stream->handle_); }
 

@@ -40,6 +40,8 @@ class TextStream {
   friend void take_bytes(TextStream*, std::size_t);
   friend void end_text_at(TextStream*, std::size_t);
   friend std::int64_t tell(const TextStream*);
+  friend std::int64_t file_length(TextStream*);
+  friend void end_text_at_offset(TextStream*, std::int64_t);
   friend int lock_stream(TextStream*);
   friend int rewrite_at(TextStream*, std::int64_t, const char*);
   friend int write_text(const char*, TextStream*);
@@ -76,6 +78,7 @@ class TextStream {
   std::size_t end_ = 0;
   std::int64_t buffer_offset_ = 0;
   std::int64_t text_end_ = -1;  // where the 0x1A that ended the text stands
+  std::int64_t read_limit_ = -1;  // reading ends here, or at the file's end
   unsigned fills_ = 0;
   char buffer_[kStreamBufferSize];
 };
@@ -152,6 +155,13 @@ void end_text_at(TextStream* stream, std::size_t count);
 // it dropped included; a 0x1A that ended the text is not counted, so that
 // writing there would continue the text.
 std::int64_t tell(const TextStream* stream);
+
+// The file's length as it is now, or -1.
+std::int64_t file_length(TextStream* stream);
+
+// From here on, reading ends at byte `offset` of the file, as if the file
+// ended there: bytes that a writer adds after it are not read.
+void end_text_at_offset(TextStream* stream, std::int64_t offset);
 
 // Takes the file's exclusive lock for as long as the stream is open,
 // waiting a few seconds at most.  Returns 0, or -1 (another process holds
