@@ -51,8 +51,9 @@ class FileSystem {
   virtual std::int64_t size(int handle) = 0;
 
   // Makes sure that the disk has room for bytes [offset, offset + length),
-  // growing the file to offset + length where it is shorter.  Returns 0, or
-  // -1 when there is no room (disk full, file size limit).
+  // and that the file may grow so far.  Where the system can, the file's
+  // length stays as it was; elsewhere the file grows to offset + length.
+  // Returns 0, or -1 when there is no room (disk full, file size limit).
   virtual int reserve(int handle, std::int64_t offset, std::int64_t length) = 0;
 
   // Sets the file's length.  Returns 0 or -1.

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,21 @@ std::int64_t PosixFileSystem::size(int handle) {
 
 int PosixFileSystem::reserve(int handle, std::int64_t offset, std::int64_t length) {
   if (length <= 0) return 0;
+#if defined(__linux__)
+  // The blocks without the length: a run killed before it writes leaves
+  // the file as it was.  That way does not see the file size limit.
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<rlim_t>(offset + length) > limit.rlim_cur) {
+    return failed(EFBIG);
+  }
+  int result;
+  do {
+    result = ::fallocate(handle, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return 0;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return failed(errno);
+#endif
   int error;
   do {
     error = ::posix_fallocate(handle, static_cast<off_t>(offset), static_cast<off_t>(length));

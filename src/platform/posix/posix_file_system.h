@@ -20,8 +20,9 @@ class PosixFileSystem : public FileSystem {
   long write(int handle, const char* bytes, std::size_t size) override;
   std::int64_t seek(int handle, std::int64_t offset, Origin origin) override;
   std::int64_t size(int handle) override;
-  // posix_fallocate: the blocks are allocated, so a full disk or a file
-  // size limit (with SIGXFSZ ignored: EFBIG) shows here.
+  // fallocate with FALLOC_FL_KEEP_SIZE on Linux (and the file size limit
+  // checked), else posix_fallocate: the blocks are allocated, so a full
+  // disk or the limit shows here as ENOSPC or EFBIG.
   int reserve(int handle, std::int64_t offset, std::int64_t length) override;
   int truncate(int handle, std::int64_t length) override;
   int sync(int handle) override;
