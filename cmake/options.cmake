@@ -17,6 +17,14 @@ if(VELDOR_FUZZ)
   target_link_options(veldor_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Debugging information goes into ELF objects and programs compressed,
+# which keeps a build tree to a third of its size.  (The Windows linker
+# knows no compressed sections.)
+if(NOT WIN32)
+  target_compile_options(veldor_options INTERFACE -gz)
+  target_link_options(veldor_options INTERFACE -gz)
+endif()
+
 # Hardening, what dpkg-buildflags gives with hardening=+all and what
 # hardening-check asks for: a position-independent executable, a stack
 # protector and stack-clash probes, control-flow protection on x86, the C
