@@ -15,10 +15,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-# Libraries built for the target outside the system's mingw-w64 tree, such
-# as GoogleTest (scripts/test-windows builds it there from Debian's
-# sources).
-if(VELDOR_TARGET_PREFIX)
-  list(APPEND CMAKE_FIND_ROOT_PATH "${VELDOR_TARGET_PREFIX}")
-endif()

@@ -6,16 +6,15 @@
 # as text.  Checks the report's rows on the captured screen, that no
 # sequence shows as text, that a key ends the interpreter's pause and that
 # the run then ends with status 0 and VELDOR.DEF updated.
-#   console_wine_test.sh VELDOR_EXE EXAMPLES_DIR WINE_EXEC WINEPREFIX
+#   console_wine_test.sh VELDOR_EXE EXAMPLES_DIR WINE_EXEC
 set -u
-if [ $# -lt 4 ]; then
+if [ $# -lt 3 ]; then
   echo "SKIP: no wine to run the Windows build with (CMAKE_CROSSCOMPILING_EMULATOR)"
   exit 77
 fi
 exe=$(realpath "$1")
 examples=$(realpath "$2")
 wine_exec=$(realpath "$3")
-prefix=$4
 if ! command -v wine >/dev/null 2>&1; then
   echo "SKIP: wine is not installed (apt-get install wine wine64)"
   exit 77
@@ -26,7 +25,7 @@ make_day "$work"
 cat >"$work/run.sh" <<RUN
 cd "$work" || exit 1
 seq 40
-VELDOR_WINE_TERMINAL=1 VELDOR_WINE_TIMEOUT=60 "$wine_exec" "$prefix" "$exe"
+VELDOR_WINE_TERMINAL=1 VELDOR_WINE_TIMEOUT=60 "$wine_exec" "$exe"
 echo \$? >status
 exec sleep 600
 RUN

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -29,8 +31,8 @@ namespace fs = std::filesystem;
 
 struct Outcome {
   int status = -1;
-  std::string out;
-  std::string err;  // standard error
+  std::string out;  // standard output
+  std::string err;  // the error channel
 };
 
 #if defined(_WIN32)
@@ -39,37 +41,47 @@ struct Outcome {
 // absolute here: the tests move into scratch folders on another drive.
 const fs::path kVeldor = fs::absolute(VELDOR_EXE);
 
+// Reads a pipe to its end.
+std::string read_all(HANDLE read_end) {
+  std::string bytes;
+  char buffer[4096];
+  DWORD n = 0;
+  while (ReadFile(read_end, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.append(buffer, n);
+  return bytes;
+}
+
 // Runs `command_line` (with `program` as the program) in `dir`, standard
-// input the NUL device, standard output a pipe; the environment is the
-// test's own.
+// input the NUL device, standard output and the error channel pipes, read
+// one after the other (each holds what the tests' programs write); the
+// environment is the test's own.
 Outcome run_program(const fs::path& program, const std::string& command_line, const fs::path& dir) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE read_end = nullptr;
-  HANDLE write_end = nullptr;
-  if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return {};
-  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  HANDLE out_read = nullptr;
+  HANDLE out_write = nullptr;
+  HANDLE err_read = nullptr;
+  HANDLE err_write = nullptr;
+  if (!CreatePipe(&out_read, &out_write, &inherit, 1 << 16)) return {};
+  if (!CreatePipe(&err_read, &err_write, &inherit, 1 << 16)) return {};
+  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
   HANDLE null_in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-  const fs::path err_path = fs::temp_directory_path() / ("veldor-e2e-err-" + std::to_string(GetCurrentProcessId()));
-  HANDLE err = CreateFileW(err_path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           CREATE_ALWAYS, 0, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = null_in;
-  startup.hStdOutput = write_end;
-  startup.hStdError = err;
+  startup.hStdOutput = out_write;
+  startup.hStdError = err_write;
   std::wstring line(command_line.begin(), command_line.end());
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                       dir.wstring().c_str(), &startup, &process);
-  CloseHandle(write_end);
+  CloseHandle(out_write);
+  CloseHandle(err_write);
   CloseHandle(null_in);
-  CloseHandle(err);
   Outcome outcome;
   if (started) {
-    char buffer[4096];
-    DWORD n = 0;
-    while (ReadFile(read_end, buffer, sizeof buffer, &n, nullptr) && n > 0) outcome.out.append(buffer, n);
+    outcome.out = read_all(out_read);
+    outcome.err = read_all(err_read);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
@@ -77,9 +89,8 @@ Outcome run_program(const fs::path& program, const std::string& command_line, co
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
   }
-  CloseHandle(read_end);
-  outcome.err = read_file(err_path);
-  fs::remove(err_path);
+  CloseHandle(out_read);
+  CloseHandle(err_read);
   // The C runtime's standard error is in text mode: LF went out as CR LF.
   for (std::size_t at = 0; (at = outcome.err.find("\r\n", at)) != std::string::npos;) outcome.err.erase(at, 1);
   return outcome;
@@ -357,6 +368,23 @@ TEST(Failures, NameTheFileAndTheReason) {
 }
 #endif
 
+// The operand names the settings directory, also one whose name begins
+// with '-' after "--".
+TEST(CommandLine, OperandNamesTheSettingsDirectory) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"conf/"}, std::vector<std::string>{"--", "-conf/"}}) {
+    ScratchDir dir(testing::TempDir());
+    const std::string folder = args.back().substr(0, args.back().size() - 1);
+    write_file(dir.path / folder / "VELDOR.DEF", "*d\r\n" + args.back() + "\r\n*h\r\nNF\r\n*a\r\n\r\n*z\r\n");
+    const std::string day = day_stamp();
+    write_file(dir.path / folder / ("NF" + day), kChat + kLogout + kStampB + "\r\n");
+    const Outcome outcome = run_veldor(dir.path, args);
+    EXPECT_EQ(outcome.status, 0) << args.back() << ": " << outcome.out << outcome.err;
+    EXPECT_EQ(read_file(dir.path / folder / "VELDOR.DEF"),
+              "*d\r\n" + args.back() + "\r\n*h\r\nNF\r\n*a\r\n" + kStampB + "\r\n*b\r\n\r\n*z\r\n");
+  }
+}
+
 #if !defined(_WIN32)
 TEST(Console, Utf8LocaleShowsJapaneseAsUtf8) {
   ScratchDir dir(testing::TempDir());
@@ -372,30 +400,62 @@ TEST(Console, Utf8LocaleShowsJapaneseAsUtf8) {
 
 namespace {
 
-TEST(CommandLine, HelpAndVersionTouchNothing) {
-  struct Case {
-    const char* option;
-    const char* expected_start;
-  };
-  for (const Case c : {Case{"--help", "Usage: veldor [DIRECTORY]\n"}, Case{"--version", "veldor "}}) {
-    ScratchDir dir(testing::TempDir());
-    const std::string settings = "*a\r\n\r\n*z\r\n";
-    ASSERT_TRUE(write_file(dir.path / "VELDOR.DEF", settings));
-    const Outcome outcome = run_veldor(dir.path, {c.option});
-    EXPECT_EQ(outcome.status, 0) << c.option;
-    EXPECT_EQ(outcome.out.rfind(c.expected_start, 0), 0u) << outcome.out;
-    EXPECT_EQ(outcome.out.find('\x1B'), std::string::npos) << "no screen clearing";
-    EXPECT_EQ(outcome.out.find('\r'), std::string::npos) << "plain text lines";
-    EXPECT_EQ(read_file(dir.path / "VELDOR.DEF"), settings);
-  }
+// The names in a folder and their bytes.
+std::vector<std::pair<std::string, std::string>> folder_contents(const fs::path& folder) {
+  std::vector<std::pair<std::string, std::string>> contents;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    contents.emplace_back(fs::relative(entry.path(), folder).generic_string(),
+                          entry.is_regular_file() ? read_file(entry.path()) : "<folder>");
+  std::sort(contents.begin(), contents.end());
+  return contents;
 }
 
-TEST(CommandLine, OptionsCountOnlyAlone) {
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* out_start;  // how standard output begins; nullptr: it stays empty
+  const char* err_start;  // how the error channel begins; nullptr: it stays empty
+};
+std::ostream& operator<<(std::ostream& os, const CommandLineCase& c) { return os << c.name; }
+
+class Options : public testing::TestWithParam<CommandLineCase> {};
+
+// --help, --version and every usage error clear no screen, wait for no
+// key and touch no file.
+TEST_P(Options, PrintOnlyAndTouchNothing) {
+  const CommandLineCase& c = GetParam();
   ScratchDir dir(testing::TempDir());
-  // With a second argument "--help" is a directory name like any other.
-  const Outcome outcome = run_veldor(dir.path, {"--help", "x"});
-  EXPECT_EQ(outcome.out.substr(0, kBannerSjis.size()), kBannerSjis);
-  EXPECT_EQ(outcome.status, 2);
+  ASSERT_TRUE(write_file(dir.path / "VELDOR.DEF", settings(kStampA + "\r\n")));
+  ASSERT_TRUE(write_file(dir.path / "LOG" / ("NF" + day_stamp() + ".LOG"), kDay));
+  const auto before = folder_contents(dir.path);
+  const Outcome outcome = run_veldor(dir.path, c.args);
+  EXPECT_EQ(outcome.status, c.status);
+  for (const auto& [text, start] : {std::pair{outcome.out, c.out_start}, std::pair{outcome.err, c.err_start}}) {
+    if (start == nullptr) {
+      EXPECT_EQ(text, "");
+    } else {
+      EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+    }
+  }
+  EXPECT_EQ(outcome.out.find('\x1B'), std::string::npos) << "no screen clearing";
+  EXPECT_EQ(outcome.out.find('\r'), std::string::npos) << "plain text lines";
+  if (c.err_start != nullptr) {
+    EXPECT_NE(outcome.err.find("Usage: veldor [--] [DIRECTORY]"), std::string::npos) << "the usage follows";
+  }
+  EXPECT_EQ(folder_contents(dir.path), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Options,
+    testing::Values(CommandLineCase{"Help", {"--help"}, 0, "Usage: veldor [--] [DIRECTORY]\n", nullptr},
+                    CommandLineCase{"ShortHelp", {"-h"}, 0, "Usage: veldor [--] [DIRECTORY]\n", nullptr},
+                    CommandLineCase{"Version", {"--version"}, 0, "veldor " VELDOR_VERSION "\n", nullptr},
+                    CommandLineCase{"UnknownLongOption", {"--bogus"}, 2, nullptr, "veldor: --bogus: unknown option"},
+                    CommandLineCase{"UnknownShortOption", {"-x", "conf/"}, 2, nullptr, "veldor: -x: unknown option"},
+                    CommandLineCase{"LoneDash", {"-"}, 2, nullptr, "veldor: -: unknown option"},
+                    CommandLineCase{"TwoDirectories", {"a/", "b/"}, 2, nullptr, "veldor: b/: extra argument"},
+                    CommandLineCase{"OptionAfterTheDirectory", {"a/", "--help"}, 2, nullptr, "veldor: --help: extra argument"}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 }  // namespace

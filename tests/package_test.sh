@@ -1,41 +1,113 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and checks the files, renders
-# the manual page with warnings on, and builds the .deb and checks that it
-# holds the same files.
-#   package_test.sh BUILD_DIR SOURCE_DIR
+# Checks what the build installs and packages, one part per run:
+#   package_test.sh install   BUILD_DIR SOURCE_DIR  the files that cmake --install
+#                                                   puts down, the compressed ones
+#                                                   as Debian wants them
+#   package_test.sh manual    BUILD_DIR SOURCE_DIR  the manual page renders without
+#                                                   a warning
+#   package_test.sh deb       BUILD_DIR SOURCE_DIR  the .deb holds the same files,
+#                                                   with its control fields
+#   package_test.sh lintian   BUILD_DIR SOURCE_DIR  lintian finds no error or warning
+#                                                   in the .deb
+#   package_test.sh hardening BUILD_DIR SOURCE_DIR  hardening-check passes on the
+#                                                   program
+# Exits 1 when a check fails, and 77 (a SKIP for ctest) when a tool that
+# the part needs is missing.
 set -eu
-build=$1
-source=$2
+part=$1
+build=$2
+source=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/veldor-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# needs TOOL PACKAGE: skips the part when TOOL is missing.
+needs() {
+  command -v "$1" >/dev/null 2>&1 && return 0
+  echo "SKIP: $1 is missing (apt-get install $2)"
+  exit 77
+}
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
 expected="bin/veldor
 share/doc/veldor/README.md
 share/doc/veldor/VELDOR.DEF
-share/man/man1/veldor.1"
-installed=$(cd "$work/prefix" && find . -type f | sed 's|^\./||' | sort)
-[ "$installed" = "$expected" ] || fail "installed files: $installed"
-"$work/prefix/bin/veldor" --version | grep -qx 'veldor [0-9.]*' || fail "installed veldor --version"
+share/doc/veldor/changelog.gz
+share/doc/veldor/copyright
+share/man/man1/veldor.1.gz"
 
-warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$source/man/veldor.1" 2>&1)
-[ -z "$warnings" ] || fail "manual page warnings: $warnings"
-if command -v man >/dev/null 2>&1; then
-  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$source/man/veldor.1" 2>&1 | grep -q 'EXIT STATUS' || fail "man -l did not render"
-fi
+# Builds the .deb into $work/deb and prints its path.
+make_deb() {
+  (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1) ||
+    fail "cpack: $(cat "$work/cpack.log")"
+  ls "$work"/deb/veldor_*.deb
+}
 
-if command -v dpkg-deb >/dev/null 2>&1 && command -v dpkg-shlibdeps >/dev/null 2>&1; then
-  (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null) || fail "cpack"
-  deb=$(ls "$work"/deb/veldor_*.deb)
-  in_deb=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | sort)
-  [ "$in_deb" = "$expected" ] || fail "files in the .deb: $in_deb"
-  # The computed dependencies name the C library (after the sanitizers'
-  # libraries, in a sanitized build).
-  for field in "Package: veldor" "Section: utils" "Maintainer: " "Depends: .*libc6"; do
-    dpkg-deb -f "$deb" | grep -q "^$field" || fail "control field $field"
-  done
-else
-  echo "note: dpkg-deb or dpkg-shlibdeps missing; the .deb was not checked"
-fi
-echo "install and package test passed"
+case "$part" in
+  install)
+    cmake --install "$build" --prefix "$work/prefix" >/dev/null
+    installed=$(cd "$work/prefix" && find . -type f | sed 's|^\./||' | sort)
+    [ "$installed" = "$expected" ] || fail "installed files: $installed"
+    version=$("$work/prefix/bin/veldor" --version)
+    [[ $version =~ ^veldor\ [0-9.]+$ ]] || fail "installed veldor --version: $version"
+    # gzip -9n: no name, no time stamp, the best compression, from Unix.
+    for file in share/man/man1/veldor.1.gz share/doc/veldor/changelog.gz; do
+      header=$(head -c 10 "$work/prefix/$file" | od -An -tx1 | tr -d ' \n')
+      [ "$header" = 1f8b0800000000000203 ] || fail "$file: gzip header $header, not that of gzip -9n"
+    done
+    cmp -s <(gzip -dc "$work/prefix/share/man/man1/veldor.1.gz") "$source/man/veldor.1" ||
+      fail "the installed manual page is not man/veldor.1"
+    top=$(gzip -dc "$work/prefix/share/doc/veldor/changelog.gz" | head -n 1)
+    [[ $top == "veldor (${version#veldor }) "* ]] || fail "the changelog's latest entry is not $version: $top"
+    head -n 1 "$work/prefix/share/doc/veldor/copyright" |
+      grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+      fail "the copyright file is not in the machine-readable format"
+    ;;
+  manual)
+    needs groff groff-base
+    needs man man-db
+    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$source/man/veldor.1" 2>&1)
+    [ -z "$warnings" ] || fail "manual page warnings: $warnings"
+    rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$source/man/veldor.1" 2>&1 >/dev/null)
+    [ -z "$rendered" ] || fail "man --warnings: $rendered"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$source/man/veldor.1" 2>&1 | grep -q 'EXIT STATUS' || fail "man -l did not render"
+    ;;
+  deb)
+    needs dpkg-deb dpkg
+    needs dpkg-shlibdeps dpkg-dev
+    deb=$(make_deb)
+    in_deb=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | sort)
+    [ "$in_deb" = "$expected" ] || fail "files in the .deb: $in_deb"
+    # The computed dependencies name the C library (after the sanitizers'
+    # libraries, in a sanitized build).
+    for field in "Package: veldor" "Section: utils" "Maintainer: " "Depends: .*libc6"; do
+      dpkg-deb -f "$deb" | grep -q "^$field" || fail "control field $field"
+    done
+    ;;
+  lintian)
+    needs dpkg-shlibdeps dpkg-dev
+    needs lintian lintian
+    deb=$(make_deb)
+    status=0
+    findings=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) || status=$?
+    # lintian's own note that it runs as root is no finding.
+    grep -v 'running with root privileges is not recommended' <<<"$findings" || true
+    [ "$status" -eq 0 ] || fail "lintian found errors or warnings (status $status)"
+    ;;
+  hardening)
+    needs hardening-check devscripts
+    # Control-flow protection is asked of the compiler (-fcf-protection),
+    # but the linker marks a program with it only when every object has the
+    # mark, and Debian 12's C start files (Scrt1.o, crti.o, crtn.o) have
+    # none: no program linked here has it, Debian's own neither.  The
+    # other checks all hold.
+    if readelf -n "$("${CXX:-c++}" -print-file-name=Scrt1.o)" 2>/dev/null | grep -q 'x86 feature: IBT'; then
+      hardening-check "$build/veldor" || fail "hardening-check"
+    else
+      hardening-check --nocfprotection "$build/veldor" || fail "hardening-check --nocfprotection"
+    fi
+    ;;
+  *)
+    echo "package_test.sh: unknown part: $part" >&2
+    exit 2
+    ;;
+esac
+echo "package test, $part: passed"

@@ -3,9 +3,9 @@
 # the same sample day: the screens must be the same bytes up to the pause,
 # the Windows pause must be the interpreter's own, and both must leave the
 # same VELDOR.DEF.
-#   same_bytes.sh LINUX_VELDOR WINDOWS_VELDOR_EXE EXAMPLES_DIR WINE_EXEC WINEPREFIX
+#   same_bytes.sh LINUX_VELDOR WINDOWS_VELDOR_EXE EXAMPLES_DIR WINE_EXEC
 set -euo pipefail
-linux=$(realpath "$1") windows=$(realpath "$2") examples=$(realpath "$3") wine_exec=$(realpath "$4") prefix=$5
+linux=$(realpath "$1") windows=$(realpath "$2") examples=$(realpath "$3") wine_exec=$(realpath "$4")
 work=$(mktemp -d "${TMPDIR:-/tmp}/veldor-same.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -18,7 +18,7 @@ day() {
 day linux
 day windows
 (cd "$work/linux" && LC_ALL=C "$linux" </dev/null >"$work/linux.out") || { echo "Linux run failed: $?"; exit 1; }
-(cd "$work/windows" && "$wine_exec" "$prefix" "$windows" >"$work/windows.out") || { echo "Windows run failed: $?"; exit 1; }
+(cd "$work/windows" && "$wine_exec" "$windows" >"$work/windows.out") || { echo "Windows run failed: $?"; exit 1; }
 if [ "$(date +%m%d)" != "$today" ]; then
   echo "midnight passed during the runs; skipping"
   exit 77

@@ -1,0 +1,54 @@
+# Install rules and the packages: a .deb on Linux, a ZIP for Windows.
+set(CPACK_PACKAGE_NAME veldor)
+set(CPACK_PACKAGE_VENDOR "veldor developers")
+set(CPACK_PACKAGE_CONTACT "veldor developers <dev@veldor.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console password monitor for dial-up online service subscribers")
+set(CPACK_STRIP_FILES ON)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+if(WIN32)
+  # A ZIP to unpack anywhere: the program, the README and an example
+  # VELDOR.DEF side by side.
+  install(TARGETS veldor RUNTIME DESTINATION .)
+  install(FILES README.md examples/VELDOR.DEF DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+  include(CPack)
+  return()
+endif()
+
+# The manual page and the changelog go out as Debian has them: gzip -9n,
+# with no name or time in the header, so each build gives the same bytes.
+find_program(VELDOR_GZIP gzip REQUIRED)
+set(compressed)
+foreach(file IN ITEMS man/veldor.1 packaging/changelog)
+  cmake_path(GET file FILENAME name)
+  set(copy ${PROJECT_BINARY_DIR}/compressed/${name})
+  add_custom_command(
+    OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${file} ${copy}
+    COMMAND ${VELDOR_GZIP} -9nf ${copy}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${file}
+    COMMENT "Compressing ${file}"
+    VERBATIM)
+  list(APPEND compressed ${copy}.gz)
+endforeach()
+add_custom_target(veldor_compressed_docs ALL DEPENDS ${compressed})
+
+include(GNUInstallDirs)
+install(TARGETS veldor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_BINARY_DIR}/compressed/veldor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md examples/VELDOR.DEF packaging/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_DESCRIPTION "veldor compares the previous-logout time that the host reported at the day's
+last login, found in the day's terminal log, with the logout time it recorded
+at the end of its last run, and warns when someone else may have used the
+password. It records the day's last logout in its settings file VELDOR.DEF.")
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

@@ -1,0 +1,74 @@
+#include "cli/options.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace cli {
+
+const char kUsage[] =
+    "Usage: veldor [--] [DIRECTORY]\n"
+    "       veldor -h | --help | --version\n"
+    "Compares the previous-logout time that the host reported in today's log\n"
+    "with the logout time recorded in VELDOR.DEF, shows the verdict, and\n"
+    "records today's last logout there for the next run.\n"
+    "\n"
+    "DIRECTORY holds VELDOR.DEF and must end with its separator (\"conf/\");\n"
+    "without it, VELDOR.DEF is read from the current directory.  Put \"--\"\n"
+    "before a DIRECTORY whose name begins with \"-\".\n"
+    "\n"
+    "  -h, --help  print this text and exit\n"
+    "  --version   print the version and exit\n"
+    "\n"
+    "Exit status: 0 complete run, 1 a read failed or a value is too long,\n"
+    "2 a file cannot be opened or a usage error, 3 a write failed.\n"
+    "See veldor(1).\n";
+
+const char kVersion[] = "veldor " VELDOR_VERSION "\n";
+
+namespace {
+
+// --version has no short form: its value is no option letter.
+constexpr int kVersionOption = 0x100;
+
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+Options usage_error(const char* argument, const char* reason) {
+  Options options;
+  options.action = Action::usage_error;
+  std::snprintf(options.problem, sizeof options.problem, "%s: %s", argument, reason);
+  return options;
+}
+
+}  // namespace
+
+Options parse_options(int argc, char* const* argv) {
+  Options options;
+  opterr = 0;  // the messages are the caller's
+  optind = 0;  // from the start, also when called before
+  for (;;) {
+    // The argument being read: getopt_long stays on one until its last
+    // letter is read.
+    const int at = optind == 0 ? 1 : optind;
+    const int got = getopt_long(argc, argv, "+h", kLongOptions, nullptr);
+    if (got == -1) break;
+    if (got == '?') return usage_error(argv[at], "unknown option");
+    if (options.action == Action::run) options.action = got == 'h' ? Action::help : Action::version;
+  }
+
+  // getopt_long takes a lone "-" for an operand; it is none here, unless
+  // "--" came first.
+  const bool after_end_of_options = optind > 1 && std::strcmp(argv[optind - 1], "--") == 0;
+  if (optind < argc && !after_end_of_options && std::strcmp(argv[optind], "-") == 0)
+    return usage_error(argv[optind], "unknown option");
+  if (argc - optind > 1) return usage_error(argv[optind + 1], "extra argument");
+  if (options.action == Action::run && optind < argc) options.directory = argv[optind];
+  return options;
+}
+
+}  // namespace cli

@@ -1,0 +1,90 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct OptionsCase {
+  const char* name;
+  std::vector<std::string> args;  // after the program's name
+  cli::Action action;
+  const char* directory;  // run: the operand taken, or nullptr
+  const char* problem;    // usage_error: the text after "veldor: "
+};
+std::ostream& operator<<(std::ostream& os, const OptionsCase& c) { return os << c.name; }
+
+class ParseOptions : public testing::TestWithParam<OptionsCase> {};
+
+// Each case parses after the one before it in the same process, so a
+// parser that keeps getopt's state from one call to the next fails here.
+TEST_P(ParseOptions, ActionOperandAndProblem) {
+  const OptionsCase& c = GetParam();
+  std::vector<std::string> args = c.args;
+  std::vector<char*> argv{const_cast<char*>("veldor")};
+  for (std::string& a : args) argv.push_back(a.data());
+  const std::vector<char*> before = argv;
+  argv.push_back(nullptr);
+
+  const cli::Options options = cli::parse_options(static_cast<int>(argv.size() - 1), argv.data());
+  EXPECT_EQ(options.action, c.action);
+  if (c.directory == nullptr) {
+    EXPECT_EQ(options.directory, nullptr) << options.directory;
+  } else {
+    ASSERT_NE(options.directory, nullptr);
+    EXPECT_STREQ(options.directory, c.directory);
+  }
+  EXPECT_STREQ(options.problem, c.problem != nullptr ? c.problem : "");
+  EXPECT_EQ(std::vector<char*>(argv.begin(), argv.end() - 1), before) << "argv was reordered";
+}
+
+using cli::Action;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseOptions,
+    testing::Values(
+        OptionsCase{"NoArguments", {}, Action::run, nullptr, nullptr},
+        OptionsCase{"Directory", {"conf/"}, Action::run, "conf/", nullptr},
+        OptionsCase{"ShortHelp", {"-h"}, Action::help, nullptr, nullptr},
+        OptionsCase{"Help", {"--help"}, Action::help, nullptr, nullptr},
+        OptionsCase{"Version", {"--version"}, Action::version, nullptr, nullptr},
+        OptionsCase{"FirstOfVersionAndHelp", {"--version", "-h"}, Action::version, nullptr, nullptr},
+        OptionsCase{"HelpIgnoresTheDirectory", {"-h", "conf/"}, Action::help, nullptr, nullptr},
+        // "--" ends the options: what follows is the directory, whatever it
+        // begins with.
+        OptionsCase{"DashDirectoryAfterEnd", {"--", "-conf/"}, Action::run, "-conf/", nullptr},
+        OptionsCase{"LoneDashAfterEnd", {"--", "-"}, Action::run, "-", nullptr},
+        OptionsCase{"EndMarkerAfterEnd", {"--", "--"}, Action::run, "--", nullptr},
+        OptionsCase{"EndAlone", {"--"}, Action::run, nullptr, nullptr},
+        // Usage errors.
+        OptionsCase{"UnknownLongOption", {"--bogus"}, Action::usage_error, nullptr, "--bogus: unknown option"},
+        OptionsCase{"ValueForHelp", {"--help=yes"}, Action::usage_error, nullptr, "--help=yes: unknown option"},
+        OptionsCase{"UnknownShortOption", {"-x"}, Action::usage_error, nullptr, "-x: unknown option"},
+        OptionsCase{"NoShortVersion", {"-V"}, Action::usage_error, nullptr, "-V: unknown option"},
+        OptionsCase{"UnknownLetterAfterH", {"-hx"}, Action::usage_error, nullptr, "-hx: unknown option"},
+        OptionsCase{"UnknownLetterBeforeH", {"-xh"}, Action::usage_error, nullptr, "-xh: unknown option"},
+        OptionsCase{"LoneDash", {"-"}, Action::usage_error, nullptr, "-: unknown option"},
+        OptionsCase{"DashDirectoryWithoutEnd", {"-conf/"}, Action::usage_error, nullptr, "-conf/: unknown option"},
+        OptionsCase{"ErrorWinsOverHelp", {"--help", "--bogus"}, Action::usage_error, nullptr, "--bogus: unknown option"},
+        OptionsCase{"TwoDirectories", {"a/", "b/"}, Action::usage_error, nullptr, "b/: extra argument"},
+        OptionsCase{"TwoDirectoriesAfterEnd", {"--", "a/", "b/"}, Action::usage_error, nullptr, "b/: extra argument"},
+        OptionsCase{"TwoDirectoriesWithHelp", {"-h", "a/", "b/"}, Action::usage_error, nullptr, "b/: extra argument"},
+        // Options go before the directory.
+        OptionsCase{"HelpAfterTheDirectory", {"a/", "--help"}, Action::usage_error, nullptr, "--help: extra argument"},
+        OptionsCase{"LoneDashAfterTheDirectory", {"a/", "-"}, Action::usage_error, nullptr, "-: extra argument"}),
+    [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
+
+TEST(ParseOptions, LongArgumentIsCutInTheProblem) {
+  std::string bogus = "--" + std::string(200, 'x');
+  char* argv[] = {const_cast<char*>("veldor"), bogus.data(), nullptr};
+  const cli::Options options = cli::parse_options(2, argv);
+  EXPECT_EQ(options.action, Action::usage_error);
+  EXPECT_EQ(std::strlen(options.problem), sizeof options.problem - 1);
+  EXPECT_EQ(std::string(options.problem).rfind("--xxx", 0), 0u) << options.problem;
+}
+
+}  // namespace
