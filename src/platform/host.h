@@ -12,13 +12,25 @@ namespace platform {
 
 class Host {
  public:
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
   virtual ~Host() = default;
-  virtual FileSystem& files() = 0;
-  virtual Clock& clock() = 0;
-  virtual Pause& pause() = 0;
+
+  FileSystem& files() { return files_; }
+  Clock& clock() { return clock_; }
+  Pause& pause() { return pause_; }
   // Writes out what the console still holds, and gives the console back
   // the mode it had.  Returns 0, or -1 when that writing failed.
   virtual int finish() = 0;
+
+ protected:
+  // A port hands its own services over as it makes them.
+  Host(FileSystem& files, Clock& clock, Pause& pause) : files_(files), clock_(clock), pause_(pause) {}
+
+ private:
+  FileSystem& files_;
+  Clock& clock_;
+  Pause& pause_;
 };
 
 // This build's host: made at the first call, kept until the process ends.

@@ -26,7 +26,8 @@ void hold_closed_standard_descriptors() {
 
 }  // namespace
 
-PosixHost::PosixHost() : console_(STDOUT_FILENO), files_(console_), pause_(console_, STDIN_FILENO) {
+PosixHost::PosixHost()
+    : Host(files_, clock_, pause_), console_(STDOUT_FILENO), files_(console_), pause_(console_, STDIN_FILENO) {
   hold_closed_standard_descriptors();
   // Error texts in the user's language.
   std::setlocale(LC_MESSAGES, "");

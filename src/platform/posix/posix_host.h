@@ -15,10 +15,6 @@ class PosixHost final : public Host {
   // Holds the standard descriptors that the caller left closed, turns the
   // locale's messages on and SIGXFSZ off (see posix_host.cpp).
   PosixHost();
-
-  FileSystem& files() override { return files_; }
-  Clock& clock() override { return clock_; }
-  Pause& pause() override { return pause_; }
   int finish() override { return console_.finish(); }
 
  private:

@@ -12,11 +12,7 @@ namespace platform::windows {
 
 class WindowsHost final : public Host {
  public:
-  WindowsHost() : files_(console_) {}
-
-  FileSystem& files() override { return files_; }
-  Clock& clock() override { return clock_; }
-  Pause& pause() override { return pause_; }
+  WindowsHost() : Host(files_, clock_, pause_), files_(console_) {}
   int finish() override { return console_.finish(); }
 
  private:
