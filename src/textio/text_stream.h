@@ -15,7 +15,7 @@
 
 namespace textio {
 
-inline constexpr std::size_t kStreamBufferSize = 128 * 1024;
+inline constexpr std::size_t kStreamBufferSize = 64 * 1024;
 // The longest text, LFs counted as CR LF, that rewrite_at takes.
 inline constexpr std::size_t kMaxRewrite = 256;
 
