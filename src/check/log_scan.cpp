@@ -140,6 +140,8 @@ class JoinSearch : public SessionLines {
 };
 
 // Hands the lines from the `start`-th on to a chain.
+// Hands the lines from the `start`-th on to a chain, and keeps the time of
+// the last logout line that has one.
 class ChainFrom : public SessionLines {
  public:
   ChainFrom(Chain& chain, long start) : chain_(chain), start_(start) {}
@@ -148,12 +150,15 @@ class ChainFrom : public SessionLines {
   }
   void logout(const char* closing) override {
     if (lines_++ >= start_) chain_.logout(closing);
+    if (!is_empty_stamp(closing)) copy_text(last_logout_, kStampSize, closing);
   }
+  const char* last_logout() const { return last_logout_; }
 
  private:
   Chain& chain_;
   long start_;
   long lines_ = 0;
+  char last_logout_[kStampSize] = {};
 };
 
 // Keeps the time of the last logout line that has one.
@@ -212,19 +217,15 @@ Result check_from_earlier_day(Run& run, Chain& chain, bool& checked) {
   run.diagnostics.report(day.log_path, "holds the logout that VELDOR.DEF records; the days since were checked");
   for (bool join_day = true; back >= 1; --back, start = 0, join_day = false) {
     name_earlier_day(state, back, day);
-    if (!join_day) {
-      // A log is named by its month and day alone: one whose sessions all
-      // ended before the chain came to its day is an older year's, and
-      // this year's day had no sessions.
-      char last[kStampSize] = {};
-      LastLogout probe(last);
-      const PassEnd end = read_log(run, day.log_path, kLogoutLines, 0, probe, forged);
-      if (!earlier_log_read(run, day.log_path, end)) return kOk;
-      if (end == PassEnd::missing || (!is_empty_stamp(last) && compare_stamps(last, chain.expected()) <= 0)) continue;
-    }
+    const Chain before = chain;
     ChainFrom lines(chain, start);
     const PassEnd end = read_log(run, day.log_path, kSessionLines, kLoginPrefixes, lines, forged);
     if (!earlier_log_read(run, day.log_path, end)) return kOk;
+    // A log is named by its month and day alone: one whose sessions all
+    // ended before the chain came to its day is an older year's, and this
+    // year's day had no sessions.
+    const char* last = lines.last_logout();
+    if (!join_day && !is_empty_stamp(last) && compare_stamps(last, before.expected()) <= 0) chain = before;
   }
   chain.begin_day();
   ChainFrom lines(chain, 0);
