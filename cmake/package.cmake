@@ -42,10 +42,12 @@ install(FILES ${PROJECT_BINARY_DIR}/compressed/veldor.1.gz DESTINATION ${CMAKE_I
 install(FILES README.md examples/VELDOR.DEF packaging/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-set(CPACK_PACKAGE_DESCRIPTION "veldor compares the previous-logout time that the host reported at the day's
-last login, found in the day's terminal log, with the logout time it recorded
-at the end of its last run, and warns when someone else may have used the
-password. It records the day's last logout in its settings file VELDOR.DEF.")
+set(CPACK_PACKAGE_DESCRIPTION "veldor reads the day's terminal log of a dial-up online service and checks
+each login's previous-logout time, as the host reported it, against the logout
+expected before it: for the day's first login, the logout time veldor recorded
+at the end of its last run; for each later one, the logout line before it. It
+warns when someone else may have used the password, and records the day's last
+logout in its settings file VELDOR.DEF.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -10,9 +10,10 @@ namespace cli {
 const char kUsage[] =
     "Usage: veldor [--] [DIRECTORY]\n"
     "       veldor -h | --help | --version\n"
-    "Compares the previous-logout time that the host reported in today's log\n"
-    "with the logout time recorded in VELDOR.DEF, shows the verdict, and\n"
-    "records today's last logout there for the next run.\n"
+    "Checks each login in today's log against the logout expected before it:\n"
+    "the first against the logout time recorded in VELDOR.DEF, each later one\n"
+    "against the logout line before it.  Shows the verdict, and records\n"
+    "today's last logout in VELDOR.DEF for the next run.\n"
     "\n"
     "DIRECTORY holds VELDOR.DEF and must end with its separator (\"conf/\");\n"
     "without it, VELDOR.DEF is read from the current directory.  Put \"--\"\n"
