@@ -81,6 +81,10 @@ case "$part" in
     for field in "Package: veldor" "Section: utils" "Maintainer: " "Depends: .*libc6"; do
       dpkg-deb -f "$deb" | grep -q "^$field" || fail "control field $field"
     done
+    # The synopsis is the one-line summary; the long description follows it.
+    synopsis=$(dpkg-deb -f "$deb" Description | head -n 1)
+    [ "$synopsis" = "console password monitor for dial-up online service subscribers" ] ||
+      fail "Description synopsis: $synopsis"
     ;;
   lintian)
     needs dpkg-shlibdeps dpkg-dev
