@@ -139,7 +139,6 @@ class JoinSearch : public SessionLines {
   long first_login_ = -1;
 };
 
-// Hands the lines from the `start`-th on to a chain.
 // Hands the lines from the `start`-th on to a chain, and keeps the time of
 // the last logout line that has one.
 class ChainFrom : public SessionLines {
