@@ -139,27 +139,6 @@ class JoinSearch : public SessionLines {
   long first_login_ = -1;
 };
 
-// Hands the lines from the `start`-th on to a chain, and keeps the time of
-// the last logout line that has one.
-class ChainFrom : public SessionLines {
- public:
-  ChainFrom(Chain& chain, long start) : chain_(chain), start_(start) {}
-  void login(const char* host) override {
-    if (lines_++ >= start_) chain_.login(host);
-  }
-  void logout(const char* closing) override {
-    if (lines_++ >= start_) chain_.logout(closing);
-    if (!is_empty_stamp(closing)) copy_text(last_logout_, kStampSize, closing);
-  }
-  const char* last_logout() const { return last_logout_; }
-
- private:
-  Chain& chain_;
-  long start_;
-  long lines_ = 0;
-  char last_logout_[kStampSize] = {};
-};
-
 // Keeps the time of the last logout line that has one.
 class LastLogout : public SessionLines {
  public:
@@ -171,6 +150,28 @@ class LastLogout : public SessionLines {
 
  private:
   char* stamp_;
+};
+
+// Hands the lines from the `start`-th on to a chain, and keeps the time of
+// the last logout line that has one.
+class ChainFrom : public SessionLines {
+ public:
+  ChainFrom(Chain& chain, long start) : chain_(chain), start_(start) {}
+  void login(const char* host) override {
+    if (lines_++ >= start_) chain_.login(host);
+  }
+  void logout(const char* closing) override {
+    if (lines_++ >= start_) chain_.logout(closing);
+    last_.logout(closing);
+  }
+  const char* last_logout() const { return last_logout_; }
+
+ private:
+  Chain& chain_;
+  long start_;
+  long lines_ = 0;
+  char last_logout_[kStampSize] = {};
+  LastLogout last_{last_logout_};
 };
 
 struct EarlierDay {

@@ -35,6 +35,13 @@ bool marker_unended(const textio::TextStream* file) {
   return !textio::last_line_ended(file) && textio::end_of_file(file);
 }
 
+// Notes where the first `*a` line, just read, ends.
+void note_stamp_marker(const textio::TextStream* file, SettingsRead& read) {
+  read.stamp_marker_seen = true;
+  read.after_stamp_marker = textio::tell(file);
+  read.stamp_marker_unended = marker_unended(file);
+}
+
 // FNV-1a over the bytes of each line read: two readings that give the same
 // value read the same text.
 void add_to_print(std::uint64_t& print, const char* line) {
@@ -101,11 +108,7 @@ Result read_to_end_marker(Run& run, textio::TextStream* file, SettingsRead& read
     for (const Field& field : fields) {
       if (!is_marker(line, field.letter)) continue;
       if (field.letter != 'a' && read.stamp_marker_seen) read.name_after_stamp = true;
-      if (field.letter == 'a' && !read.stamp_marker_seen) {
-        read.stamp_marker_seen = true;
-        read.after_stamp_marker = textio::tell(file);
-        read.stamp_marker_unended = marker_unended(file);
-      }
+      if (field.letter == 'a' && !read.stamp_marker_seen) note_stamp_marker(file, read);
       const Result got = read_value(run, file, line, read);
       if (got < 0) return got;
       // A value that came as the first piece of a longer line is too long,
@@ -126,9 +129,7 @@ bool find_stamp_marker(textio::TextStream* file, SettingsRead& read) {
   char line[kLineCapacity];
   while (textio::read_line(line, kLineCapacity, file) != nullptr) {
     if (!is_marker(line, 'a')) continue;
-    read.stamp_marker_seen = true;
-    read.after_stamp_marker = textio::tell(file);
-    read.stamp_marker_unended = marker_unended(file);
+    note_stamp_marker(file, read);
     return true;
   }
   return false;

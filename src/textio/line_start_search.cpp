@@ -97,7 +97,6 @@ VELDOR_AVX2 inline std::uint64_t refine_each(const char* p, std::uint64_t rough,
   return kept;
 }
 
-
 // The hits of the round of 64 bytes at `at`, whose line starts with a
 // first byte are `rough` (not 0), that may hold a start.  All of them where
 // the tests would read past the block at `to`; else, with a hit or two,
@@ -208,8 +207,9 @@ VELDOR_AVX2 std::size_t LineStartSearch::find_avx2(const char* bytes, std::size_
                                                    std::size_t to) {
   std::size_t at = from;
   if (hits_cached_ && from >= hits_at_ && from - hits_at_ < 64) {
-    // The 64 bytes searched last: their hits from `from` on.
-    const std::uint64_t hits = hits_ & (~std::uint64_t{0} << (from - hits_at_));
+    // The 64 bytes searched last: their hits from `from` on, else the
+    // bytes after them.
+    const std::uint64_t hits = cached_hits(from);
     if (hits != 0) return hits_at_ + static_cast<std::size_t>(__builtin_ctzll(hits));
     at = hits_at_ + 64;
   }

@@ -42,10 +42,8 @@ class LineStartSearch {
   // with `from` growing; new_block() starts another.  Takes the fastest way
   // that the processor has.
   std::size_t find(const char* bytes, std::size_t from, std::size_t to, bool block_line_start) {
-    if (hits_cached_ && from >= hits_at_ && from - hits_at_ < 64) {
-      const std::uint64_t hits = hits_ & (~std::uint64_t{0} << (from - hits_at_));
-      if (hits != 0) return hits_at_ + static_cast<std::size_t>(__builtin_ctzll(hits));
-    }
+    const std::uint64_t hits = cached_hits(from);
+    if (hits != 0) return hits_at_ + static_cast<std::size_t>(__builtin_ctzll(hits));
     return find(fastest_, bytes, from, to, block_line_start);
   }
   // The same, the way told; for the tests and the benchmark.
@@ -57,6 +55,12 @@ class LineStartSearch {
   void new_block() { eot_cached_ = hits_cached_ = false; }
 
  private:
+  // The AVX2 way's hits, from `from` on, in the 64 bytes it searched last
+  // (0 when `from` is not among them).
+  std::uint64_t cached_hits(std::size_t from) const {
+    if (!hits_cached_ || from < hits_at_ || from - hits_at_ >= 64) return 0;
+    return hits_ & (~std::uint64_t{0} << (from - hits_at_));
+  }
   // From 1 on, up to `limit`: the block's end or its first 0x1A.
   std::size_t find_plain(const char* bytes, std::size_t from, std::size_t limit);
   std::size_t find_avx2(const char* bytes, std::size_t from, std::size_t limit, std::size_t to);
@@ -70,8 +74,8 @@ class LineStartSearch {
   bool has_nibbles_ = false;
   // What the block last searched showed, valid until new_block(): its
   // first 0x1A at or after eot_from_; the AVX2 way's hits in the 64 bytes
-  // from hits_at_.  Calls for one block come with `from`
-  // growing, and each would otherwise search the same bytes again.
+  // from hits_at_.  Calls for one block come with `from` growing, and each
+  // would otherwise search the same bytes again.
   bool eot_cached_ = false;
   bool hits_cached_ = false;
   std::size_t eot_from_ = 0;

@@ -111,9 +111,9 @@ void PrefixedLineReader::start_matching(bool text_start) {
 // At a line start in the middle of a block, with the whole window of every
 // pattern and a byte more in the block: the raw bytes decide at once, unless
 // a lone CR stands where they first differ from a pattern (the CR is
-// dropped, and the bytes after it may still match).  Returns true when they decided: the line
-// cannot match (mid_line), or it begins with a prefix (collecting, with
-// matched_ the raw bytes that the prefix took).
+// dropped, and the bytes after it may still match).  Returns true when they
+// decided: the line cannot match (mid_line), or it begins with a prefix
+// (collecting, with matched_ the raw bytes that the prefix took).
 bool PrefixedLineReader::settle_quickly(const char* bytes, std::size_t at) {
   unsigned alive = first_byte_patterns_[static_cast<unsigned char>(bytes[at])];
   while (alive != 0) {

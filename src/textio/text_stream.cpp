@@ -100,6 +100,9 @@ bool TextStream::fill() {
   return true;
 }
 
+// Whether unread bytes stand in the buffer, filling it where none do.
+bool TextStream::has_unread() { return (mode_ == Mode::reading && begin_ < end_) || fill(); }
+
 // The file position stands after the bytes read ahead into the buffer; the
 // first write belongs right after the last byte that reading delivered.
 bool TextStream::switch_to_writing() {
@@ -177,7 +180,7 @@ char* read_line(char* buffer, int capacity, TextStream* stream) {
   while (stored < limit && !ended) {
     // After 0x1A the buffer may still hold bytes: they are never delivered.
     if (stream->end_of_file_ || stream->stream_error_) break;
-    if ((stream->begin_ == stream->end_ || stream->mode_ != TextStream::Mode::reading) && !stream->fill()) break;
+    if (!stream->has_unread()) break;
     const char c = stream->buffer_[stream->begin_];
     if (c == kEndOfText) {
       end_text_at(stream, 0);
@@ -197,8 +200,7 @@ char* read_line(char* buffer, int capacity, TextStream* stream) {
 bool last_line_ended(const TextStream* stream) { return stream->last_line_ended_; }
 
 ByteSpan unread_bytes(TextStream* stream) {
-  if (stream->end_of_file_ || stream->stream_error_) return {stream->buffer_, 0, stream->fills_};
-  if ((stream->begin_ == stream->end_ || stream->mode_ != TextStream::Mode::reading) && !stream->fill()) {
+  if (stream->end_of_file_ || stream->stream_error_ || !stream->has_unread()) {
     return {stream->buffer_, 0, stream->fills_};
   }
   return {stream->buffer_ + stream->begin_, stream->end_ - stream->begin_, stream->fills_};

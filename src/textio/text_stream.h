@@ -54,6 +54,7 @@ class TextStream {
 
   void reset(platform::FileSystem* files, int handle, bool writable);
   bool fill();
+  bool has_unread();
   bool switch_to_writing();
   bool flush_buffer();
   bool put_run(const char* bytes, std::size_t size);
