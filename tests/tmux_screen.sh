@@ -16,10 +16,18 @@ trap 'tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
 # $1 in a UTF-8 locale.  An interactive shell started there reads no start-up
 # file of the user's and keeps no history; it prompts with "$ " (tmux drops
 # a PS1 passed with -e, so it goes through env).
+# Killing the last session ends the server; a new session that reaches it
+# while it is still going fails ("server exited unexpectedly"), and is tried
+# again.
 open_window() {
   tmux -L "$sock" kill-session -t check >/dev/null 2>&1
-  tmux -L "$sock" -f /dev/null new-session -d -s check -x 80 -y 25 -c "$work" \
-    -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e HISTFILE= -e ENV= "env 'PS1=\$ ' $1" || fail "tmux did not start"
+  local try
+  for try in 1 2 3 4 5; do
+    tmux -L "$sock" -f /dev/null new-session -d -s check -x 80 -y 25 -c "$work" \
+      -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e HISTFILE= -e ENV= "env 'PS1=\$ ' $1" && return 0
+    sleep 0.2
+  done
+  fail "tmux did not start"
 }
 
 screen() { tmux -L "$sock" capture-pane -p -t check; }
