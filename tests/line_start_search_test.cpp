@@ -73,7 +73,7 @@ TEST(LineStartSearch, EveryWayFindsEveryLineThatMayHoldAStart) {
         if (pick == 95) {
           // A line that holds a start's second byte, or almost.
           std::string line = random() % 2 ? "\n        LOG OUT " : "\n\x91O\x89\xF1LOG OUT ";
-          if (random() % 3 == 0) line.insert(2 + random() % (line.size() - 2), lone_crs ? "\r" : "x");
+          if (random() % 3 == 0) line.insert(2 + random() % (line.size() - 2), 1, lone_crs ? '\r' : 'x');
           bytes += line;
         }
       }
