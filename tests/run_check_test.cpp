@@ -88,6 +88,28 @@ TEST(RunCheck, FailuresPauseOnceAndEndWithTheirStatus) {
   }
 }
 
+// A diagnostic line written while the report is drawn would stand among
+// its cells and be drawn over: the notes of a run, and a failing stage's
+// line, come out together after the screen's last byte, before the pause.
+TEST(RunCheck, DiagnosticsComeBelowTheScreenBeforeThePause) {
+  const std::string no_logout = sjis(u8"前回LOG OUT 96/03/04 23:10:00\r\n");
+  struct Case {
+    const char* name;
+    bool log;
+    const char* error;
+  };
+  for (const Case c : {Case{"a note", true, "veldor: LOG/NF0305.LOG: no logout line; VELDOR.DEF left as it was\n"},
+                       Case{"a failure", false, "veldor: LOG/NF0305.LOG: No such file or directory\n"}}) {
+    Harness h;
+    h.files.add_file("VELDOR.DEF", kSettings);
+    if (c.log) h.files.add_file("LOG/NF0305.LOG", no_logout);
+    h.run();
+    const std::string& out = h.files.output();
+    ASSERT_EQ(out.substr(out.size() - 7), kPauseMark) << c.name;
+    EXPECT_EQ(h.files.terminal(), out.substr(0, out.size() - 7) + c.error + kPauseMark) << c.name;
+  }
+}
+
 TEST(RunCheck, ReadFailureOfSettingsEndsWithOne) {
   Harness h;
   h.files.add_file("VELDOR.DEF", "*d\r\n");

@@ -40,6 +40,7 @@ Result make_settings_path(Run& run, const char* argument) {
 
 void pause_screen(Run& run) {
   run.console.flush();
+  run.diagnostics.release();  // below the screen's last line, before the prompt
   if (run.pause.wait_for_key() < 0) {
     run.diagnostics.report("", "the pause could not start the command interpreter; the screen did not wait");
   }
@@ -56,6 +57,8 @@ int exit_status_for(Result result) {
 
 std::int16_t run_check(int argc, const char* const* argv, Services& services) {
   Run run(services);
+  // The notes of the run come below the screen, not among its cells.
+  run.diagnostics.hold();
   clear_screen(run);
   show_banner(run);
   const platform::Date today = run.clock.today();

@@ -21,6 +21,8 @@ inline constexpr int kExitWriteFailed = 3;  // a failed write, the screen's amon
 
 // Runs one check.  `argv[1]`, when given, is the directory of the settings
 // file with its trailing separator, glued as it stands to "VELDOR.DEF".
+// Diagnostic lines are held from the start, and come out at the pause,
+// below what the screen shows.
 // Returns the exit status: kExitOk after a complete run, else the status for
 // the failing stage's result.  When the report could not be written to the
 // screen, VELDOR.DEF is not updated (a warning nobody saw must come again)
@@ -30,8 +32,9 @@ std::int16_t run_check(int argc, const char* const* argv, Services& services);
 // The exit status for a stage's negative result.
 int exit_status_for(Result result);
 
-// Writes out what is printed and has the command interpreter pause; says
-// on standard error when it could not.
+// Writes out what is printed, then the diagnostic lines held while the
+// screen was drawn, and has the command interpreter pause; says on standard
+// error when it could not.
 void pause_screen(Run& run);
 
 void clear_screen(Run& run);

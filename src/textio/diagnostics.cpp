@@ -41,7 +41,23 @@ void Diagnostics::write_line(const char* subject, const char* reason, const char
     append(line, used, more);
   }
   line[used++] = '\n';
-  files_.write(files_.standard_error(), line, used);
+  if (!holding_) {
+    files_.write(files_.standard_error(), line, used);
+    return;
+  }
+  if (held_size_ + used > kHeldSize) write_held();
+  std::memcpy(held_ + held_size_, line, used);
+  held_size_ += used;
+}
+
+void Diagnostics::write_held() {
+  if (held_size_ > 0) files_.write(files_.standard_error(), held_, held_size_);
+  held_size_ = 0;
+}
+
+void Diagnostics::release() {
+  write_held();
+  holding_ = false;
 }
 
 }  // namespace textio

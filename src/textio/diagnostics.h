@@ -6,6 +6,8 @@
 #ifndef VELDOR_TEXTIO_DIAGNOSTICS_H_
 #define VELDOR_TEXTIO_DIAGNOSTICS_H_
 
+#include <cstddef>
+
 #include "platform/file_system.h"
 
 namespace textio {
@@ -13,6 +15,18 @@ namespace textio {
 class Diagnostics {
  public:
   explicit Diagnostics(platform::FileSystem& files) : files_(files) {}
+  Diagnostics(const Diagnostics&) = delete;
+  Diagnostics& operator=(const Diagnostics&) = delete;
+  // Writes out what is held.
+  ~Diagnostics() { release(); }
+
+  // From here on the lines are held, to be written out together at
+  // release(): while the screen is drawn cell by cell, a line on standard
+  // error would land among the cells, and the next cell would be drawn
+  // over it.  Lines that do not fit beside those held send them out first.
+  void hold() { holding_ = true; }
+  // Writes out the lines held, in one write, and ends the holding.
+  void release();
 
   // "veldor: subject: reason", or "veldor: reason" for an empty subject.
   // A line too long for the buffer is cut.  A failure to write it is not
@@ -24,9 +38,15 @@ class Diagnostics {
   void report_failure(const char* subject, const char* more = "");
 
  private:
+  static constexpr std::size_t kHeldSize = 16384;
+
   void write_line(const char* subject, const char* reason, const char* more);
+  void write_held();
 
   platform::FileSystem& files_;
+  bool holding_ = false;
+  std::size_t held_size_ = 0;
+  char held_[kHeldSize];
 };
 
 }  // namespace textio

@@ -108,6 +108,7 @@ long MemoryFileSystem::write(int handle, const char* bytes, std::size_t size) {
   if (file.bytes.size() < h.position + n) file.bytes.resize(h.position + n);
   file.bytes.replace(h.position, n, bytes, n);
   if (handle == kOutputHandle) output_writes_.emplace_back(bytes, n);
+  if (handle == kOutputHandle || handle == kErrorHandle) terminal_.append(bytes, n);
   h.position += n;
   if (n < size) failed(Failure::other);
   return static_cast<long>(n);

@@ -34,9 +34,13 @@ class MemoryFileSystem : public platform::FileSystem {
   const std::string& errors() const { return contents(kError); }
   // Standard output's bytes as the writes brought them, one string a write.
   const std::vector<std::string>& output_writes() const { return output_writes_; }
+  // What a terminal that both go to receives: standard output's and
+  // standard error's bytes in the order they were written.
+  const std::string& terminal() const { return terminal_; }
   void clear_output() {
     files_[kOutput].bytes.clear();
     output_writes_.clear();
+    terminal_.clear();
   }
 
   // Standard output as a character device (unbuffered, the console: the
@@ -137,6 +141,7 @@ class MemoryFileSystem : public platform::FileSystem {
   std::map<std::string, File> files_;
   std::map<int, Handle> handles_;
   std::vector<std::string> output_writes_;
+  std::string terminal_;
   int next_handle_ = 5;
   int reads_ = 0;
   std::optional<std::size_t> size_limit_;
