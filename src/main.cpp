@@ -1,7 +1,6 @@
-// veldor: checks each login of the day's log against the logout expected
-// before it, the first against the logout that the last run recorded, and
-// records the day's last logout for the next run.
-#include <cstdio>
+// veldor: checks each login in the logs since its last run against the
+// logout expected before it, the first against the logout that the last
+// run recorded, and records the last logout for the next run.
 #include <cstring>
 
 #include "check/run_check.h"
@@ -14,40 +13,42 @@
 namespace {
 
 // Prints an option's text as it stands and returns the exit status.
-int print_plain(platform::FileSystem& files, const char* text) {
+int print_plain(platform::FileSystem& files, int handle, const char* text) {
   const auto size = static_cast<long>(std::strlen(text));
-  return files.write(files.standard_output(), text, static_cast<std::size_t>(size)) == size ? check::kExitOk
-                                                                                            : check::kExitWriteFailed;
+  return files.write(handle, text, static_cast<std::size_t>(size)) == size ? check::kExitOk : check::kExitWriteFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A usage error is told before anything is set up: no screen is
-  // cleared, no file touched.
   const cli::Options options = cli::parse_options(argc, argv);
+  platform::Host& host = platform::this_host();
+  platform::FileSystem& files = host.files();
+  // A usage error is told before anything else: no screen is cleared, no
+  // file touched.
   if (options.action == cli::Action::usage_error) {
-    std::fprintf(stderr, "veldor: %s\n%s", options.problem, cli::kUsage);  // nothing is left to tell if this fails
+    textio::Diagnostics(files).report("", options.problem);
+    print_plain(files, files.standard_error(), cli::kUsage);  // nothing is left to tell if this fails
     return cli::kExitUsage;
   }
+  if (options.action == cli::Action::help) return print_plain(files, files.standard_output(), cli::kUsage);
+  if (options.action == cli::Action::version) return print_plain(files, files.standard_output(), cli::kVersion);
 
-  platform::Host& host = platform::this_host();
-  if (options.action == cli::Action::help) return print_plain(host.files(), cli::kUsage);
-  if (options.action == cli::Action::version) return print_plain(host.files(), cli::kVersion);
-
-  textio::TextIo io(host.files());
+  textio::TextIo io(files);
   textio::Console console(io.standard_output());
-  check::Services services{io, console, host.clock(), host.pause()};
-
-  const char* const check_argv[] = {argv[0], options.directory};
-  int status = check::run_check(options.directory != nullptr ? 2 : 1, check_argv, services);
+  textio::Diagnostics diagnostics(files);
+  check::Services services{io, console, host.clock(), host.pause(), diagnostics};
+  check::RunOptions run;
+  run.directory = options.directory;
+  int status = check::run_check(run, services);
 
   // Standard output is written out last; if it failed, the report never
   // reached the user, and the run must not look like a success.
+  diagnostics.release();
   const bool closed = io.close_all() == 0;
   const bool finished = host.finish() == 0;
   if (!closed || !finished) {
-    textio::Diagnostics(host.files()).report_failure("standard output", "the report may not have reached the screen");
+    diagnostics.report_failure("standard output", "the report may not have reached the screen");
     if (status == check::kExitOk) status = check::kExitWriteFailed;
   }
   return status & 0xFF;

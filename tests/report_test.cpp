@@ -24,7 +24,7 @@ TEST(GotoCell, PrintsOnlyInsideTheScreen) {
     Stage stage;
     const auto row = static_cast<std::uint8_t>(cell.row);
     const auto column = static_cast<std::uint8_t>(cell.column);
-    EXPECT_EQ(check::goto_cell(stage.run, row, column), cell.result) << cell.row << "," << cell.column;
+    EXPECT_EQ(check::goto_cell(stage.services, row, column), cell.result) << cell.row << "," << cell.column;
     const std::string expected =
         cell.result == 0 ? "\x1B[" + std::to_string(cell.row) + ";" + std::to_string(cell.column) + "H" : "";
     EXPECT_EQ(stage.files.output(), expected);
@@ -39,24 +39,23 @@ TEST(ShowVerdict, PrintsEachVerdictAtRow12) {
   for (const Case c : {Case{check::Verdict::warning, &kWarning}, Case{check::Verdict::ok, &kOk},
                        Case{check::Verdict::doubtful, &kDoubtful}}) {
     Stage stage;
-    stage.run.state.verdict = c.verdict;
-    check::show_verdict(stage.run);
+    check::show_verdict(stage.services, c.verdict);
     EXPECT_EQ(stage.files.output(), "\x1B[12;9H" + *c.bytes);
   }
 }
 
 TEST(ShowStamps, PutsTitleAndStampsAtTheirCells) {
   Stage stage;
-  std::strcpy(stage.run.state.host_stamp, "96/03/04 22:10:05\n");
-  std::strcpy(stage.run.state.expected_stamp, "96/03/04 21:00:00\n");
-  check::show_stamps(stage.run);
+  check::Link link;
+  link.host = check::Stamp("96/03/04 22:10:05\n");
+  link.expected = check::Stamp("96/03/04 21:00:00");
+  check::show_stamps(stage.services, link);
   EXPECT_EQ(stage.files.output(), screen::stamps("96/03/04 22:10:05", "96/03/04 21:00:00"));
-  EXPECT_EQ(std::string(stage.run.state.host_stamp), "96/03/04 22:10:05\n") << "the stamps keep their LF";
 }
 
 TEST(ShowStamps, EmptyStampsShowEmptyBrackets) {
   Stage stage;
-  check::show_stamps(stage.run);
+  check::show_stamps(stage.services, check::Link{});
   const std::string& out = stage.files.output();
   EXPECT_NE(out.find(sjis(u8"◆ホスト側          [ ") + " ]"), std::string::npos);
   EXPECT_NE(out.find(sjis(u8"◇パソコン側        [ ") + " ]"), std::string::npos);
@@ -70,9 +69,9 @@ TEST(DisplayCopy, ControlBytesFromTheHostCannotReachTheConsole) {
   };
   for (const Case& c : {Case{"\x1B]0;owned\a\n", "^[]0;owned^G"}, Case{"a\rb\x7F" "c\n", "a^Mb^?c"},
                         Case{"\x81\x40\x9B" "x", "\x81\x40\x9B" "x"}, Case{"tail\ncut", "tail"},
-                        Case{std::string(25, '\x01'), all_controls}}) {
+                        Case{std::string(25, '\x01'), all_controls.substr(0, 2 * check::Stamp::kCapacity)}}) {
     char out[check::kDisplaySize];
-    check::make_display_copy(c.stamp.c_str(), out);
+    check::make_display_copy(check::Stamp(c.stamp.data(), c.stamp.size()), out);
     EXPECT_EQ(std::string(out), c.shown);
   }
 }

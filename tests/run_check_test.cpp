@@ -21,9 +21,9 @@ TEST(DateStamp, MonthThenDayAsTwoDigitsEach) {
     const char* stamp;
   };
   for (const Case c : {Case{3, 5, "0305"}, Case{1, 1, "0101"}, Case{12, 31, "1231"}, Case{10, 9, "1009"}}) {
-    check::RunState state{};
-    check::make_date_stamp(state.date_stamp, c.month, c.day);
-    EXPECT_STREQ(state.date_stamp, c.stamp);
+    char stamp[check::kDateStampSize];
+    check::make_date_stamp(stamp, c.month, c.day);
+    EXPECT_STREQ(stamp, c.stamp);
   }
 }
 
@@ -46,7 +46,7 @@ TEST(RunCheck, ArgumentIsGluedToTheFileName) {
   Harness h;
   h.files.add_file("C:\\NETVELDOR.DEF", kSettings);
   h.files.add_file("LOG/NF0305.LOG", kLog);
-  EXPECT_EQ(h.run({"veldor", "C:\\NET"}), 0);
+  EXPECT_EQ(h.run("C:\\NET"), 0);
   EXPECT_EQ(h.files.open_count("C:\\NETVELDOR.DEF"), 2);
 }
 
@@ -55,12 +55,12 @@ TEST(RunCheck, LongDirectoryArgumentsWorkUpToThePathLimit) {
   Harness h;
   h.files.add_file(longest + "VELDOR.DEF", kSettings);
   h.files.add_file("LOG/NF0305.LOG", kLog);
-  EXPECT_EQ(h.run({"veldor", longest.c_str()}), 0);
+  EXPECT_EQ(h.run(longest.c_str()), 0);
   EXPECT_EQ(h.files.open_count(longest + "VELDOR.DEF"), 2);
 
   Harness too_long;
   const std::string argument = longest + "d";
-  EXPECT_EQ(too_long.run({"veldor", argument.c_str()}), check::kExitReadFailed);
+  EXPECT_EQ(too_long.run(argument.c_str()), check::kExitReadFailed);
   EXPECT_EQ(too_long.files.output(), kScreenStart + screen::kDirectoryTooLong + kPauseMark);
   EXPECT_EQ(too_long.files.errors(), "veldor: the directory name is too long for a path\n");
 }

@@ -1,4 +1,5 @@
 #include "check/settings.h"
+#include "check/log_name.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,13 @@ TEST_P(ReadSettingsTest, ReadsMarkersInTheirFixedOrder) {
   const SettingsCase& c = GetParam();
   Stage stage;
   stage.files.add_file("VELDOR.DEF", c.file);
-  std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
-  std::strcpy(stage.run.state.date_stamp, "0305");
-  EXPECT_EQ(check::read_settings(stage.run), c.result);
+  check::Settings settings;
+  EXPECT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), c.result);
   if (c.result == 0) {
-    EXPECT_EQ(std::string(stage.run.state.log_path), c.log_path);
-    EXPECT_EQ(std::string(stage.run.state.recorded_stamp), c.recorded);
+    char log_path[check::kPathSize];
+    ASSERT_TRUE(check::compose_log_name(settings, {1996, 3, 5}, log_path));
+    EXPECT_EQ(std::string(log_path), c.log_path);
+    EXPECT_EQ(std::string(settings.record.text()), c.recorded);
     EXPECT_EQ(stage.files.output(), "");
   } else {
     EXPECT_EQ(stage.files.output(), c.output);
@@ -50,24 +52,24 @@ const std::string kExample = "*d\r\nA:\\LOG\\\r\n*h\r\nLG\r\n*w\r\n.LOG\r\n*a\r\
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadSettingsTest,
     testing::Values(
-        SettingsCase{"Example", kExample, 0, "A:\\LOG\\LG0305.LOG", "\n", ""},
-        SettingsCase{"LfOnly", "*d\nA:\\LOG\\\n*h\nLG\n*w\n.LOG\n*a\n\n*z\n", 0, "A:\\LOG\\LG0305.LOG", "\n", ""},
+        SettingsCase{"Example", kExample, 0, "A:\\LOG\\LG0305.LOG", "", ""},
+        SettingsCase{"LfOnly", "*d\nA:\\LOG\\\n*h\nLG\n*w\n.LOG\n*a\n\n*z\n", 0, "A:\\LOG\\LG0305.LOG", "", ""},
         SettingsCase{"SectionsInAnyOrderWithOtherLines",
                      "comment\r\n*w\r\n.TXT\r\n*a\r\n96/03/04 23:59:59\r\n*h\r\nNF\r\n*d\r\nlogs/\r\n*b\r\nold\r\n*z\r\n*d\r\nnot/\r\n",
-                     0, "logs/NF0305.TXT", "96/03/04 23:59:59\n", ""},
+                     0, "logs/NF0305.TXT", "96/03/04 23:59:59", ""},
         SettingsCase{"OnlyEndMarker", "*z\r\n", 0, "0305", "", ""},
         SettingsCase{"RestOfMarkerLineDoesNotCount", "*dir\r\nD/\r\n*zz\r\n", 0, "D/0305", "", ""},
         SettingsCase{"UpperCaseAndBlankSeparatedAreNoMarkers", "*D\r\nX/\r\n* d\r\nY/\r\n*z\r\n", 0, "0305", "", ""},
         SettingsCase{"LaterValueWins", "*a\r\nfirst\r\n*h\r\nA\r\n*a\r\nsecond\r\n*h\r\nB\r\n*z\r\n", 0, "B0305",
-                     "second\n", ""},
+                     "second", ""},
         SettingsCase{"ValueActsAsLaterMarker", "*d\r\n*z\r\n*h\r\nnever\r\n", 0, "*z0305", "", ""},
         SettingsCase{"ValueActsAsNextMarkerInSamePass", "*d\r\n*h\r\nHD\r\n*z\r\n", 0, "*hHD0305", "", ""},
         SettingsCase{"LongLineComesInPieces", std::string(39, 'x') + "*z\r\n", 0, "0305", "", ""},
-        SettingsCase{"ValueWithoutLfOnLastLine", "*a\r\nstamp\r\n*z", 0, "0305", "stamp\n", ""},
+        SettingsCase{"ValueWithoutLfOnLastLine", "*a\r\nstamp\r\n*z", 0, "0305", "stamp", ""},
         SettingsCase{"LongestValues",
                      "*d\r\n" + std::string(19, 'd') + "\r\n*h\r\n12345678\r\n*w\r\n.1234567\r\n*a\r\n" +
                          std::string(24, 'a') + "\r\n*z\r\n",
-                     0, std::string(19, 'd') + "12345678" + "0305" + ".1234567", std::string(24, 'a') + "\n", ""},
+                     0, std::string(19, 'd') + "12345678" + "0305" + ".1234567", std::string(24, 'a'), ""},
         SettingsCase{"EmptyFile", "", -1, "", "", kReadFailedOneLine},
         SettingsCase{"EndsBeforeEndMarker", "*d\r\nA:\\\r\n", -1, "", "", kReadFailedOneLine},
         SettingsCase{"EndOfTextByteBeforeEndMarker", "*d\r\nA:\\\r\n\x1A*z\r\n", -1, "", "", kReadFailedOneLine},
@@ -80,13 +82,21 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"LongestNameOfLongestValues",
                      "*d\r\n" + std::string(38, 'd') + "\r\n*h\r\n12345678\r\n*w\r\n.1234567\r\n*z\r\n", 0,
                      std::string(38, 'd') + "123456780305.1234567", "", ""},
-        SettingsCase{"DirectoryTooLong", "*d\r\n" + std::string(39, 'd') + "\r\n*z\r\n", -1, "", "", kTooLong}),
+        // A directory is a whole line, as long as a path may be.
+        SettingsCase{"LongDirectory", "*d\r\n" + std::string(200, 'd') + "\r\n*h\r\nNF\r\n*z\r\n", 0,
+                     std::string(200, 'd') + "NF0305", "", ""},
+        SettingsCase{"DirectoryTooLong", "*d\r\n" + std::string(check::kPathSize, 'd') + "\r\n*z\r\n", -1, "", "",
+                     kTooLong},
+        // The place: a whole line of any length; one that does not parse
+        // is none, and one too long to hold is none either.
+        SettingsCase{"PlaceOfAnyLengthIsPassedOver", "*p\r\n" + std::string(3 * check::kPathSize, 'p') + "\r\n*z\r\n",
+                     0, "0305", "", ""}),
     [](const testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
 
 TEST(ReadSettings, MissingFileFailsToOpen) {
   Stage stage;
-  std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
-  EXPECT_EQ(check::read_settings(stage.run), -2);
+  check::Settings settings;
+  EXPECT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), -2);
   EXPECT_EQ(stage.files.output(), kOpenFailed);
 }
 
@@ -94,8 +104,8 @@ TEST(ReadSettings, ReadFailureGivesTheReadMessage) {
   Stage stage;
   stage.files.add_file("VELDOR.DEF", kExample);
   stage.files.fail_read_at("VELDOR.DEF", 10);  // inside the *d value
-  std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
-  EXPECT_EQ(check::read_settings(stage.run), -1);
+  check::Settings settings;
+  EXPECT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), -1);
   // The value line comes as a piece, the read after it fails at the top.
   EXPECT_EQ(stage.files.output(), kReadFailedOneLine);
 }
@@ -103,8 +113,8 @@ TEST(ReadSettings, ReadFailureGivesTheReadMessage) {
 TEST(ReadSettings, ClosesTheFileOnSuccess) {
   Stage stage;
   stage.files.add_file("VELDOR.DEF", kExample);
-  std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
-  ASSERT_EQ(check::read_settings(stage.run), 0);
+  check::Settings settings;
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
   EXPECT_EQ(stage.files.open_handles(), 0);
 }
 
@@ -122,10 +132,9 @@ struct Kept {
 Kept read(const std::string& file) {
   Stage stage;
   stage.files.add_file("VELDOR.DEF", file);
-  std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
-  std::strcpy(stage.run.state.date_stamp, "0305");
-  EXPECT_EQ(check::read_settings(stage.run), 0) << file;
-  return {stage.run.state.settings_after_stamp, stage.run.state.settings_print};
+  check::Settings settings;
+  EXPECT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0) << file;
+  return {settings.names_after_record, settings.print};
 }
 
 TEST(ReadSettings, NotesNamePartsThatStandAfterTheStampMarker) {
@@ -154,9 +163,53 @@ TEST(ReadSettings, FailuresNameTheFileOnStandardError) {
                         Case{"*h\r\n123456789\r\n*z\r\n", "veldor: conf/VELDOR.DEF: the *h value is longer than 8 bytes\n"}}) {
     Stage stage;
     if (!c.file.empty()) stage.files.add_file("conf/VELDOR.DEF", c.file);
-    std::strcpy(stage.run.state.settings_path, "conf/VELDOR.DEF");
-    EXPECT_LT(check::read_settings(stage.run), 0);
+    check::Settings settings;
+    EXPECT_LT(check::read_settings(stage.services, "conf/VELDOR.DEF", settings), 0);
+    stage.diagnostics.release();
     EXPECT_EQ(stage.files.errors(), c.error);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReadSettings, TakesThePlaceThatTheLastRunWrote) {
+  Stage stage;
+  stage.files.add_file("VELDOR.DEF",
+                       "*a\r\nR\r\n*b\r\nQ\r\n*p\r\n2026/12/19 812 0123456789abcdef /home/me/logs/NF1219.LOG\r\n*z\r\n");
+  check::Settings settings;
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+  ASSERT_TRUE(settings.place.set);
+  EXPECT_EQ(settings.place.date.year, 2026);
+  EXPECT_EQ(settings.place.date.day, 19);
+  EXPECT_EQ(settings.place.offset, 812);
+  EXPECT_EQ(settings.place.fingerprint, 0x0123456789abcdefu);
+  EXPECT_STREQ(settings.place.log_path, "/home/me/logs/NF1219.LOG");
+}
+
+TEST(Place, ReadsWhatItWritesAndRefusesTheRest) {
+  check::Place place;
+  place.set = true;
+  place.date = {2027, 1, 2};
+  place.offset = 4096;
+  place.fingerprint = 0xfeedu;
+  std::strcpy(place.log_path, "/a b/LG0102.LOG");
+  char value[check::kPlaceValueSize];
+  ASSERT_TRUE(check::format_place(place, value));
+  EXPECT_STREQ(value, "2027/01/02 4096 000000000000feed /a b/LG0102.LOG");
+  check::Place back;
+  ASSERT_TRUE(check::parse_place(value, back));
+  EXPECT_EQ(back.offset, 4096);
+  EXPECT_EQ(back.fingerprint, 0xfeedu);
+  EXPECT_STREQ(back.log_path, "/a b/LG0102.LOG");
+
+  std::strcpy(place.log_path, "/logs*/LG0102.LOG");
+  EXPECT_FALSE(check::format_place(place, value)) << "a '*' could read as a marker";
+  for (const char* bad : {"", "2027/01/02 4096 000000000000feed", "2027/13/02 1 000000000000feed /x",
+                          "2027/01/02 -1 000000000000feed /x", "2027/01/02 1 000000000000FEED /x",
+                          "2027/01/02 1 000000000000feed /x*"}) {
+    EXPECT_FALSE(check::parse_place(bad, back)) << bad;
   }
 }
 

@@ -16,17 +16,19 @@ const std::string kHead = "*d\r\nA:\\LOG\\\r\n*h\r\nLG\r\n*w\r\n.LOG\r\n*a\r\n";
 struct Updating {
   explicit Updating(const std::string& file, bool read_only = false) {
     stage.files.add_file("VELDOR.DEF", file, read_only);
-    std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
-    std::strcpy(stage.run.state.date_stamp, "0305");
-    read = check::read_settings(stage.run);
+    read = check::read_settings(stage.services, "VELDOR.DEF", settings);
     stage.files.clear_output();
   }
-  int update(const std::string& closing) {
-    std::strcpy(stage.run.state.closing_stamp, closing.c_str());
-    return check::update_settings(stage.run);
+  // Without a place, unless one is given.
+  int update(const std::string& logout, const check::Place& place = {}) {
+    check::Closing closing{check::Stamp(logout.c_str()), place};
+    const int result = check::update_settings(stage.services, "VELDOR.DEF", settings, closing);
+    stage.diagnostics.release();
+    return result;
   }
   const std::string& file() const { return stage.files.contents("VELDOR.DEF"); }
   Stage stage;
+  check::Settings settings;
   int read;
 };
 
@@ -188,6 +190,32 @@ TEST(UpdateFailure, FailedCloseIsAFailedWrite) {
   u.stage.files.fail_close("VELDOR.DEF");
   EXPECT_EQ(u.update("T\n"), -3);
   EXPECT_EQ(u.stage.files.output(), screen::kSettingsUpdateFailed);
+}
+
+}  // namespace
+
+namespace {
+
+// The place goes after `*b`'s value, where readers that do not know `*p`
+// pass over it: `*p` is no marker of theirs, and the value holds no '*'.
+TEST(Update, WritesThePlaceAfterTheReplacedStamp) {
+  Updating u(kHead + "96/03/04 23:10:00\r\n*z\r\n");
+  ASSERT_EQ(u.read, 0);
+  check::Place place;
+  place.set = true;
+  place.date = {1996, 3, 5};
+  place.offset = 120;
+  place.fingerprint = 0xabcu;
+  std::strcpy(place.log_path, "/work/A:\\LOG\\LG0305.LOG");
+  EXPECT_EQ(u.update("96/03/05 21:00:00", place), 0);
+  EXPECT_EQ(u.file(), kHead +
+                          "96/03/05 21:00:00\r\n*b\r\n96/03/04 23:10:00\r\n*p\r\n1996/03/05 120 0000000000000abc "
+                          "/work/A:\\LOG\\LG0305.LOG\r\n*z\r\n");
+
+  Updating starred(kHead + "96/03/04 23:10:00\r\n*z\r\n");
+  std::strcpy(place.log_path, "/work/*/LG0305.LOG");
+  EXPECT_EQ(starred.update("96/03/05 21:00:00", place), 0);
+  EXPECT_EQ(starred.file(), kHead + "96/03/05 21:00:00\r\n*b\r\n96/03/04 23:10:00\r\n*z\r\n") << "no place at all";
 }
 
 }  // namespace

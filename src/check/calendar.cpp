@@ -34,4 +34,14 @@ platform::Date days_before(const platform::Date& date, int days) {
   return civil_from_days(days_from_civil(date.year, date.month, date.day) - days);
 }
 
+platform::Date days_after(const platform::Date& date, int days) { return days_before(date, -days); }
+
+long days_between(const platform::Date& earlier, const platform::Date& later) {
+  return days_from_civil(later.year, later.month, later.day) - days_from_civil(earlier.year, earlier.month, earlier.day);
+}
+
+bool same_day(const platform::Date& a, const platform::Date& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
 }  // namespace check

@@ -10,6 +10,12 @@ namespace check {
 
 // The date `days` days before `date` (days >= 0).
 platform::Date days_before(const platform::Date& date, int days);
+// The date `days` days after `date` (days >= 0).
+platform::Date days_after(const platform::Date& date, int days);
+// How many days `later` comes after `earlier` (negative when before).
+long days_between(const platform::Date& earlier, const platform::Date& later);
+// Whether the two are the same day.
+bool same_day(const platform::Date& a, const platform::Date& b);
 
 }  // namespace check
 

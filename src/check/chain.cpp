@@ -1,87 +1,127 @@
 #include "check/chain.h"
 
-#include <cstring>
-
-#include "check/stamps.h"
-
 namespace check {
 
-namespace {
-
-// Copies a stamp into a stamp field, cut to fit.
-void set_stamp(char* field, const char* stamp) {
-  const std::size_t length = strnlen(stamp, kStampSize - 1);
-  std::memcpy(field, stamp, length);
-  field[length] = '\0';
+Verdict verdict_of(Why why) {
+  switch (why) {
+    case Why::same: return Verdict::ok;
+    case Why::later: return Verdict::warning;
+    default: return Verdict::doubtful;
+  }
 }
 
-}  // namespace
-
-Verdict link_verdict(const char* host, const char* expected) {
-  if (is_empty_stamp(host)) return Verdict::doubtful;  // a login line without a time
-  const int order = compare_stamps(host, expected);
-  return order > 0 ? Verdict::warning : order < 0 ? Verdict::doubtful : Verdict::ok;
+void Chain::Track::keep(Why why, const Stamp& host, const Stamp& against, const Where& where) {
+  const Link link{true, why, host, against, where};
+  if (!first.set) first = link;
+  const Verdict verdict = verdict_of(why);
+  if (verdict == Verdict::warning && warnings++ == 0) first_warning = link;
+  if (verdict == Verdict::doubtful && doubtful++ == 0) first_doubtful = link;
 }
 
-Chain::Chain(const char* record) {
-  set_stamp(record_, record);
-  restart();
+// A login that shows an earlier time is judged at its logout when
+// `lenient`: its session may be an old one.
+void Chain::Track::judge_login(const Stamp& host, const Where& where, bool lenient) {
+  settle_open();
+  const int order = compare(host, expected);
+  if (!expected_known) {
+    keep(Why::no_logout, host, expected, where);
+  } else if (host.empty()) {
+    keep(Why::no_time, host, expected, where);
+  } else if (expected.empty()) {
+    keep(Why::no_record, host, expected, where);
+  } else if (order > 0) {
+    keep(Why::later, host, expected, where);
+  } else if (order == 0) {
+    keep(Why::same, host, expected, where);
+  } else if (lenient) {
+    deferred = true;
+  } else {
+    keep(Why::earlier, host, expected, where);
+  }
+  open = true;
+  open_host = host;
+  open_expected = expected;
+  open_where = where;
+  expected_known = false;
 }
 
-void Chain::restart() {
-  set_stamp(expected_, record_);
-  expected_known_ = true;
-  logged_in_ = false;
-  links_ = 0;
-  day_first_.set = first_later_.set = first_doubtful_.set = false;
+void Chain::Track::take_logout(const Stamp& closing, const Where& where) {
+  settle_open();
+  if (!open) {
+    keep(Why::no_login, Stamp(), expected, where);
+  } else if (!closing.empty() && !open_expected.empty() && compare(open_host, open_expected) >= 0 &&
+             compare(closing, open_expected) < 0) {
+    keep(Why::logout_earlier, closing, open_expected, where);
+  }
+  open = false;
+  expected = closing;
+  expected_known = !closing.empty();
+  if (closing.empty()) return;
+  last_logout = closing;
+  last_logout_at = where;
 }
 
-void Chain::begin_day() { day_first_.set = false; }
-
-void Chain::keep(Link& link, const char* host, const char* expected) {
-  if (link.set) return;
-  link.set = true;
-  set_stamp(link.host, host);
-  set_stamp(link.expected, expected);
+void Chain::Track::settle_open() {
+  if (!open || !deferred) return;
+  deferred = false;
+  keep(Why::earlier, open_host, open_expected, open_where);
 }
 
-void Chain::login(const char* host) {
-  ++links_;
-  keep(day_first_, host, expected_);
-  const Verdict verdict = expected_known_ ? link_verdict(host, expected_) : Verdict::doubtful;
-  if (verdict == Verdict::warning) keep(first_later_, host, expected_);
-  if (verdict == Verdict::doubtful) keep(first_doubtful_, host, expected_);
-  expected_known_ = false;
-  logged_in_ = true;
+Chain::Chain(const Stamp& record) { main_.expected = record; }
+
+void Chain::login(const Stamp& host, const Where& where) {
+  if (forked_) {
+    fork_.judge_login(host, where, /*lenient=*/false);
+    // The expected logout itself: the sessions before it were old.
+    if (!main_.open && compare(host, main_.expected) == 0) drop_fork();
+  }
+  main_.judge_login(host, where, /*lenient=*/true);
+  if (forked_ && !main_.deferred) follow_fork();
 }
 
-void Chain::logout(const char* closing) {
-  // No login line for this session: a link unseen, with no host time.
-  if (!logged_in_) keep(first_doubtful_, "", expected_);
-  logged_in_ = false;
-  set_stamp(expected_, closing);
-  expected_known_ = !is_empty_stamp(closing);
+void Chain::logout(const Stamp& closing, const Where& where) {
+  if (forked_) fork_.take_logout(closing, where);
+  if (main_.open && main_.deferred && !closing.empty() && compare(closing, main_.expected) <= 0) {
+    old_session(closing, where);
+    return;
+  }
+  if (forked_) {
+    follow_fork();
+    return;
+  }
+  main_.take_logout(closing, where);
 }
 
-bool Chain::day_starts_later() const {
-  return day_first_.set && !is_empty_stamp(record_) && compare_stamps(day_first_.host, record_) > 0 &&
-         compare_stamps(day_first_.expected, record_) == 0;
+// A session whose login and logout sort before the expected logout.
+void Chain::old_session(const Stamp& closing, const Where& where) {
+  if (compare(closing, main_.expected) == 0) {
+    drop_fork();  // it ended at the expected logout: the recorded one
+    main_.last_logout = closing;
+    main_.last_logout_at = where;
+  } else if (!forked_) {
+    fork_ = main_;
+    fork_.take_logout(closing, where);
+    forked_ = true;
+  }
+  main_.open = main_.deferred = false;
+  main_.expected_known = true;
+}
+
+void Chain::finish() {
+  if (forked_) follow_fork();
+  main_.settle_open();
 }
 
 Verdict Chain::verdict() const {
-  if (first_later_.set) return Verdict::warning;
-  if (first_doubtful_.set || links_ == 0) return Verdict::doubtful;
+  if (main_.warnings > 0) return Verdict::warning;
+  if (main_.doubtful > 0 || !main_.first.set) return Verdict::doubtful;
   return Verdict::ok;
 }
 
-const Chain::Link& Chain::shown() const {
-  if (first_later_.set) return first_later_;
-  if (first_doubtful_.set) return first_doubtful_;
-  return day_first_;
+const Link& Chain::shown() const {
+  if (main_.warnings > 0) return main_.first_warning;
+  if (main_.doubtful > 0) return main_.first_doubtful;
+  return main_.first;
 }
-
-const char* Chain::shown_host() const { return shown().set ? shown().host : ""; }
-
-const char* Chain::shown_expected() const { return shown().set ? shown().expected : record_; }
 
 }  // namespace check

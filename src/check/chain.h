@@ -1,74 +1,128 @@
-// The chain of sessions that the logs show, checked link by link.
+// The chain of sessions that the logs of a stretch show, checked link by
+// link.
 //
 // At each login the host reports the ID's previous logout.  Every login is
 // a link: its host stamp must show the logout expected before it, which is
-// the recorded stamp for the first login, and the logout line that stands
-// before it in the log for each later one.  A later time means that someone
-// else logged in with the ID in between: the warning.  An earlier time, a
-// login with no time, or a login with no logout line since the one before
-// (a line lost, a connection dropped) cannot be checked: the doubtful mark.
-// So too a logout line with no login since the logout before it: the log
-// lost that session's login line, and the link it would have shown.
+// the record for the stretch's first login and the logout line before it
+// for each later one.  A later time means that someone else logged in with
+// the ID in between: the warning, which nothing after it takes back.  An
+// earlier time, a login without a time, a login with no logout line since
+// the one before (a connection dropped, a line lost), a logout line with
+// no login since the logout before (a lost login line), or a logout that
+// sorts before the one expected before it cannot be checked: the doubtful
+// mark.
 //
-// The chain keeps only the expected logout and the links it shows; any
-// number of sessions take the same room.
+// Old sessions: a log may hold sessions from before the record, last
+// year's of the same date in a log that a terminal program appends to, or
+// the day's sessions before the recorded one.  A session whose login and
+// logout both sort before the expected logout is such a one when the
+// chain then meets the expected logout itself (a logout line, or a login
+// that shows it): those sessions are passed over.  Until then the chain
+// also follows them as real links (`fork_`), and where the expected
+// logout does not come, that reading is the one that counts.
+//
+// Fixed room: any number of sessions take the same.
 #ifndef VELDOR_CHECK_CHAIN_H_
 #define VELDOR_CHECK_CHAIN_H_
 
-#include "check/run_state.h"
+#include <cstdint>
+
+#include "check/stamp.h"
+#include "platform/clock.h"
 
 namespace check {
 
-// The verdict of one link: the host stamp against the logout expected.
-Verdict link_verdict(const char* host, const char* expected);
+enum class Verdict : std::uint8_t {
+  ok,        // every login shows the logout expected before it
+  warning,   // a login shows a later one: someone else may have logged in
+  doubtful,  // a link that cannot be checked, or none at all
+};
+
+// Why a link has its verdict.
+enum class Why : std::uint8_t {
+  same,            // the host shows the logout expected
+  later,           // the host shows a later logout
+  earlier,         // the host shows an earlier logout
+  no_time,         // the login line holds no time
+  no_record,       // nothing recorded yet to expect
+  no_logout,       // no logout line since the login before
+  no_login,        // a logout line with no login since the logout before
+  logout_earlier,  // the logout sorts before the one expected before it
+};
+
+Verdict verdict_of(Why why);
+
+// Where a line stands: the day its log's name stands for, and the bytes
+// of the line in that log.
+struct Where {
+  platform::Date date{};
+  std::int64_t start = -1;  // the line's first byte
+  std::int64_t end = -1;    // the byte after its line end
+};
+
+struct Link {
+  bool set = false;
+  Why why = Why::same;
+  Stamp host;      // the login's time (empty for a lost login line)
+  Stamp expected;  // the logout it was compared with
+  Where where;     // the login line (the logout line for a lost login)
+};
 
 class Chain {
  public:
-  // A chain that expects `record` (the recorded stamp) at its first login.
-  explicit Chain(const char* record);
+  // A chain that expects `record` at its first login.
+  explicit Chain(const Stamp& record);
 
-  void login(const char* host);
-  void logout(const char* closing);
-  // Starts the chain again after a logout line that holds the record: the
-  // check already ran after the sessions before it.
-  void restart();
-  // The logins from here on are the day's, for the link the report shows
-  // when all are well.
-  void begin_day();
+  void login(const Stamp& host, const Where& where);
+  void logout(const Stamp& closing, const Where& where);
+  // The stretch has ended: a login still open is judged as it stands.
+  void finish();
 
-  // Whether any login came (since the last restart).
-  bool has_links() const { return links_ > 0; }
   // The logout that the next login must show.
-  const char* expected() const { return expected_; }
-  // The day's first login shows a later time than the record.
-  bool day_starts_later() const;
-
+  const Stamp& expected() const { return main_.expected; }
   // Warning when a link shows a later time; else the doubtful mark when a
-  // link is doubtful or no login came; else OK.
+  // link is doubtful or no link came; else OK.
   Verdict verdict() const;
-  // The link that the verdict comes from: the first later one, the first
-  // doubtful one, or else the day's first link.  With no login, no host
-  // stamp and the record.
-  const char* shown_host() const;
-  const char* shown_expected() const;
+  // The link shown: the first warning, else the first doubtful link, else
+  // the first link.  Not set when no link came.
+  const Link& shown() const;
+  int warnings() const { return main_.warnings; }
+  int doubtful() const { return main_.doubtful; }
+  bool has_links() const { return main_.first.set; }
+  // The last logout line that counts, and where it stands.
+  const Stamp& last_logout() const { return main_.last_logout; }
+  const Where& last_logout_at() const { return main_.last_logout_at; }
 
  private:
-  struct Link {
-    bool set;
-    char host[kStampSize];
-    char expected[kStampSize];
-  };
-  static void keep(Link& link, const char* host, const char* expected);
-  const Link& shown() const;
+  struct Track {
+    Stamp expected;
+    bool expected_known = true;  // false after a login, until its logout
+    bool open = false;           // a login since the last logout
+    bool deferred = false;       // ... that showed an earlier time: old, or doubtful
+    Stamp open_host;
+    Stamp open_expected;
+    Where open_where;
+    Link first, first_warning, first_doubtful;
+    int warnings = 0, doubtful = 0;
+    Stamp last_logout;
+    Where last_logout_at;
 
-  char record_[kStampSize] = {};
-  char expected_[kStampSize] = {};
-  bool expected_known_ = true;  // false after a login, until the next logout line
-  bool logged_in_ = false;      // a login came since the last logout (or the record)
-  int links_ = 0;
-  Link day_first_ = {};
-  Link first_later_ = {};
-  Link first_doubtful_ = {};
+    void keep(Why why, const Stamp& host, const Stamp& against, const Where& where);
+    void judge_login(const Stamp& host, const Where& where, bool lenient);
+    void take_logout(const Stamp& closing, const Where& where);
+    void settle_open();
+  };
+
+  void drop_fork() { forked_ = false; }
+  void follow_fork() {
+    main_ = fork_;
+    forked_ = false;
+  }
+  void old_session(const Stamp& closing, const Where& where);
+
+  Track main_;
+  Track fork_;
+  bool forked_ = false;
 };
 
 }  // namespace check

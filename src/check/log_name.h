@@ -3,17 +3,20 @@
 #ifndef VELDOR_CHECK_LOG_NAME_H_
 #define VELDOR_CHECK_LOG_NAME_H_
 
-#include "check/run_state.h"
+#include "check/settings.h"
+#include "platform/clock.h"
 
 namespace check {
+
+inline constexpr std::size_t kDateStampSize = 5;
 
 // Writes the four digits of the month and the day, and a zero byte, into
 // `stamp` (kDateStampSize bytes).
 void make_date_stamp(char* stamp, int month, int day);
 
-// Writes the log's name for `date_stamp` into `name` (kPathSize bytes),
-// each part without its line end.
-void compose_log_name(const RunState& state, const char* date_stamp, char* name);
+// Writes the name of the log of `date` into `name` (kPathSize bytes).
+// Returns false, with `name` empty, when it does not fit.
+bool compose_log_name(const Settings& settings, const platform::Date& date, char* name);
 
 }  // namespace check
 

@@ -5,31 +5,32 @@
 
 #include <cstdint>
 
-#include "check/result.h"
-#include "check/run.h"
+#include "check/failure.h"
+#include "check/stamp.h"
+#include "check/stretch.h"
 
 namespace check {
 
 // Moves the cursor.  Returns kOk, or kRejected without printing anything
 // when the row is outside 1 to 25 or the column outside 1 to 80.
-Result goto_cell(Run& run, std::uint8_t row, std::uint8_t column);
+Result goto_cell(Services& services, std::uint8_t row, std::uint8_t column);
 
 // Makes the display copy of a stamp: cut at its LF, each byte below 0x20
 // shown as '^' and that byte plus 0x40, and 0x7F as "^?", so that text the
 // host sent cannot move the cursor or recolour the screen.  `out` holds
 // kDisplaySize bytes.
-inline constexpr std::size_t kDisplaySize = 2 * (kStampSize - 1) + 1;
-void make_display_copy(const char* stamp, char* out);
+inline constexpr std::size_t kDisplaySize = 4 * Stamp::kCapacity + 1;
+void make_display_copy(const Stamp& stamp, char* out);
 
 // Prints the title, the host stamp at row 6 and, at row 9, the stamp it
 // was compared with (the record, or the user's logout before that login).
-void show_stamps(Run& run);
+void show_stamps(Services& services, const Link& link);
 
 // Prints the verdict at row 12: the warning, OK, or the doubtful mark.
-void show_verdict(Run& run);
+void show_verdict(Services& services, Verdict verdict);
 
 // The whole report: stamps, verdict and three line ends.
-void show_report(Run& run);
+void show_report(Services& services, const DayCheck& check);
 
 }  // namespace check
 

@@ -1,15 +1,15 @@
 // The run sequence: one check from the banner to the exit status.
 //
-// Every stage that fails prints its own message and returns a negative
-// result; the run then pauses once and ends with a status that names the
-// kind of failure.
+// Every stage that fails shows its failure and returns a negative result;
+// the run then pauses once and ends with a status that names the kind of
+// failure.
 #ifndef VELDOR_CHECK_RUN_CHECK_H_
 #define VELDOR_CHECK_RUN_CHECK_H_
 
 #include <cstdint>
 
-#include "check/result.h"
-#include "check/run.h"
+#include "check/failure.h"
+#include "check/services.h"
 
 namespace check {
 
@@ -19,15 +19,20 @@ inline constexpr int kExitReadFailed = 1;   // a failed read, or a value too lon
 inline constexpr int kExitOpenFailed = 2;   // a file that cannot be opened
 inline constexpr int kExitWriteFailed = 3;  // a failed write, the screen's among them
 
-// Runs one check.  `argv[1]`, when given, is the directory of the settings
-// file with its trailing separator, glued as it stands to "VELDOR.DEF".
-// Diagnostic lines are held from the start, and come out at the pause,
-// below what the screen shows.
-// Returns the exit status: kExitOk after a complete run, else the status for
-// the failing stage's result.  When the report could not be written to the
-// screen, VELDOR.DEF is not updated (a warning nobody saw must come again)
-// and the status is kExitWriteFailed.
-std::int16_t run_check(int argc, const char* const* argv, Services& services);
+// What the command line asks of a run.
+struct RunOptions {
+  // The directory of the settings file with its trailing separator, glued
+  // as it stands to "VELDOR.DEF"; nullptr for the current directory.
+  const char* directory = nullptr;
+};
+
+// Runs one check.  Diagnostic lines are held from the start, and come out
+// at the pause, below what the screen shows.  Returns the exit status:
+// kExitOk after a complete run, else the status for the failing stage's
+// result.  When the report could not be written to the screen, VELDOR.DEF
+// is not updated (a warning nobody saw must come again) and the status is
+// kExitWriteFailed.
+std::int16_t run_check(const RunOptions& options, Services& services);
 
 // The exit status for a stage's negative result.
 int exit_status_for(Result result);
@@ -35,15 +40,10 @@ int exit_status_for(Result result);
 // Writes out what is printed, then the diagnostic lines held while the
 // screen was drawn, and has the command interpreter pause; says on standard
 // error when it could not.
-void pause_screen(Run& run);
+void pause_screen(Services& services);
 
-void clear_screen(Run& run);
-void show_banner(Run& run);
-
-// Builds settings_path from the argument (nullptr: none).  Prints the
-// stage's message and returns kRejected when the argument is too long for
-// a path beside "VELDOR.DEF".
-Result make_settings_path(Run& run, const char* argument);
+void clear_screen(Services& services);
+void show_banner(Services& services);
 
 }  // namespace check
 

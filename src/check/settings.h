@@ -1,49 +1,74 @@
 // The settings file VELDOR.DEF: marker lines, each followed by its value line.
 //
-//   *d  directory of the log file, with its trailing separator
-//   *h  head of the log file's name
-//   *w  tail of the log file's name (the dot and the extension)
-//   *a  the logout stamp that the previous run recorded
+//   *d  directory of the log files, with its trailing separator
+//   *h  head of a log file's name
+//   *w  tail of a log file's name (the dot and the extension)
+//   *a  the logout stamp that the last run recorded
 //   *b  the stamp recorded before that one (history, never read)
+//   *p  where the last run stopped reading (see place.h)
 //   *z  end of the settings; nothing after it is read
 //
 // A marker is a line whose first byte is '*' and whose second is one of
 // those lower-case letters; the rest of the line does not count.  Any
-// other line is ignored.
+// other line is ignored.  Lines are read in pieces of 39 bytes, each piece
+// tested as a line, except the values of `*d` and `*p`, which are whole
+// lines.
 #ifndef VELDOR_CHECK_SETTINGS_H_
 #define VELDOR_CHECK_SETTINGS_H_
 
-#include "check/result.h"
-#include "check/run.h"
+#include <cstddef>
+#include <cstdint>
+
+#include "check/failure.h"
+#include "check/path.h"
+#include "check/place.h"
+#include "check/stamp.h"
 
 namespace check {
 
-// Reads the settings file at settings_path up to its `*z` line, sets
-// recorded_stamp (the `*a` value with its LF), the parts of the log's name
-// and log_path: the `*d` text, the `*h` text, date_stamp and the `*w` text.
-// When a marker stands twice, the later value wins.  Also keeps what the
-// file held (settings_print) and whether `*d`, `*h` or `*w` stand after
-// the first `*a` (settings_after_stamp).  Prints the stage's message, and
-// a diagnostic line, and returns kOpenFailed when the file cannot be
-// opened, kReadFailed when it ends or fails before `*z`, kRejected when a
-// value is too long for its field.  Never writes the file.
-Result read_settings(Run& run);
+// `*h` and `*w`: 8 bytes.
+inline constexpr std::size_t kNamePartSize = 9;
 
-// Writes, right after the file's first `*a` line, the closing stamp, "*b",
-// the recorded stamp and "*z", each as a whole line, and syncs the file;
-// the update is whole or not at all (see rewrite_at).  The file is never
-// shortened: old bytes after the new `*z` line stay, where no reader looks.
+struct Settings {
+  char log_directory[kPathSize];  // each without its line end
+  char log_head[kNamePartSize];
+  char log_tail[kNamePartSize];
+  Stamp record;
+  Place place;                 // none where the file has no usable `*p` value
+  std::uint64_t print;         // of every line read up to `*z`, in order
+  bool names_after_record;     // `*d`, `*h` or `*w` after the first `*a`
+  bool owner_known;            // who owns the file, for the trust of a log
+  unsigned long owner;
+};
+
+// Reads the settings file at `path` up to its `*z` line into `settings`.
+// When a marker stands twice, the later value wins.  Never writes the
+// file.  Fails with the screen's message when the file cannot be opened
+// (kOpenFailed), ends or fails before `*z` (kReadFailed), or holds a value
+// too long for its field (kRejected).
+Result read_settings(Services& services, const char* path, Settings& settings);
+
+// The record that a run leaves for the next one.
+struct Closing {
+  Stamp logout;  // the last logout line read; empty: nothing to record
+  Place place;   // where reading stopped; none: no `*p` written
+};
+
+// Writes, right after the first `*a` line of the file at `path`, the
+// closing stamp, "*b", the record it replaces, "*p" and the place where
+// there is one, and "*z", each as a whole line, and syncs the file; the
+// update is whole or not at all.  The file is never shortened: old bytes
+// after the new `*z` line stay, where no reader looks.
 //
-// Writes nothing and returns kOk when the day had no logout line (the
-// record stays for the next run).  Holds the file's lock while it checks
-// that the file still holds what read_settings read, and writes only then.
-// Prints the stage's message, and a diagnostic line, and returns
-// kOpenFailed when the file cannot be opened for writing, kReadFailed when
-// it cannot be read or has no `*a` line, kWriteFailed when `*d`, `*h` or
-// `*w` stand after `*a` (they would be lost), when another run holds the
-// file or changed it meanwhile, or when the write failed; in all these
-// cases the file is left as it was.
-Result update_settings(Run& run);
+// Writes nothing and returns kOk for an empty closing stamp.  Holds the
+// file's lock while it checks that the file still holds what
+// read_settings read, and writes only then.  Fails with the screen's
+// message, leaving the file as it was: kOpenFailed when it cannot be
+// opened for writing, kReadFailed when it cannot be read or has no `*a`
+// line, kWriteFailed when `*d`, `*h` or `*w` stand after `*a` (they would
+// be lost), when another run holds the file or changed it meanwhile, or
+// when the write failed.
+Result update_settings(Services& services, const char* path, const Settings& settings, const Closing& closing);
 
 }  // namespace check
 

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 enum class Access { read_only, read_write };
@@ -24,6 +26,18 @@ enum class Failure {
   not_regular,  // a folder, device, FIFO or socket: only files are opened
   locked,       // another process holds the file's lock
   other,        // anything else: failure_text() says what
+};
+
+// What the system tells of an open file: when it last changed, and who
+// could have written it.
+struct FileFacts {
+  std::int64_t size = 0;
+  Date modified{};            // the local date of its last change
+  bool owners_known = false;  // false where the system keeps no owners
+  unsigned long owner = 0;
+  bool others_may_write = false;
+  bool via_link = false;  // the path named a symbolic link to it
+  unsigned long link_owner = 0;
 };
 
 class FileSystem {
@@ -67,6 +81,20 @@ class FileSystem {
   // closed.  Waits a few seconds at most, never for ever.  Returns 0, or -1
   // (Failure::locked when another process holds it).
   virtual int lock(int handle) = 0;
+
+  // The facts of the file open as `handle`, which was opened by `path`
+  // (the link, where the path names one, is looked at by the path).
+  // Returns 0, or -1 when the system could not tell.
+  virtual int facts(int handle, const char* path, FileFacts& facts) = 0;
+
+  // The user the program runs as, where the system keeps owners.
+  virtual unsigned long running_user() const = 0;
+
+  // Writes `path` made absolute into `out` (`size` bytes): as it stands
+  // when it is absolute, else after the current folder.  Links are not
+  // followed.  Returns 0, or -1 when the current folder is unknown or the
+  // result does not fit.
+  virtual int make_absolute(const char* path, char* out, std::size_t size) = 0;
 
   // Releases the handle.  Returns 0, or -1 when the close failed (the
   // handle is released all the same).

@@ -22,6 +22,19 @@ void append(char* line, std::size_t& used, const char* text) {
 
 void Diagnostics::report(const char* subject, const char* reason) { write_line(subject, reason, ""); }
 
+void Diagnostics::report(const char* subject, const char* reason, const char* more) {
+  write_line(subject, reason, more);
+}
+
+void Diagnostics::note(const char* subject, const char* text) {
+  char reason[kLineSize];
+  std::size_t used = 0;
+  append(reason, used, "note: ");
+  append(reason, used, text);
+  reason[used] = '\0';
+  write_line(subject, reason, "");
+}
+
 void Diagnostics::report_failure(const char* subject, const char* more) {
   write_line(subject, files_.failure_text(), more);
 }

@@ -32,6 +32,10 @@ class Diagnostics {
   // A line too long for the buffer is cut.  A failure to write it is not
   // reported: there is nowhere left to tell.
   void report(const char* subject, const char* reason);
+  // "veldor: subject: reason; more".
+  void report(const char* subject, const char* reason, const char* more);
+  // "veldor: subject: note: text": what the user should know, no failure.
+  void note(const char* subject, const char* text);
 
   // The same with the reason the file services give for their last
   // failure, and `more` (when not empty) after it: "subject: reason; more".

@@ -222,6 +222,18 @@ std::int64_t tell(const TextStream* stream) {
 
 std::int64_t file_length(TextStream* stream) { return stream->files_->size(stream->handle_); }
 
+int read_at(TextStream* stream, std::int64_t position, char* bytes, std::size_t size) {
+  const std::int64_t resume = stream->buffer_offset_ + static_cast<std::int64_t>(stream->end_);
+  const bool read = stream->read_at(position, bytes, size);
+  const bool back = stream->files_->seek(stream->handle_, resume, platform::Origin::start) == resume;
+  if (!back) stream->stream_error_ = true;
+  return read && back ? 0 : -1;
+}
+
+int file_facts(TextStream* stream, const char* path, platform::FileFacts& facts) {
+  return stream->files_->facts(stream->handle_, path, facts);
+}
+
 void end_text_at_offset(TextStream* stream, std::int64_t offset) { stream->read_limit_ = offset; }
 
 int lock_stream(TextStream* stream) { return stream->files_->lock(stream->handle_); }

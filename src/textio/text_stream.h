@@ -17,7 +17,7 @@ namespace textio {
 
 inline constexpr std::size_t kStreamBufferSize = 64 * 1024;
 // The longest text, LFs counted as CR LF, that rewrite_at takes.
-inline constexpr std::size_t kMaxRewrite = 256;
+inline constexpr std::size_t kMaxRewrite = 16384;
 
 // Bytes of a stream's buffer, as the file holds them.
 struct ByteSpan {
@@ -41,6 +41,8 @@ class TextStream {
   friend void end_text_at(TextStream*, std::size_t);
   friend std::int64_t tell(const TextStream*);
   friend std::int64_t file_length(TextStream*);
+  friend int file_facts(TextStream*, const char*, platform::FileFacts&);
+  friend int read_at(TextStream*, std::int64_t, char*, std::size_t);
   friend void end_text_at_offset(TextStream*, std::int64_t);
   friend int lock_stream(TextStream*);
   friend int rewrite_at(TextStream*, std::int64_t, const char*);
@@ -159,6 +161,16 @@ std::int64_t tell(const TextStream* stream);
 
 // The file's length as it is now, or -1.
 std::int64_t file_length(TextStream* stream);
+
+// Reads exactly `size` bytes of the file from byte `position` on, past the
+// stream's text rules.  Reading the text afterwards goes on from where the
+// stream stood.  Returns 0, or -1 when the file holds fewer bytes or a
+// read failed.
+int read_at(TextStream* stream, std::int64_t position, char* bytes, std::size_t size);
+
+// What the system tells of the stream's file, which was opened by `path`.
+// Returns 0 or -1.
+int file_facts(TextStream* stream, const char* path, platform::FileFacts& facts);
 
 // From here on, reading ends at byte `offset` of the file, as if the file
 // ended there: bytes that a writer adds after it are not read.

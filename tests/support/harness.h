@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/pause.h"
 #include "textio/console.h"
+#include "textio/diagnostics.h"
 #include "textio/text_stream.h"
 
 class FixedClock : public platform::Clock {
@@ -40,13 +41,20 @@ class RecordingPause : public platform::Pause {
 inline constexpr char kPauseMark[] = "<PAUSE>";
 
 struct Harness {
-  // Runs the whole check with these arguments (program name first) and
-  // closes what is left open, as the process end does.
-  int run(std::vector<const char*> arguments = {"veldor"}) {
+  // Runs the whole check with settings in `directory` (nullptr: the
+  // current folder) and closes what is left open, as the process end does.
+  int run(const char* directory = nullptr) {
+    check::RunOptions options;
+    options.directory = directory;
+    return run(options);
+  }
+  int run(const check::RunOptions& options) {
     textio::TextIo io(files);
     textio::Console console(io.standard_output());
-    check::Services services{io, console, clock, pause};
-    const int status = check::run_check(static_cast<int>(arguments.size()), arguments.data(), services);
+    textio::Diagnostics diagnostics(files);
+    check::Services services{io, console, clock, pause, diagnostics};
+    const int status = check::run_check(options, services);
+    diagnostics.release();
     io.close_all();
     return status;
   }
@@ -56,16 +64,16 @@ struct Harness {
   RecordingPause pause{files};
 };
 
-// One stage at a time: the services and a run state, for calling a single
-// routine of the check.
+// One stage at a time: the services, for calling a single routine of the
+// check.
 struct Stage {
   MemoryFileSystem files;
   textio::TextIo io{files};
   textio::Console console{io.standard_output()};
   FixedClock clock;
   RecordingPause pause{files};
-  check::Services services{io, console, clock, pause};
-  check::Run run{services};
+  textio::Diagnostics diagnostics{files};
+  check::Services services{io, console, clock, pause, diagnostics};
 };
 
 #endif  // VELDOR_TESTS_HARNESS_H_

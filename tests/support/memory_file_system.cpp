@@ -133,6 +133,22 @@ std::int64_t MemoryFileSystem::size(int handle) {
   return static_cast<std::int64_t>(files_[it->second.path].bytes.size());
 }
 
+int MemoryFileSystem::facts(int handle, const char*, platform::FileFacts& facts) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end() || is_stream(handle)) return failed(Failure::other);
+  const File& file = files_[it->second.path];
+  facts = file.facts;
+  facts.size = static_cast<std::int64_t>(file.bytes.size());
+  return 0;
+}
+
+int MemoryFileSystem::make_absolute(const char* path, char* out, std::size_t size) {
+  const std::string absolute = path[0] == '/' ? std::string(path) : current_folder_ + path;
+  if (absolute.size() + 1 > size) return failed(Failure::other);
+  std::memcpy(out, absolute.c_str(), absolute.size() + 1);
+  return 0;
+}
+
 int MemoryFileSystem::reserve(int handle, std::int64_t offset, std::int64_t length) {
   auto it = handles_.find(handle);
   if (it == handles_.end() || !it->second.writable) return failed(Failure::other);

@@ -27,6 +27,21 @@ class MemoryFileSystem : public platform::FileSystem {
   // A path that names something other than a regular file (a folder, a
   // device): opening it fails with Failure::not_regular.
   void add_special(const std::string& path) { files_[path].special = true; }
+  // What facts() tells of `path`: by default changed on no day before any
+  // log's, owned by the running user (kUser), writable by none else.
+  static constexpr unsigned long kUser = 1000;
+  void set_modified(const std::string& path, platform::Date date) { files_[path].facts.modified = date; }
+  void set_owner(const std::string& path, unsigned long owner, bool others_may_write = false) {
+    files_[path].facts.owner = owner;
+    files_[path].facts.others_may_write = others_may_write;
+  }
+  // `path` is reached through a symbolic link owned by `owner`.
+  void set_link(const std::string& path, unsigned long owner) {
+    files_[path].facts.via_link = true;
+    files_[path].facts.link_owner = owner;
+  }
+  // Relative paths are taken as standing in this folder.
+  void set_current_folder(const std::string& folder) { current_folder_ = folder; }
   void remove_file(const std::string& path) { files_.erase(path); }
   bool exists(const std::string& path) const { return files_.count(path) != 0; }
   const std::string& contents(const std::string& path) const { return files_.at(path).bytes; }
@@ -96,6 +111,9 @@ class MemoryFileSystem : public platform::FileSystem {
   int truncate(int handle, std::int64_t length) override;
   int sync(int handle) override;
   int lock(int handle) override;
+  int facts(int handle, const char* path, platform::FileFacts& facts) override;
+  unsigned long running_user() const override { return kUser; }
+  int make_absolute(const char* path, char* out, std::size_t size) override;
   int close(int handle) override;
   bool is_character_device(int handle) override;
   int standard_output() const override { return kOutputHandle; }
@@ -126,6 +144,7 @@ class MemoryFileSystem : public platform::FileSystem {
     int opens = 0;
     int hook_at_open = 0;
     void (*hook)(MemoryFileSystem&) = nullptr;
+    platform::FileFacts facts{0, {9999, 12, 31}, true, kUser, false, false, 0};
   };
   struct Handle {
     std::string path;
@@ -145,6 +164,7 @@ class MemoryFileSystem : public platform::FileSystem {
   int next_handle_ = 5;
   int reads_ = 0;
   std::optional<std::size_t> size_limit_;
+  std::string current_folder_ = "/work/";
   platform::Failure failure_ = platform::Failure::none;
 };
 

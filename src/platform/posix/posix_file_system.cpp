@@ -156,6 +156,46 @@ int PosixFileSystem::lock(int handle) {
   }
 }
 
+int PosixFileSystem::facts(int handle, const char* path, FileFacts& facts) {
+  struct stat st;
+  if (::fstat(handle, &st) != 0) return failed(errno);
+  facts = FileFacts{};
+  facts.size = static_cast<std::int64_t>(st.st_size);
+  struct tm local;
+  const time_t changed = st.st_mtime;
+  if (::localtime_r(&changed, &local) == nullptr) return failed(errno != 0 ? errno : EOVERFLOW);
+  facts.modified = Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  facts.owners_known = true;
+  facts.owner = st.st_uid;
+  facts.others_may_write = (st.st_mode & S_IWOTH) != 0;
+  struct stat link;
+  if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+    facts.via_link = true;
+    facts.link_owner = link.st_uid;
+  }
+  return 0;
+}
+
+unsigned long PosixFileSystem::running_user() const { return ::geteuid(); }
+
+int PosixFileSystem::make_absolute(const char* path, char* out, std::size_t size) {
+  const std::size_t length = std::strlen(path);
+  if (path[0] == '/') {
+    if (length + 1 > size) return failed(ENAMETOOLONG);
+    std::memcpy(out, path, length + 1);
+    return 0;
+  }
+  if (::getcwd(out, size) == nullptr) return failed(errno == ERANGE ? ENAMETOOLONG : errno);
+  std::size_t used = std::strlen(out);
+  if (used == 0 || out[used - 1] != '/') {
+    if (used + 1 >= size) return failed(ENAMETOOLONG);
+    out[used++] = '/';
+  }
+  if (used + length + 1 > size) return failed(ENAMETOOLONG);
+  std::memcpy(out + used, path, length + 1);
+  return 0;
+}
+
 int PosixFileSystem::close(int handle) {
   // On Linux the descriptor is released even when close reports EINTR.
   if (::close(handle) != 0 && errno != EINTR) return failed(errno);

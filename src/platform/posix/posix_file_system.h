@@ -28,6 +28,11 @@ class PosixFileSystem : public FileSystem {
   int sync(int handle) override;
   // flock(LOCK_EX | LOCK_NB), tried again for some seconds.
   int lock(int handle) override;
+  // fstat of the handle, lstat of the path; the date by localtime_r.
+  int facts(int handle, const char* path, FileFacts& facts) override;
+  unsigned long running_user() const override;
+  // getcwd, then the path.
+  int make_absolute(const char* path, char* out, std::size_t size) override;
   int close(int handle) override;
   bool is_character_device(int handle) override;
   int standard_output() const override { return console_.fd(); }

@@ -118,6 +118,23 @@ int WindowsFileSystem::lock(int handle) {
   return failed_as(Failure::locked, "locked by another run");
 }
 
+int WindowsFileSystem::facts(int handle, const char*, FileFacts& facts) {
+  struct _stat64 st;
+  if (_fstat64(handle, &st) != 0) return failed(errno);
+  facts = FileFacts{};
+  facts.size = st.st_size;
+  struct tm local;
+  const __time64_t changed = st.st_mtime;
+  if (_localtime64_s(&local, &changed) != 0) return failed(EINVAL);
+  facts.modified = Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  return 0;
+}
+
+int WindowsFileSystem::make_absolute(const char* path, char* out, std::size_t size) {
+  if (_fullpath(out, path, size) == nullptr) return failed(ERANGE);
+  return 0;
+}
+
 int WindowsFileSystem::close(int handle) { return _close(handle) == 0 ? 0 : failed(errno); }
 
 bool WindowsFileSystem::is_character_device(int handle) {

@@ -30,6 +30,12 @@ class WindowsFileSystem : public FileSystem {
   // LockFileEx on one byte far beyond any real file's end, so that the
   // lock keeps other runs out without blocking their reads of the text.
   int lock(int handle) override;
+  // _fstat64 and localtime_s; Windows keeps no owners that the trust of
+  // a log could rest on here.
+  int facts(int handle, const char* path, FileFacts& facts) override;
+  unsigned long running_user() const override { return 0; }
+  // _fullpath.
+  int make_absolute(const char* path, char* out, std::size_t size) override;
   int close(int handle) override;
   bool is_character_device(int handle) override;
   int standard_output() const override { return console_.fd(); }

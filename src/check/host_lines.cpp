@@ -1,0 +1,87 @@
+#include "check/host_lines.h"
+
+#include "check/texts.h"
+#include "textio/line_rules.h"
+#include "textio/prefixed_lines.h"
+
+namespace check {
+
+namespace {
+
+constexpr std::size_t kStampBytes = 22;  // taken from a line at most
+
+// The prefixes of the host's lines, as a log may hold them.
+struct HostPrefix {
+  const char* bytes;
+  LineKind kind;
+};
+constexpr HostPrefix kHostPrefixes[] = {
+    {texts::kPreviousLogoutPrefix, LineKind::login},   // Shift-JIS, as the host sends it
+    {texts::kPreviousLogoutPrefixUtf8, LineKind::login},
+    {texts::kLogoutPrefix, LineKind::logout},
+    {texts::kLogoutPrefixUtf8, LineKind::logout},       // code page 932's mapping
+    {texts::kLogoutPrefixUtf8Minus, LineKind::logout},  // JIS X 0208's mapping
+};
+constexpr int kHostPrefixCount = sizeof kHostPrefixes / sizeof kHostPrefixes[0];
+
+textio::PrefixSet host_prefix_set() {
+  textio::PrefixSet set{};
+  for (int k = 0; k < kHostPrefixCount; ++k) set.prefixes[k] = kHostPrefixes[k].bytes;
+  set.count = kHostPrefixCount;
+  set.text_opening = texts::kUtf8ByteOrderMark;
+  return set;
+}
+
+const textio::PrefixSet kHostPrefixSet = host_prefix_set();
+
+}  // namespace
+
+LogEnd HostLog::open(const char* path, LogFacts& facts) {
+  close();
+  facts = LogFacts{};
+  stream_ = services_.io.open_for_reading(path);
+  if (stream_ == nullptr) {
+    return services_.io.files().last_failure() == platform::Failure::missing ? LogEnd::missing : LogEnd::open_failed;
+  }
+  facts.known = textio::file_facts(stream_, path, facts.file) == 0;
+  // Sessions that a writer adds from here on are the next run's to check.
+  length_ = textio::file_length(stream_);
+  return LogEnd::read;
+}
+
+LogEnd HostLog::read(std::int64_t from, HostLineSink& sink, LogFacts& facts) {
+  if (length_ >= 0) textio::end_text_at_offset(stream_, length_);
+  const int line_end = textio::log_line_end(stream_);
+  if (line_end < 0) return LogEnd::read_failed;
+  textio::PrefixedLineReader reader(stream_, kHostPrefixSet, kStampBytes, textio::log_rules(static_cast<char>(line_end)),
+                                    from);
+  textio::PrefixedLine line;
+  int got;
+  while ((got = reader.next(line)) > 0) {
+    const HostLine host{kHostPrefixes[line.prefix].kind, Stamp(line.rest, line.rest_size), line.start, line.end};
+    if (host.kind == LineKind::logout && host.stamp.marker_like()) {
+      ++facts.marker_logouts;
+      continue;
+    }
+    sink.line(host);
+  }
+  return got < 0 ? LogEnd::read_failed : LogEnd::read;
+}
+
+void HostLog::close() {
+  if (stream_ != nullptr) textio::close_stream(stream_);  // a failed read's reason stays for the diagnostics
+  stream_ = nullptr;
+  length_ = -1;
+}
+
+long line_number_at(Services& services, const char* path, std::int64_t offset) {
+  textio::TextStream* stream = services.io.open_for_reading(path);
+  if (stream == nullptr) return 0;
+  const int line_end = textio::log_line_end(stream);
+  const std::int64_t ends =
+      line_end < 0 ? -1 : textio::count_line_ends(stream, offset, textio::log_rules(static_cast<char>(line_end)));
+  textio::close_stream(stream);
+  return ends < 0 ? 0 : static_cast<long>(ends + 1);
+}
+
+}  // namespace check

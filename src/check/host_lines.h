@@ -1,0 +1,81 @@
+// The host's two kinds of line in a log:
+//
+//   "前回LOG OUT " + time           at each login, the ID's previous
+//                                   logout as the host knows it
+//   "        LOG OUT －－－ " + time  the host's line at each logout
+//
+// in Shift-JIS, or in UTF-8 where a terminal program saved the log so.  A
+// prefix counts only at a true line start; the time is what follows it,
+// up to the line's end, at most 22 bytes.  In a log 0x1A is a byte like
+// any other, and a log whose first 64 KiB hold a CR but no LF has CR line
+// ends.
+#ifndef VELDOR_CHECK_HOST_LINES_H_
+#define VELDOR_CHECK_HOST_LINES_H_
+
+#include <cstdint>
+
+#include "check/services.h"
+#include "check/stamp.h"
+#include "platform/file_system.h"
+
+namespace check {
+
+enum class LineKind : std::uint8_t { login, logout };
+
+struct HostLine {
+  LineKind kind;
+  Stamp stamp;
+  std::int64_t start;  // the line's first byte in the log
+  std::int64_t end;    // the byte after its line end
+};
+
+// Takes the host's lines of a log, in the log's order.
+class HostLineSink {
+ public:
+  virtual ~HostLineSink() = default;
+  virtual void line(const HostLine& line) = 0;
+};
+
+enum class LogEnd : std::uint8_t { read, missing, open_failed, read_failed };
+
+// What one reading of a log found beside its lines.
+struct LogFacts {
+  platform::FileFacts file;  // as the open found it
+  bool known = false;        // file holds the system's facts
+  int marker_logouts = 0;    // logout lines whose time begins with '*', left out
+};
+
+// The open log and how far a reading of it goes.
+class HostLog {
+ public:
+  explicit HostLog(Services& services) : services_(services) {}
+  HostLog(const HostLog&) = delete;
+  HostLog& operator=(const HostLog&) = delete;
+  ~HostLog() { close(); }
+
+  // Opens the log at `path`.  Returns read on success (the facts filled),
+  // missing, or open_failed (the file services say why).
+  LogEnd open(const char* path, LogFacts& facts);
+  // Reads the log from byte `from` (a line start; 0 for its start) up to
+  // the length it had at the open, handing the host's lines to `sink`.
+  // A logout line whose time begins with '*' (it would read as a marker
+  // once recorded) is no logout line: it is counted in `facts`.  Returns
+  // read, or read_failed.
+  LogEnd read(std::int64_t from, HostLineSink& sink, LogFacts& facts);
+  void close();
+  // The open log's stream, for reading its bytes as they are.
+  textio::TextStream* stream() { return stream_; }
+
+ private:
+  Services& services_;
+  textio::TextStream* stream_ = nullptr;
+  std::int64_t length_ = -1;
+};
+
+// The number, counted from 1, of the line of the log at `path` that holds
+// byte `offset`.  Returns 0 when it cannot be told.
+long line_number_at(Services& services, const char* path, std::int64_t offset);
+
+}  // namespace check
+
+#endif  // VELDOR_CHECK_HOST_LINES_H_

@@ -1,0 +1,97 @@
+#include "check/place.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+namespace check {
+
+namespace {
+
+constexpr std::int64_t kPrintedBytes = 4096;  // at the log's start, and before the offset
+
+constexpr std::uint64_t kFnvStart = 0xCBF29CE484222325u;
+constexpr std::uint64_t kFnvPrime = 0x100000001B3u;
+
+void add_bytes(std::uint64_t& print, const char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    print ^= static_cast<unsigned char>(bytes[i]);
+    print *= kFnvPrime;
+  }
+}
+
+// Reads the digits at `p` as a number of at most `most` digits, and at
+// least one.
+bool read_number(const char*& p, int most, std::int64_t& number) {
+  number = 0;
+  int digits = 0;
+  while (*p >= '0' && *p <= '9' && digits < most) {
+    number = number * 10 + (*p++ - '0');
+    ++digits;
+  }
+  return digits > 0 && !(*p >= '0' && *p <= '9');
+}
+
+bool read_date(const char*& p, platform::Date& date) {
+  std::int64_t year, month, day;
+  if (!read_number(p, 4, year) || *p++ != '/' || !read_number(p, 2, month) || *p++ != '/' ||
+      !read_number(p, 2, day)) {
+    return false;
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+  date = platform::Date{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
+  return true;
+}
+
+bool read_hex(const char*& p, std::uint64_t& value) {
+  value = 0;
+  for (int i = 0; i < 16; ++i, ++p) {
+    const char c = *p;
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return false;
+    value = value << 4 | static_cast<unsigned>(digit);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parse_place(const char* value, Place& place) {
+  place.set = false;
+  Place read;
+  const char* p = value;
+  if (!read_date(p, read.date) || *p++ != ' ') return false;
+  if (!read_number(p, 18, read.offset) || *p++ != ' ') return false;
+  if (!read_hex(p, read.fingerprint) || *p++ != ' ') return false;
+  const std::size_t length = std::strlen(p);
+  if (length == 0 || length >= sizeof read.log_path || std::strchr(p, '*') != nullptr) return false;
+  std::memcpy(read.log_path, p, length + 1);
+  read.set = true;
+  std::memcpy(&place, &read, sizeof place);
+  return true;
+}
+
+bool format_place(const Place& place, char* out) {
+  if (!place.set || std::strpbrk(place.log_path, "*\r\n") != nullptr) return false;
+  const int n = std::snprintf(out, kPlaceValueSize, "%04d/%02d/%02d %" PRId64 " %016" PRIx64 " %s", place.date.year,
+                              place.date.month, place.date.day, place.offset, place.fingerprint, place.log_path);
+  if (n < 0 || static_cast<std::size_t>(n) >= kPlaceValueSize) {
+    out[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+int fingerprint_bytes(textio::TextStream* stream, std::int64_t offset, std::uint64_t& print) {
+  char bytes[kPrintedBytes];
+  print = kFnvStart;
+  const std::int64_t head = offset < kPrintedBytes ? offset : kPrintedBytes;
+  const std::int64_t tail_start = offset - kPrintedBytes > 0 ? offset - kPrintedBytes : 0;
+  if (textio::read_at(stream, 0, bytes, static_cast<std::size_t>(head)) != 0) return -1;
+  add_bytes(print, bytes, static_cast<std::size_t>(head));
+  if (textio::read_at(stream, tail_start, bytes, static_cast<std::size_t>(offset - tail_start)) != 0) return -1;
+  add_bytes(print, bytes, static_cast<std::size_t>(offset - tail_start));
+  return 0;
+}
+
+}  // namespace check

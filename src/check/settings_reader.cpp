@@ -1,0 +1,156 @@
+#include "check/settings_reader.h"
+
+#include <cstring>
+
+#include "check/texts.h"
+
+namespace check {
+
+namespace {
+
+constexpr int kLineCapacity = 40;
+
+bool is_marker(const char* line, char letter) { return line[0] == '*' && line[1] == letter; }
+
+// FNV-1a over the bytes of each line read: two readings that give the same
+// value read the same text.
+void add_to_print(std::uint64_t& print, const char* line) {
+  for (const char* p = line; *p != '\0'; ++p) {
+    print ^= static_cast<unsigned char>(*p);
+    print *= 0x100000001B3u;
+  }
+  print ^= 0xFF;  // the line's end, so that the lines cannot shift
+  print *= 0x100000001B3u;
+}
+
+// The marker line just read ended with the text, without its LF: the tail
+// needs a line end first.  A piece of a longer line needs none: the next
+// read goes on right after it, where the tail will stand.
+bool marker_unended(const textio::TextStream* file) {
+  return !textio::last_line_ended(file) && textio::end_of_file(file);
+}
+
+void note_record_marker(const textio::TextStream* file, SettingsRead& read) {
+  read.record_marker_seen = true;
+  read.after_record_marker = textio::tell(file);
+  read.record_marker_unended = marker_unended(file);
+}
+
+// The line read was a piece of a longer one.
+bool cut_short(const textio::TextStream* file) {
+  return !textio::last_line_ended(file) && !textio::end_of_file(file) && !textio::stream_error(file);
+}
+
+Result read_failed(Services& services, const char* path, textio::TextStream* file, bool bells_line) {
+  const bool error = textio::stream_error(file);
+  const Failure failure{kReadFailed, bells_line ? texts::kSettingsReadFailed : texts::kSettingsReadFailedLine,
+                        bells_line, path, error ? nullptr : "ends before its *z line"};
+  fail(services, failure);
+  textio::close_stream(file);
+  return kReadFailed;
+}
+
+Result too_long(Services& services, const char* path, textio::TextStream* file, const char* reason) {
+  fail(services, {kRejected, texts::kSettingsValueTooLong, false, path, reason});
+  textio::close_stream(file);
+  return kRejected;
+}
+
+// Where a marker's value goes.
+struct Field {
+  char letter;
+  char* dest;
+  std::size_t size;
+  bool whole_line;  // its pieces make one value
+  const char* too_long;  // nullptr: a value of any length, none when it does not fit
+};
+
+// Reads the rest of a long value line into dest[used, size), piece by
+// piece.  Returns false when it does not fit.
+bool read_rest_of_line(textio::TextStream* file, const Field& field, std::size_t used, SettingsRead& read) {
+  char piece[kLineCapacity];
+  bool fits = true;
+  while (cut_short(file) && textio::read_line(piece, kLineCapacity, file) != nullptr) {
+    add_to_print(read.settings.print, piece);
+    std::size_t length = std::strlen(piece);
+    if (length > 0 && piece[length - 1] == '\n') --length;
+    if (used + length + 1 > field.size) fits = false;
+    if (!fits) continue;
+    std::memcpy(field.dest + used, piece, length);
+    used += length;
+    field.dest[used] = '\0';
+  }
+  return fits;
+}
+
+// Reads a marker's value into `line` (the current line from here on) and
+// its field.
+Result read_value(Services& services, const char* path, textio::TextStream* file, char* line, const Field& field,
+                  SettingsRead& read) {
+  if (textio::read_line(line, kLineCapacity, file) == nullptr) return read_failed(services, path, file, true);
+  add_to_print(read.settings.print, line);
+  std::size_t length = std::strlen(line);
+  if (length > 0 && line[length - 1] == '\n') --length;
+  const bool piece = cut_short(file);
+  if ((piece && !field.whole_line) || length + 1 > field.size) {
+    return too_long(services, path, file, field.too_long);
+  }
+  std::memcpy(field.dest, line, length);
+  field.dest[length] = '\0';
+  if (piece && !read_rest_of_line(file, field, length, read)) {
+    // A value of any length is read: one that does not fit is none.
+    if (field.too_long == nullptr) {
+      field.dest[0] = '\0';
+    } else {
+      return too_long(services, path, file, field.too_long);
+    }
+  }
+  if (textio::stream_error(file)) return read_failed(services, path, file, true);
+  return kOk;
+}
+
+}  // namespace
+
+Result read_to_end_marker(Services& services, const char* path, textio::TextStream* file, SettingsRead& read) {
+  std::memset(&read, 0, sizeof read);
+  read.settings.print = 0xCBF29CE484222325u;
+  char record[Stamp::kCapacity + 1];
+  char place[kPlaceValueSize];
+  const Field fields[] = {
+      {'d', read.settings.log_directory, sizeof read.settings.log_directory, true,
+       "the *d value is longer than a path"},
+      {'h', read.settings.log_head, sizeof read.settings.log_head, false, "the *h value is longer than 8 bytes"},
+      {'w', read.settings.log_tail, sizeof read.settings.log_tail, false, "the *w value is longer than 8 bytes"},
+      {'a', record, sizeof record, false, "the *a value is longer than 24 bytes"},
+      {'p', place, sizeof place, true, nullptr},
+  };
+  char line[kLineCapacity];
+  for (;;) {
+    if (textio::read_line(line, kLineCapacity, file) == nullptr) return read_failed(services, path, file, false);
+    add_to_print(read.settings.print, line);
+    for (const Field& field : fields) {
+      if (!is_marker(line, field.letter)) continue;
+      if (field.letter != 'a' && field.letter != 'p' && read.record_marker_seen) {
+        read.settings.names_after_record = true;
+      }
+      if (field.letter == 'a' && !read.record_marker_seen) note_record_marker(file, read);
+      const Result got = read_value(services, path, file, line, field, read);
+      if (got < 0) return got;
+      if (field.letter == 'a') read.settings.record = Stamp(record);
+      if (field.letter == 'p') parse_place(place, read.settings.place);
+    }
+    if (is_marker(line, 'z')) return kOk;
+  }
+}
+
+bool find_record_marker(textio::TextStream* file, SettingsRead& read) {
+  char line[kLineCapacity];
+  while (textio::read_line(line, kLineCapacity, file) != nullptr) {
+    if (!is_marker(line, 'a')) continue;
+    note_record_marker(file, read);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace check

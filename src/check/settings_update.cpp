@@ -1,0 +1,91 @@
+#include <cstring>
+
+#include "check/settings.h"
+#include "check/settings_reader.h"
+#include "check/texts.h"
+
+namespace check {
+
+namespace {
+
+// Appends `text` to out[0, used).  The tail's room holds every part.
+void append(char* out, std::size_t& used, const char* text) {
+  const std::size_t length = std::strlen(text);
+  std::memcpy(out + used, text, length);
+  used += length;
+  out[used] = '\0';
+}
+
+// The lines that follow the first `*a` line: each stamp as a whole line,
+// and a line end first where the file ended the `*a` line without.
+void make_tail(const Settings& settings, const Closing& closing, bool marker_unended, char* tail) {
+  static_assert(2 * Stamp::kCapacity + kPlaceValueSize + 16 <= textio::kMaxRewrite / 2);
+  std::size_t used = 0;
+  tail[0] = '\0';
+  if (marker_unended) append(tail, used, "\n");
+  append(tail, used, closing.logout.text());
+  append(tail, used, "\n*b\n");
+  append(tail, used, settings.record.text());
+  append(tail, used, "\n");
+  char place[kPlaceValueSize];
+  if (format_place(closing.place, place)) {
+    append(tail, used, "*p\n");
+    append(tail, used, place);
+    append(tail, used, "\n");
+  }
+  append(tail, used, "*z\n");
+}
+
+Result update_failed(Services& services, const char* path, textio::TextStream* file, const char* reason) {
+  fail(services, {kWriteFailed, texts::kSettingsUpdateFailed, false, path, reason,
+                  reason == nullptr ? "VELDOR.DEF left as it was" : ""});
+  if (file != nullptr) textio::close_stream(file);
+  return kWriteFailed;
+}
+
+// Under the lock: the file must still hold what the run read at its
+// start, and an `*a` line to write after.
+Result reread(Services& services, const char* path, textio::TextStream* file, const Settings& settings,
+              SettingsRead& read) {
+  const Result got = read_to_end_marker(services, path, file, read);
+  if (got < 0) return got;
+  if (read.settings.print != settings.print) {
+    return update_failed(services, path, file,
+                         "changed by another run since this one read it; VELDOR.DEF left as it was");
+  }
+  if (read.record_marker_seen || find_record_marker(file, read)) return kOk;
+  if (textio::stream_error(file)) {
+    fail(services, {kReadFailed, texts::kSettingsReadFailedLine, false, path, nullptr});
+  } else {
+    fail(services, {kReadFailed, texts::kSettingsReadFailedLine, false, path, "no *a line to record the logout after"});
+  }
+  textio::close_stream(file);
+  return kReadFailed;
+}
+
+}  // namespace
+
+Result update_settings(Services& services, const char* path, const Settings& settings, const Closing& closing) {
+  // A stretch without a logout line leaves nothing to record.
+  if (closing.logout.empty()) return kOk;
+  if (settings.names_after_record) {
+    return update_failed(services, path, nullptr,
+                         "*d, *h or *w stands after *a and would be lost; move *a, *b and *z below them"
+                         " (VELDOR.DEF left as it was)");
+  }
+  textio::TextStream* file = services.io.open_for_update(path);
+  if (file == nullptr) return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, path, nullptr});
+  if (textio::lock_stream(file) != 0) return update_failed(services, path, file, nullptr);
+  // Another run may have recorded its own logout since this one read the
+  // file, while this one waited at its pause: its record must stay.
+  SettingsRead read;
+  const Result got = reread(services, path, file, settings, read);
+  if (got < 0) return got;
+  char tail[textio::kMaxRewrite];
+  make_tail(settings, closing, read.record_marker_unended, tail);
+  if (textio::rewrite_at(file, read.after_record_marker, tail) != 0) return update_failed(services, path, file, nullptr);
+  if (textio::close_stream(file) != 0) return update_failed(services, path, nullptr, nullptr);
+  return kOk;
+}
+
+}  // namespace check

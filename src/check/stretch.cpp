@@ -1,0 +1,219 @@
+#include "check/stretch.h"
+
+#include <cstring>
+
+#include "check/calendar.h"
+#include "check/host_lines.h"
+#include "check/log_name.h"
+#include "check/texts.h"
+#include "check/trust.h"
+#include "check/verdict_notes.h"
+
+namespace check {
+
+namespace {
+
+// Where the stretch begins.
+struct Start {
+  platform::Date date;
+  std::int64_t offset;
+};
+
+// Feeds a log's lines to the chain, and notes whether any of its times
+// sorts after the logout expected when the log began.
+class ChainSink : public HostLineSink {
+ public:
+  ChainSink(Chain& chain, const platform::Date& date) : chain_(chain), date_(date), before_(chain.expected()) {}
+  void line(const HostLine& line) override {
+    if (compare(line.stamp, before_) > 0) later_seen = true;
+    const Where where{date_, line.start, line.end};
+    if (line.kind == LineKind::login) {
+      chain_.login(line.stamp, where);
+    } else {
+      chain_.logout(line.stamp, where);
+    }
+  }
+  bool later_seen = false;
+
+ private:
+  Chain& chain_;
+  platform::Date date_;
+  Stamp before_;
+};
+
+// Whether a log holds a line equal to the record.
+class RecordSink : public HostLineSink {
+ public:
+  explicit RecordSink(const Stamp& record) : record_(record) {}
+  void line(const HostLine& line) override { found = found || line.stamp == record_; }
+  bool found = false;
+
+ private:
+  const Stamp& record_;
+};
+
+// The state of one walk over the stretch.
+struct Walk {
+  Services& services;
+  const Settings& settings;
+  int logs_read = 0;
+  int untrusted = 0;
+  char first_untrusted[kPathSize] = {};
+};
+
+// Opens the log of `date`, passing over one that is missing or that others
+// could have written.  Returns read when it is open.
+LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
+  const LogEnd end = log.open(path, facts);
+  if (end != LogEnd::read) return end;
+  const char* why = facts.known ? distrust(facts.file, walk.services.io.files().running_user(), walk.settings) : nullptr;
+  if (why == nullptr) return LogEnd::read;
+  walk.services.diagnostics.note(path, why);
+  if (walk.untrusted++ == 0) std::memcpy(walk.first_untrusted, path, std::strlen(path) + 1);
+  log.close();
+  return LogEnd::missing;
+}
+
+Result log_failed(Walk& walk, const char* path, LogEnd end) {
+  if (end == LogEnd::open_failed) {
+    return fail(walk.services, {kOpenFailed, texts::kLogOpenFailed, false, path, nullptr});
+  }
+  return fail(walk.services, {kReadFailed, texts::kLogReadFailed, true, path, nullptr});
+}
+
+// Whether the place that VELDOR.DEF holds still serves; says why not.
+bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
+  const Place& place = walk.settings.place;
+  if (!place.set) return false;
+  const long age = days_between(place.date, today);
+  const char* why = nullptr;
+  char path[kPathSize];
+  char absolute[kPathSize];
+  HostLog log(walk.services);
+  LogFacts facts;
+  std::uint64_t print = 0;
+  if (age < 0) {
+    why = "its place is dated in the future";
+  } else if (age >= kPlaceDays) {
+    why = "its place is a year or more old";
+  } else if (!compose_log_name(walk.settings, place.date, path) ||
+             walk.services.io.files().make_absolute(path, absolute, sizeof absolute) != 0 ||
+             std::strcmp(absolute, place.log_path) != 0) {
+    why = "its place names another log";
+  } else if (open_log(walk, log, path, facts) != LogEnd::read) {
+    why = "the log of its place cannot be read";
+  } else if (!facts.known || facts.file.size < place.offset) {
+    why = "the log of its place is shorter than the place";
+  } else if (fingerprint_bytes(log.stream(), place.offset, print) != 0 ||
+             print != place.fingerprint) {
+    why = "the log of its place no longer holds the same text";
+  }
+  if (why != nullptr) {
+    walk.services.diagnostics.note("VELDOR.DEF", why);
+    return false;
+  }
+  start = Start{place.date, place.offset};
+  return true;
+}
+
+// Looks back from today for the newest log that holds a line equal to the
+// record; the stretch begins at its start.  With none, or no record, it
+// begins with yesterday's log.
+Result re_anchor(Walk& walk, const platform::Date& today, Start& start) {
+  start = Start{days_before(today, 1), 0};
+  if (walk.settings.record.empty()) return kOk;
+  char path[kPathSize];
+  for (int back = 0; back <= kDaysBack; ++back) {
+    const platform::Date date = days_before(today, back);
+    if (!compose_log_name(walk.settings, date, path)) continue;
+    HostLog log(walk.services);
+    LogFacts facts;
+    LogEnd end = open_log(walk, log, path, facts);
+    if (end == LogEnd::missing) continue;
+    RecordSink sink(walk.settings.record);
+    if (end == LogEnd::read) end = log.read(0, sink, facts);
+    if (end != LogEnd::read) return log_failed(walk, path, end);
+    if (!sink.found) continue;
+    start = Start{date, 0};
+    if (back > 0) walk.services.diagnostics.note(path, "holds the logout that VELDOR.DEF records; the days since were checked");
+    return kOk;
+  }
+  return kOk;
+}
+
+// Reads the log of `date` from `offset` into the chain.  An older year's
+// log of the date leaves the chain as it was.
+Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64_t offset) {
+  char path[kPathSize];
+  if (!compose_log_name(walk.settings, date, path)) return kOk;
+  HostLog log(walk.services);
+  LogFacts facts;
+  LogEnd end = open_log(walk, log, path, facts);
+  if (end == LogEnd::missing) return kOk;
+  const Chain before = chain;
+  ChainSink sink(chain, date);
+  if (end == LogEnd::read) end = log.read(offset, sink, facts);
+  if (end != LogEnd::read) return log_failed(walk, path, end);
+  ++walk.logs_read;
+  if (facts.marker_logouts > 0) walk.services.diagnostics.note(path, "a logout line whose time begins with '*' was left out");
+  const bool changed_before = facts.known && days_between(facts.file.modified, date) > 0;
+  if (changed_before && !sink.later_seen) {
+    chain = before;
+    walk.services.diagnostics.note(path, "changed before its day and holds nothing newer: an older year's log, passed over");
+  }
+  return kOk;
+}
+
+// The place after the last logout line, for the next run.
+void place_after(Walk& walk, const Chain& chain, Place& place) {
+  place = Place{};
+  const Where& at = chain.last_logout_at();
+  char path[kPathSize];
+  if (chain.last_logout().empty() || !compose_log_name(walk.settings, at.date, path)) return;
+  if (walk.services.io.files().make_absolute(path, place.log_path, sizeof place.log_path) != 0) return;
+  HostLog log(walk.services);
+  LogFacts facts;
+  if (log.open(path, facts) != LogEnd::read || fingerprint_bytes(log.stream(), at.end, place.fingerprint) != 0) {
+    return;
+  }
+  place.date = at.date;
+  place.offset = at.end;
+  place.set = true;
+}
+
+}  // namespace
+
+Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, DayCheck& check) {
+  Walk walk{services, settings};
+  Start start{};
+  if (!place_serves(walk, today, start)) {
+    const Result found = re_anchor(walk, today, start);
+    if (found < 0) return found;
+  }
+  Chain chain(settings.record);
+  const long days = days_between(start.date, today);
+  for (long day = 0; day <= days; ++day) {
+    const Result read = read_day(walk, chain, days_after(start.date, static_cast<int>(day)), day == 0 ? start.offset : 0);
+    if (read < 0) return read;
+  }
+  if (walk.logs_read == 0) {
+    char path[kPathSize];
+    compose_log_name(settings, today, path);
+    // The walk's last open was today's log's.
+    return fail(services, {kOpenFailed, texts::kLogOpenFailed, false, path,
+                           walk.untrusted > 0 ? "no log of the days checked could be trusted" : nullptr});
+  }
+  chain.finish();
+  check = DayCheck{};
+  check.verdict = chain.verdict();
+  check.shown = chain.shown();
+  if (!check.shown.set) check.shown.expected = settings.record;  // nothing to show beside the record
+  check.warnings = chain.warnings();
+  check.doubtful = chain.doubtful();
+  check.closing.logout = chain.last_logout();
+  place_after(walk, chain, check.closing.place);
+  tell_verdict(services, settings, check, walk.untrusted > 0 ? walk.first_untrusted : "");
+  return kOk;
+}
+
+}  // namespace check

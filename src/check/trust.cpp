@@ -1,0 +1,25 @@
+#include "check/trust.h"
+
+namespace check {
+
+namespace {
+
+constexpr unsigned long kRoot = 0;
+
+bool trusted_owner(unsigned long owner, unsigned long running_user, const Settings& settings) {
+  return owner == running_user || owner == kRoot || (settings.owner_known && owner == settings.owner);
+}
+
+}  // namespace
+
+const char* distrust(const platform::FileFacts& facts, unsigned long running_user, const Settings& settings) {
+  if (!facts.owners_known) return nullptr;
+  if (facts.via_link && !trusted_owner(facts.link_owner, running_user, settings)) {
+    return "not trusted: the symbolic link belongs to another user";
+  }
+  if (!trusted_owner(facts.owner, running_user, settings)) return "not trusted: it belongs to another user";
+  if (facts.others_may_write) return "not trusted: other users may write it";
+  return nullptr;
+}
+
+}  // namespace check

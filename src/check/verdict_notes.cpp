@@ -1,0 +1,82 @@
+#include "check/verdict_notes.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "check/host_lines.h"
+#include "check/log_name.h"
+#include "check/stretch.h"
+
+namespace check {
+
+namespace {
+
+constexpr std::size_t kNoteSize = 512;
+
+// The reason of a link's verdict, in `out`.
+void describe(const Link& link, const Settings& settings, char* out) {
+  const char* host = link.host.text();
+  const char* expected = link.expected.text();
+  switch (link.why) {
+    case Why::same:
+      std::snprintf(out, kNoteSize, "the host reports %s as expected", host);
+      break;
+    case Why::later:
+      std::snprintf(out, kNoteSize, "the host reports %s; expected %s", host, expected);
+      break;
+    case Why::earlier: {
+      const std::size_t size = settings.record.size();
+      const bool blank = link.expected == settings.record && size > 0 &&
+                         (settings.record.text()[size - 1] == ' ' || settings.record.text()[size - 1] == '\t');
+      std::snprintf(out, kNoteSize, "the host reports %s, earlier than the %s expected%s", host, expected,
+                    blank ? " (the *a value in VELDOR.DEF ends in a blank)" : "");
+      break;
+    }
+    case Why::no_time:
+      std::snprintf(out, kNoteSize, "a login line without a time; expected %s", expected);
+      break;
+    case Why::no_record:
+      std::snprintf(out, kNoteSize, "note: no logout recorded yet; the host reports %s", host);
+      break;
+    case Why::no_logout:
+      std::snprintf(out, kNoteSize, "the host reports %s, but no logout line came since the login before", host);
+      break;
+    case Why::no_login:
+      std::snprintf(out, kNoteSize, "a logout line with no login line since the logout before; expected %s", expected);
+      break;
+    case Why::logout_earlier:
+      std::snprintf(out, kNoteSize, "the logout %s sorts before the %s expected before it", host, expected);
+      break;
+  }
+}
+
+}  // namespace
+
+void tell_verdict(Services& services, const Settings& settings, const DayCheck& check, const char* untrusted) {
+  textio::Diagnostics& diagnostics = services.diagnostics;
+  if (!check.shown.set) {
+    diagnostics.note("", settings.record.empty() ? "no logout recorded yet" : "no session since the last run");
+  } else if (check.verdict != Verdict::ok) {
+    char path[kPathSize];
+    char subject[kPathSize + 24];
+    char reason[kNoteSize];
+    compose_log_name(settings, check.shown.where.date, path);
+    const long line = line_number_at(services, path, check.shown.where.start);
+    std::snprintf(subject, sizeof subject, line > 0 ? "%s:%ld" : "%s", path, line);
+    describe(check.shown, settings, reason);
+    if (check.verdict == Verdict::warning && *untrusted != '\0') {
+      diagnostics.report(subject, reason, "a log that others could have written was passed over");
+    } else {
+      diagnostics.report(subject, reason);
+    }
+    const int more = (check.verdict == Verdict::warning ? check.warnings : check.doubtful) - 1;
+    if (more > 0) {
+      std::snprintf(reason, sizeof reason, "%d more %s after it", more,
+                    check.verdict == Verdict::warning ? "logins show a later logout" : "links cannot be checked");
+      diagnostics.note("", reason);
+    }
+  }
+  if (check.closing.logout.empty()) diagnostics.note("", "no logout line; VELDOR.DEF left as it was");
+}
+
+}  // namespace check

@@ -1,0 +1,19 @@
+// The lines on standard error that say why the verdict is what it is:
+// the log and line of the link shown, the host's time and the one
+// expected, and notes for a stretch with no session or no logout line.
+#ifndef VELDOR_CHECK_VERDICT_NOTES_H_
+#define VELDOR_CHECK_VERDICT_NOTES_H_
+
+#include "check/services.h"
+#include "check/settings.h"
+
+namespace check {
+
+struct DayCheck;
+
+// `untrusted`: the first log passed over as untrusted, or "".
+void tell_verdict(Services& services, const Settings& settings, const DayCheck& check, const char* untrusted);
+
+}  // namespace check
+
+#endif  // VELDOR_CHECK_VERDICT_NOTES_H_
