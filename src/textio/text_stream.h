@@ -42,6 +42,7 @@ class TextStream {
   friend std::int64_t tell(const TextStream*);
   friend std::int64_t file_length(TextStream*);
   friend void end_text_at_offset(TextStream*, std::int64_t);
+  friend int read_from(TextStream*, std::int64_t);
   friend int lock_stream(TextStream*);
   friend int rewrite_at(TextStream*, std::int64_t, const char*);
   friend int write_text(const char*, TextStream*);
@@ -159,6 +160,11 @@ std::int64_t tell(const TextStream* stream);
 
 // The file's length as it is now, or -1.
 std::int64_t file_length(TextStream* stream);
+
+// Reading goes on from byte `offset` of the file, as if the bytes before it
+// had been taken; a text that had ended goes on too.  What was written is
+// handed to the file first.  Returns 0, or -1 (with stream_error set).
+int read_from(TextStream* stream, std::int64_t offset);
 
 // From here on, reading ends at byte `offset` of the file, as if the file
 // ended there: bytes that a writer adds after it are not read.
