@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "memory_file_system.h"
+#include "plain_reading.h"
+
+void PrintTo(const PlainLine& f, std::ostream* os) {
+  *os << f.prefix << "@" << f.start << "-" << f.end << ":" << testing::PrintToString(f.rest);
+}
 
 namespace {
 
@@ -15,43 +20,15 @@ using textio::PrefixedLine;
 using textio::PrefixedLineReader;
 using textio::PrefixSet;
 
-struct Found {
-  int prefix;
-  std::string rest;
-  bool operator==(const Found&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Found& f) { return os << f.prefix << ":" << testing::PrintToString(f.rest); }
+using Found = PlainLine;
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-// The rule read plainly: CRs dropped, the text cut at its first 0x1A, then
-// each line tested at its start (the first after the opening too).
+// The reference with this file's prefixes.
 std::vector<Found> reference(const std::string& bytes, const std::vector<std::string>& prefixes,
-                             const std::string& opening, std::size_t limit) {
-  std::string text;
-  for (const char c : bytes) {
-    if (c == '\x1A') break;
-    if (c != '\r') text += c;
-  }
-  std::vector<Found> found;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t lf = text.find('\n', pos);
-    const std::size_t end = lf == std::string::npos ? text.size() : lf + 1;
-    const std::string line = text.substr(pos, end - pos);
-    for (int k = 0; k < static_cast<int>(prefixes.size()); ++k) {
-      std::size_t skip = std::string::npos;
-      if (line.compare(0, prefixes[k].size(), prefixes[k]) == 0) {
-        skip = 0;
-      } else if (pos == 0 && !opening.empty() && line.compare(0, opening.size() + prefixes[k].size(), opening + prefixes[k]) == 0) {
-        skip = opening.size();
-      }
-      if (skip == std::string::npos) continue;
-      found.push_back({k, line.substr(skip + prefixes[k].size(), limit)});
-      break;
-    }
-    pos = end;
-  }
-  return found;
+                             const std::string& opening, std::size_t limit,
+                             const textio::LineRules& rules = textio::kDosTextRules, std::size_t begin_at = 0) {
+  return plain_prefixed_lines(bytes, prefixes, opening, limit, rules, begin_at);
 }
 
 struct Reading {
@@ -60,18 +37,19 @@ struct Reading {
 };
 
 Reading read_all(MemoryFileSystem& files, const std::vector<std::string>& prefixes, const std::string& opening,
-                 std::size_t limit) {
+                 std::size_t limit, const textio::LineRules& rules = textio::kDosTextRules,
+                 std::int64_t begin_at = 0) {
   textio::TextIo io(files);
   textio::TextStream* stream = io.open_for_reading("LOG");
   PrefixSet set{};
   for (const std::string& p : prefixes) set.prefixes[set.count++] = p.c_str();
   set.text_opening = opening.c_str();
-  PrefixedLineReader reader(stream, set, limit);
+  PrefixedLineReader reader(stream, set, limit, rules, begin_at);
   Reading reading;
   PrefixedLine line;
   while ((reading.last = reader.next(line)) > 0) {
     EXPECT_EQ(line.rest[line.rest_size], '\0');
-    reading.found.push_back({line.prefix, std::string(line.rest, line.rest_size)});
+    reading.found.push_back({line.prefix, line.start, line.end, std::string(line.rest, line.rest_size)});
   }
   PrefixedLine after;
   EXPECT_EQ(reader.next(after), reading.last) << "the end stays the end";
@@ -82,10 +60,29 @@ Reading read_all(MemoryFileSystem& files, const std::vector<std::string>& prefix
 const std::vector<std::string> kPrefixes = {"\x91O\x89\xF1LOG OUT ", "        LOG OUT \x81|\x81|\x81| ",
                                             "        LOG OUT \xEF\xBC\x8D\xEF\xBC\x8D\xEF\xBC\x8D "};
 
+// What a case expects of a line: its prefix and rest (the offsets are the
+// reference's to check).
+struct Seen {
+  int prefix;
+  std::string rest;
+  bool operator==(const Seen&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Seen& s) { return os << s.prefix << ":" << testing::PrintToString(s.rest); }
+
+std::vector<Seen> seen(const std::vector<Found>& found) {
+  std::vector<Seen> lines;
+  for (const Found& f : found) lines.push_back({f.prefix, f.rest});
+  return lines;
+}
+
+constexpr textio::LineRules kLogLf = textio::log_rules('\n');
+constexpr textio::LineRules kLogCr = textio::log_rules('\r');
+
 struct LineCase {
   const char* name;
   std::string text;
-  std::vector<Found> found;
+  std::vector<Seen> found;
+  textio::LineRules rules = textio::kDosTextRules;
 };
 std::ostream& operator<<(std::ostream& os, const LineCase& c) { return os << c.name; }
 
@@ -95,9 +92,9 @@ TEST_P(PrefixedLinesTest, FindsThePrefixedLines) {
   const LineCase& c = GetParam();
   MemoryFileSystem files;
   files.add_file("LOG", c.text);
-  const Reading reading = read_all(files, kPrefixes, kBom, 22);
-  EXPECT_EQ(reading.found, c.found);
-  EXPECT_EQ(reading.found, reference(c.text, kPrefixes, kBom, 22)) << "the reference agrees";
+  const Reading reading = read_all(files, kPrefixes, kBom, 22, c.rules);
+  EXPECT_EQ(seen(reading.found), c.found);
+  EXPECT_EQ(reading.found, reference(c.text, kPrefixes, kBom, 22, c.rules)) << "the reference agrees";
   EXPECT_EQ(reading.last, 0);
 }
 
@@ -121,12 +118,50 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LastLineWithoutLf", "x\n" + P1 + "T", {{1, "T"}}},
         LineCase{"ByteOrderMarkOpensTheText", kBom + P0 + "A\r\n" + kBom + P0 + "B\r\n", {{0, "A\n"}}},
         LineCase{"PrefixAcrossBufferEdge", std::string(textio::kStreamBufferSize - 2, 'a') + "\n" + P1 + "E\r\n", {{1, "E\n"}}},
-        LineCase{"CutPrefixDoesNotMatch", P1.substr(0, 20) + "\r\n" + P0.substr(0, 11) + "\n", {}}),
+        LineCase{"CutPrefixDoesNotMatch", P1.substr(0, 20) + "\r\n" + P0.substr(0, 11) + "\n", {}},
+        // A log's rules: 0x1A is a byte like any other, and a CR ends the
+        // rest as an LF does.
+        LineCase{"LogEndOfTextIsAByte", P0 + "A\x1A" "B\r\n\x1A\r\n" + P0 + "C\r\n", {{0, "A\x1A" "B\n"}, {0, "C\n"}}, kLogLf},
+        LineCase{"LogRestEndsAtALoneCr", P0 + "12:\r34\n" + P1 + "\r\n", {{0, "12:\n"}, {1, "\n"}}, kLogLf},
+        LineCase{"LogCrsInsideAPrefixDropped", P0.substr(0, 3) + "\r" + P0.substr(3) + "T\n", {{0, "T\n"}}, kLogLf},
+        // CR line ends: LFs are dropped, also where one opens a line.
+        LineCase{"CrLineEnds", "chat\r" + P0 + "A\r\n" + P1 + "B\r" + P0.substr(0, 6) + "\n" + P0.substr(6) + "C",
+                 {{0, "A\n"}, {1, "B\n"}, {0, "C"}}, kLogCr},
+        LineCase{"CrLineEndsLfIsNoLineEnd", "chat\n" + P0 + "A\r", {}, kLogCr},
+        LineCase{"CrLineEndsRestEndsAtAnLf", P1 + "12\n34\r", {{1, "12\n"}}, kLogCr}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
-// Text made to trip the reader: whole, cut and CR-split prefixes, the
-// opening, near misses, line ends of both kinds, lone CRs, 0x1A, and runs
-// long enough for long lines.
+TEST(PrefixedLines, OffsetsOfEachLineAndOfTheTextEnd) {
+  // A line cut by its limit still ends at its line end; the last ends with
+  // the text, at its 0x1A or at the file's end.
+  const std::string text = kBom + P0 + "A\r\nchat\r\n" + P1 + std::string(40, '9') + "\r\n" + P0 + "B\x1A";
+  MemoryFileSystem files;
+  files.add_file("LOG", text);
+  const std::int64_t second = static_cast<std::int64_t>(kBom.size() + P0.size() + 3 + 6);
+  const std::int64_t third = second + static_cast<std::int64_t>(P1.size() + 42);
+  const std::vector<Found> want = {{0, 0, second - 6, "A\n"},
+                                   {1, second, third, std::string(22, '9')},
+                                   {0, third, static_cast<std::int64_t>(text.size() - 1), "B"}};
+  EXPECT_EQ(read_all(files, kPrefixes, kBom, 22).found, want);
+  const Found last{0, third, static_cast<std::int64_t>(text.size()), "B\x1A"};
+  EXPECT_EQ(read_all(files, kPrefixes, kBom, 22, kLogLf).found.back(), last);
+}
+
+TEST(PrefixedLines, BeginsAtALineStartWithoutTheOpening) {
+  const std::string text = kBom + P0 + "A\r\n" + kBom + P0 + "B\r\n" + P0 + "C\r\n";
+  const auto second = static_cast<std::int64_t>(kBom.size() + P0.size() + 3);
+  MemoryFileSystem files;
+  files.add_file("LOG", text);
+  EXPECT_EQ(seen(read_all(files, kPrefixes, kBom, 22, textio::kDosTextRules, second).found),
+            (std::vector<Seen>{{0, "C\n"}}))
+      << "an opening counts at the text's start only";
+  EXPECT_EQ(read_all(files, kPrefixes, kBom, 22, textio::kDosTextRules, second + 3 + 12 + 3).found.front().start,
+            second + 3 + 12 + 3);
+}
+
+// Text made to trip the reader: whole, cut and CR- or LF-split prefixes,
+// the opening, near misses, line ends of every kind, lone CRs and LFs,
+// 0x1A, and runs long enough for long lines.
 std::string tricky_text(std::mt19937& random) {
   std::string text;
   if (random() % 4 == 0) text += kBom.substr(0, 1 + random() % 3);
@@ -140,7 +175,7 @@ std::string tricky_text(std::mt19937& random) {
     } else if (pick < 22) {
       text += prefix.substr(0, cut);
     } else if (pick < 28) {
-      text += prefix.substr(0, cut) + "\r" + prefix.substr(cut);
+      text += prefix.substr(0, cut) + (pick % 2 ? "\r" : "\n") + prefix.substr(cut);
     } else if (pick < 48) {
       text += "\r\n";
     } else if (pick < 55) {
@@ -156,22 +191,37 @@ std::string tricky_text(std::mt19937& random) {
   return text;
 }
 
+// A line start of `text` under `rules` before its text ends, at random.
+std::size_t some_line_start(const std::string& text, const textio::LineRules& rules, std::mt19937& random) {
+  const std::size_t end = rules.end_at_0x1A ? std::min(text.find('\x1A'), text.size()) : text.size();
+  std::vector<std::size_t> starts = {0};
+  for (std::size_t at = 1; at < end; ++at) {
+    if (text[at - 1] == rules.line_end) starts.push_back(at);
+  }
+  return starts[random() % starts.size()];
+}
+
 TEST(PrefixedLines, AgreeWithThePlainRuleOnTrickyText) {
   // Reads of the whole buffer and the short reads of a pipe, which put the
-  // buffer's edge everywhere; rests of several lengths.
+  // buffer's edge everywhere; rests of several lengths; each set of rules,
+  // from the text's start and from a line start.
   std::mt19937 random(20261220);
   for (int round = 0; round < 400; ++round) {
     const std::string text = tricky_text(random);
     const std::size_t limit = round % 3 == 0 ? 22 : random() % 32;
-    for (const std::size_t chunk : {textio::kStreamBufferSize, std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
-      if (chunk == 1 && round % 4 != 0) continue;  // slow, and a quarter is enough
-      MemoryFileSystem files;
-      files.add_file("LOG", text);
-      files.limit_reads("LOG", chunk);
-      const Reading reading = read_all(files, kPrefixes, kBom, limit);
-      ASSERT_EQ(reading.found, reference(text, kPrefixes, kBom, limit))
-          << "round " << round << ", reads of " << chunk << ", rest " << limit;
-      ASSERT_EQ(reading.last, 0);
+    for (const textio::LineRules& rules : {textio::kDosTextRules, kLogLf, kLogCr}) {
+      const std::size_t begin_at = round % 2 ? some_line_start(text, rules, random) : 0;
+      for (const std::size_t chunk : {textio::kStreamBufferSize, std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
+        if (chunk == 1 && round % 4 != 0) continue;  // slow, and a quarter is enough
+        MemoryFileSystem files;
+        files.add_file("LOG", text);
+        files.limit_reads("LOG", chunk);
+        const Reading reading = read_all(files, kPrefixes, kBom, limit, rules, static_cast<std::int64_t>(begin_at));
+        ASSERT_EQ(reading.found, reference(text, kPrefixes, kBom, limit, rules, begin_at))
+            << "round " << round << ", reads of " << chunk << ", rest " << limit << ", line end "
+            << int{rules.line_end} << (rules.end_at_0x1A ? ", 0x1A ends" : "") << ", from " << begin_at;
+        ASSERT_EQ(reading.last, 0);
+      }
     }
   }
 }

@@ -66,10 +66,32 @@ std::size_t mismatch(const char* text, const char* pattern, std::size_t length) 
   return length;
 }
 
+// The next line start at or after `from`, or a 0x1A that ends the text:
+// every line start, for rules that the search was not made for.
+std::size_t next_line_start(const char* bytes, std::size_t from, std::size_t to, bool block_line_start,
+                            const LineRules& rules) {
+  if (from >= to) return to;
+  std::size_t limit = to;
+  if (rules.end_at_0x1A) {
+    const void* found = std::memchr(bytes + from, kEndOfText, to - from);
+    if (found != nullptr) limit = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+  }
+  if (from == 0 ? block_line_start : bytes[from - 1] == rules.line_end) return from;
+  const void* end = std::memchr(bytes + from, rules.line_end, limit - from);
+  if (end == nullptr) return limit;
+  const std::size_t after = static_cast<std::size_t>(static_cast<const char*>(end) - bytes) + 1;
+  return after < limit ? after : limit;
+}
+
 }  // namespace
 
-PrefixedLineReader::PrefixedLineReader(TextStream* stream, const PrefixSet& set, std::size_t rest_limit)
-    : stream_(stream), rest_limit_(rest_limit < kMaxRest ? rest_limit : kMaxRest), search_(make_search(set)) {
+PrefixedLineReader::PrefixedLineReader(TextStream* stream, const PrefixSet& set, std::size_t rest_limit,
+                                       const LineRules& rules, std::int64_t begin_at)
+    : stream_(stream),
+      rest_limit_(rest_limit < kMaxRest ? rest_limit : kMaxRest),
+      rules_(rules),
+      dropped_(rules.dropped()),
+      search_(make_search(set)) {
   const std::size_t opening = std::strlen(set.text_opening);
   line_patterns_ = set.count;
   all_patterns_ = opening > 0 ? 2 * set.count : set.count;
@@ -98,7 +120,9 @@ PrefixedLineReader::PrefixedLineReader(TextStream* stream, const PrefixSet& set,
       shared_[k][j] = static_cast<unsigned char>(same);
     }
   }
-  start_matching(/*text_start=*/true);
+  start_ = begin_at;
+  if (begin_at != 0) moved_ = read_from(stream, begin_at) == 0;
+  start_matching(/*text_start=*/begin_at == 0);
 }
 
 void PrefixedLineReader::start_matching(bool text_start) {
@@ -108,10 +132,15 @@ void PrefixedLineReader::start_matching(bool text_start) {
   state_ = State::matching;
 }
 
+std::size_t PrefixedLineReader::find(const char* bytes, std::size_t from, std::size_t to, bool block_line_start) {
+  if (rules_.end_at_0x1A && rules_.line_end == '\n') return search_.find(bytes, from, to, block_line_start);
+  return next_line_start(bytes, from, to, block_line_start, rules_);
+}
+
 // At a line start in the middle of a block, with the whole window of every
 // pattern and a byte more in the block: the raw bytes decide at once, unless
-// a lone CR stands where they first differ from a pattern (the CR is
-// dropped, and the bytes after it may still match).  Returns true when they
+// a dropped byte that ends no line stands where they first differ from a
+// pattern (the bytes after it may still match).  Returns true when they
 // decided: the line cannot match (mid_line), or it begins with a prefix
 // (collecting, with matched_ the raw bytes that the prefix took).
 bool PrefixedLineReader::settle_quickly(const char* bytes, std::size_t at) {
@@ -127,9 +156,10 @@ bool PrefixedLineReader::settle_quickly(const char* bytes, std::size_t at) {
       state_ = State::collecting;
       return true;
     }
-    // CR LF ends the line before the prefix could: no match.  A CR alone
-    // is dropped, and the bytes after it may still match.
-    if (bytes[at + same] == '\r' && bytes[at + same + 1] != '\n') return false;
+    // A line end right after the dropped byte ends the line before the
+    // prefix could: no match.  Another dropped byte is left out, and the
+    // bytes after it may still match.
+    if (bytes[at + same] == dropped_ && bytes[at + same + 1] != rules_.line_end) return false;
     // Every pattern that shares this one's byte at `same` fails there too.
     for (unsigned rest = alive; rest != 0; rest &= rest - 1) {
       const int j = std::countr_zero(rest);
@@ -140,8 +170,10 @@ bool PrefixedLineReader::settle_quickly(const char* bytes, std::size_t at) {
   return true;
 }
 
-void PrefixedLineReader::deliver(PrefixedLine& line, bool& delivered, State after) {
+void PrefixedLineReader::deliver(PrefixedLine& line, bool& delivered, std::int64_t end, State after) {
   line.prefix = prefix_;
+  line.start = start_;
+  line.end = end;
   line.rest_size = rest_size_;
   std::memcpy(line.rest, rest_, rest_size_);
   line.rest[rest_size_] = '\0';
@@ -149,18 +181,9 @@ void PrefixedLineReader::deliver(PrefixedLine& line, bool& delivered, State afte
   state_ = after;
 }
 
-// One byte of the text, CRs and the 0x1A left out, while a line start is
-// being matched or what follows its prefix collected.
-void PrefixedLineReader::feed(char c, PrefixedLine& line, bool& delivered) {
-  if (state_ == State::collecting) {
-    rest_[rest_size_++] = c;
-    if (c == '\n') {
-      deliver(line, delivered, State::line_start);
-    } else if (rest_size_ == rest_limit_) {
-      deliver(line, delivered, State::mid_line);
-    }
-    return;
-  }
+// One byte of a line start being matched, dropped bytes and the 0x1A left
+// out.
+void PrefixedLineReader::match(char c) {
   unsigned still = 0;
   for (unsigned rest = alive_; rest != 0; rest &= rest - 1) {
     const int k = std::countr_zero(rest);
@@ -168,8 +191,8 @@ void PrefixedLineReader::feed(char c, PrefixedLine& line, bool& delivered) {
   }
   ++matched_;
   alive_ = still;
-  if (c == '\n') {
-    state_ = State::line_start;  // no prefix holds an LF
+  if (c == rules_.line_end) {
+    state_ = State::line_start;  // no prefix holds a line end
     return;
   }
   if (still == 0) {
@@ -181,13 +204,31 @@ void PrefixedLineReader::feed(char c, PrefixedLine& line, bool& delivered) {
     if (pattern.length != matched_) continue;
     prefix_ = pattern.prefix;
     rest_size_ = 0;
-    state_ = State::collecting;
-    if (rest_limit_ == 0) deliver(line, delivered, State::mid_line);
+    state_ = rest_limit_ == 0 ? State::to_line_end : State::collecting;
     return;
   }
 }
 
+// One byte of what follows the prefix, the 0x1A left out; `after` is the
+// file offset right after it.
+void PrefixedLineReader::collect(char c, PrefixedLine& line, bool& delivered, std::int64_t after) {
+  if (c == rules_.line_end) {
+    rest_[rest_size_++] = '\n';
+    deliver(line, delivered, after, State::line_start);
+    return;
+  }
+  if (c == dropped_) {
+    if (!rules_.rest_ends_at_cr_or_lf) return;
+    rest_[rest_size_++] = '\n';
+    state_ = State::to_line_end;
+    return;
+  }
+  rest_[rest_size_++] = c;
+  if (rest_size_ == rest_limit_) state_ = State::to_line_end;
+}
+
 int PrefixedLineReader::next(PrefixedLine& line) {
+  if (!moved_) return -1;
   bool delivered = false;
   while (state_ != State::ended) {
     const ByteSpan span = unread_bytes(stream_);
@@ -195,8 +236,8 @@ int PrefixedLineReader::next(PrefixedLine& line) {
       if (stream_error(stream_)) return -1;
       // The text has ended: a line whose rest was being collected comes as
       // far as it goes.
-      if (state_ == State::collecting) {
-        deliver(line, delivered, State::ended);
+      if (state_ == State::collecting || state_ == State::to_line_end) {
+        deliver(line, delivered, tell(stream_), State::ended);
         return 1;
       }
       state_ = State::ended;
@@ -209,39 +250,58 @@ int PrefixedLineReader::next(PrefixedLine& line) {
       block_ = span.bytes;
       block_fill_ = span.fill;
     }
+    const std::int64_t base = tell(stream_);  // the file offset of bytes[0]
     const char* const bytes = span.bytes;
     const std::size_t size = span.size;
     std::size_t i = 0;
     while (i < size && !delivered) {
+      if (state_ == State::to_line_end) {
+        const void* found = std::memchr(bytes + i, rules_.line_end, size - i);
+        const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes) : size;
+        const void* text_end = rules_.end_at_0x1A ? std::memchr(bytes + i, kEndOfText, end - i) : nullptr;
+        if (text_end != nullptr) {
+          end_text_at(stream_, static_cast<std::size_t>(static_cast<const char*>(text_end) - bytes));
+          deliver(line, delivered, tell(stream_), State::ended);
+          return 1;
+        }
+        i = found ? end + 1 : size;
+        if (found) deliver(line, delivered, base + static_cast<std::int64_t>(i), State::line_start);
+        continue;
+      }
       if (state_ == State::matching || state_ == State::collecting) {
         const char c = bytes[i];
-        if (c == kEndOfText) {
+        if (rules_.end_at_0x1A && c == kEndOfText) {
           end_text_at(stream_, i);
           const bool collecting = state_ == State::collecting;
-          if (collecting) deliver(line, delivered, State::ended);
+          if (collecting) deliver(line, delivered, tell(stream_), State::ended);
           state_ = State::ended;
           return collecting ? 1 : 0;
         }
         ++i;
-        if (c != '\r') feed(c, line, delivered);
+        if (state_ == State::collecting) {
+          collect(c, line, delivered, base + static_cast<std::int64_t>(i));
+        } else if (c != dropped_) {
+          match(c);
+        }
         continue;
       }
-      const std::size_t at = search_.find(bytes, i, size, state_ == State::line_start);
+      const std::size_t at = find(bytes, i, size, state_ == State::line_start);
       if (at == size) {
-        state_ = bytes[size - 1] == '\n' ? State::line_start : State::mid_line;
+        state_ = bytes[size - 1] == rules_.line_end ? State::line_start : State::mid_line;
         i = size;
         break;
       }
-      if (bytes[at] == kEndOfText) {
+      if (rules_.end_at_0x1A && bytes[at] == kEndOfText) {
         end_text_at(stream_, at);
         state_ = State::ended;
         return 0;
       }
       start_matching(/*text_start=*/false);
+      start_ = base + static_cast<std::int64_t>(at);
       i = at;
-      if (bytes[at] != '\r' && size - at > round_up_to_word(kMaxPrefixLength) && settle_quickly(bytes, at)) {
+      if (bytes[at] != dropped_ && size - at > round_up_to_word(kMaxPrefixLength) && settle_quickly(bytes, at)) {
         i = state_ == State::mid_line ? at + 1 : at + matched_;
-        if (state_ == State::collecting && rest_limit_ == 0) deliver(line, delivered, State::mid_line);
+        if (state_ == State::collecting && rest_limit_ == 0) state_ = State::to_line_end;
       }
     }
     take_bytes(stream_, i);

@@ -236,6 +236,22 @@ int file_facts(TextStream* stream, const char* path, platform::FileFacts& facts)
 
 void end_text_at_offset(TextStream* stream, std::int64_t offset) { stream->read_limit_ = offset; }
 
+int read_from(TextStream* stream, std::int64_t offset) {
+  if (!stream->flush_buffer() ||
+      stream->files_->seek(stream->handle_, offset, platform::Origin::start) != offset) {
+    stream->stream_error_ = true;
+    return -1;
+  }
+  // fill() reads on at buffer_offset_ + end_.
+  stream->mode_ = TextStream::Mode::reading;
+  stream->buffer_offset_ = offset;
+  stream->begin_ = stream->end_ = 0;
+  stream->end_of_file_ = false;
+  stream->text_end_ = -1;
+  stream->last_line_ended_ = false;
+  return 0;
+}
+
 int lock_stream(TextStream* stream) { return stream->files_->lock(stream->handle_); }
 
 int rewrite_at(TextStream* stream, std::int64_t position, const char* text) {

@@ -44,6 +44,7 @@ class TextStream {
   friend int file_facts(TextStream*, const char*, platform::FileFacts&);
   friend int read_at(TextStream*, std::int64_t, char*, std::size_t);
   friend void end_text_at_offset(TextStream*, std::int64_t);
+  friend int read_from(TextStream*, std::int64_t);
   friend int lock_stream(TextStream*);
   friend int rewrite_at(TextStream*, std::int64_t, const char*);
   friend int write_text(const char*, TextStream*);
@@ -171,6 +172,11 @@ int read_at(TextStream* stream, std::int64_t position, char* bytes, std::size_t 
 // What the system tells of the stream's file, which was opened by `path`.
 // Returns 0 or -1.
 int file_facts(TextStream* stream, const char* path, platform::FileFacts& facts);
+
+// Reading goes on from byte `offset` of the file, as if the bytes before it
+// had been taken; a text that had ended goes on too.  What was written is
+// handed to the file first.  Returns 0, or -1 (with stream_error set).
+int read_from(TextStream* stream, std::int64_t offset);
 
 // From here on, reading ends at byte `offset` of the file, as if the file
 // ended there: bytes that a writer adds after it are not read.

@@ -1,0 +1,57 @@
+#include "textio/line_rules.h"
+
+#include <cstring>
+
+namespace textio {
+
+namespace {
+
+constexpr char kEndOfText = 0x1A;
+
+bool holds(const char* bytes, std::size_t size, char c) { return std::memchr(bytes, c, size) != nullptr; }
+
+}  // namespace
+
+int log_line_end(TextStream* stream) {
+  if (read_from(stream, 0) != 0) return -1;
+  bool cr = false;
+  bool lf = false;
+  std::size_t seen = 0;
+  while (seen < kLineEndSample && !lf) {
+    const ByteSpan span = unread_bytes(stream);
+    if (span.size == 0) break;
+    const std::size_t count = span.size < kLineEndSample - seen ? span.size : kLineEndSample - seen;
+    cr = cr || holds(span.bytes, count, '\r');
+    lf = holds(span.bytes, count, '\n');
+    take_bytes(stream, count);
+    seen += count;
+  }
+  if (stream_error(stream) || read_from(stream, 0) != 0) return -1;
+  return cr && !lf ? '\r' : '\n';
+}
+
+std::int64_t count_line_ends(TextStream* stream, std::int64_t up_to, const LineRules& rules) {
+  if (read_from(stream, 0) != 0) return -1;
+  std::int64_t count = 0;
+  for (std::int64_t at = 0; at < up_to;) {
+    const ByteSpan span = unread_bytes(stream);
+    if (span.size == 0) break;
+    std::size_t size = span.size;
+    if (static_cast<std::int64_t>(size) > up_to - at) size = static_cast<std::size_t>(up_to - at);
+    const void* text_end = rules.end_at_0x1A ? std::memchr(span.bytes, kEndOfText, size) : nullptr;
+    if (text_end != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(text_end) - span.bytes);
+    const char* const end = span.bytes + size;
+    for (const char* p = span.bytes; (p = static_cast<const char*>(std::memchr(p, rules.line_end, end - p))); ++p) {
+      ++count;
+    }
+    if (text_end != nullptr) {
+      end_text_at(stream, size);
+      break;
+    }
+    take_bytes(stream, size);
+    at += static_cast<std::int64_t>(size);
+  }
+  return stream_error(stream) ? -1 : count;
+}
+
+}  // namespace textio

@@ -1,0 +1,139 @@
+#include "textio/line_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "memory_file_system.h"
+
+namespace {
+
+using textio::kDosTextRules;
+using textio::LineRules;
+
+constexpr LineRules kLogLf = textio::log_rules('\n');
+constexpr LineRules kLogCr = textio::log_rules('\r');
+
+struct LineEndCase {
+  const char* name;
+  std::string text;
+  int line_end;
+};
+
+class LogLineEndTest : public testing::TestWithParam<LineEndCase> {};
+
+TEST_P(LogLineEndTest, DecidedByTheFirst64KiB) {
+  const LineEndCase& c = GetParam();
+  for (const std::size_t reads : {textio::kStreamBufferSize, std::size_t{1000}}) {
+    MemoryFileSystem files;
+    files.add_file("LOG", c.text);
+    files.limit_reads("LOG", reads);
+    textio::TextIo io(files);
+    textio::TextStream* stream = io.open_for_reading("LOG");
+    EXPECT_EQ(textio::log_line_end(stream), c.line_end) << "reads of " << reads;
+    // The stream stands at the start again.
+    char first[2];
+    EXPECT_NE(textio::read_line(first, sizeof first, stream) == nullptr, !c.text.empty() && c.text[0] != '\x1A');
+    if (!c.text.empty() && c.text[0] != '\r' && c.text[0] != '\x1A') {
+      EXPECT_EQ(first[0], c.text[0]);
+    }
+    textio::close_stream(stream);
+  }
+}
+
+const std::string kSample(textio::kLineEndSample - 1, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogLineEndTest,
+    testing::Values(LineEndCase{"Empty", "", '\n'}, LineEndCase{"NoLineEnd", "abc", '\n'},
+                    LineEndCase{"CrLf", "a\r\nb\r\n", '\n'}, LineEndCase{"LfOnly", "a\nb\n", '\n'},
+                    LineEndCase{"CrOnly", "a\rb\r", '\r'},
+                    LineEndCase{"EndOfTextIsNoEnd", "a\x1A\nb\r", '\n'},
+                    LineEndCase{"CrAtTheSampleEnd", kSample + "\r\n", '\r'},
+                    LineEndCase{"LfAfterTheSample", kSample.substr(1) + "\rb\n", '\r'},
+                    LineEndCase{"CrAfterTheSample", kSample + "bb\r", '\n'}),
+    [](const testing::TestParamInfo<LineEndCase>& info) { return info.param.name; });
+
+TEST(LogLineEnd, AFailedReadIsTold) {
+  MemoryFileSystem files;
+  files.add_file("LOG", "a\rb\r");
+  files.fail_read_at("LOG", 2);
+  textio::TextIo io(files);
+  textio::TextStream* stream = io.open_for_reading("LOG");
+  EXPECT_EQ(textio::log_line_end(stream), -1);
+  EXPECT_TRUE(textio::stream_error(stream));
+  textio::close_stream(stream);
+}
+
+struct CountCase {
+  const char* name;
+  std::string text;
+  std::int64_t up_to;
+  LineRules rules;
+  std::int64_t line_ends;
+};
+
+class CountLineEndsTest : public testing::TestWithParam<CountCase> {};
+
+TEST_P(CountLineEndsTest, CountsTheLineEndsBeforeTheOffset) {
+  const CountCase& c = GetParam();
+  for (const std::size_t reads : {textio::kStreamBufferSize, std::size_t{1}, std::size_t{3}}) {
+    MemoryFileSystem files;
+    files.add_file("LOG", c.text);
+    files.limit_reads("LOG", reads);
+    textio::TextIo io(files);
+    textio::TextStream* stream = io.open_for_reading("LOG");
+    char line[8];
+    textio::read_line(line, sizeof line, stream);  // from wherever the stream stands
+    EXPECT_EQ(textio::count_line_ends(stream, c.up_to, c.rules), c.line_ends) << "reads of " << reads;
+    textio::close_stream(stream);
+  }
+}
+
+const std::string kLines = "one\r\ntwo\nthree\rfour\x1A\nfive\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountLineEndsTest,
+    testing::Values(CountCase{"FirstLine", kLines, 0, kDosTextRules, 0},
+                    CountCase{"SecondLine", kLines, 5, kDosTextRules, 1},
+                    CountCase{"TheLineEndItselfNotYet", kLines, 4, kDosTextRules, 0},
+                    CountCase{"LoneCrsAreNoLineEnds", kLines, 20, kDosTextRules, 2},
+                    CountCase{"EndOfTextEndsTheCount", kLines, 100, kDosTextRules, 2},
+                    CountCase{"LogEndOfTextIsAByte", kLines, 100, kLogLf, 4},
+                    CountCase{"CrLineEnds", kLines, 100, kLogCr, 3},
+                    CountCase{"CrLineEndsLfsAreNoLineEnds", kLines, 9, kLogCr, 1},
+                    CountCase{"PastTheFileEnd", "a\nb", 10, kLogLf, 1}),
+    [](const testing::TestParamInfo<CountCase>& info) { return info.param.name; });
+
+TEST(CountLineEnds, AFailedReadIsTold) {
+  MemoryFileSystem files;
+  files.add_file("LOG", kLines);
+  files.fail_read_at("LOG", 6);
+  textio::TextIo io(files);
+  textio::TextStream* stream = io.open_for_reading("LOG");
+  EXPECT_EQ(textio::count_line_ends(stream, 5, kDosTextRules), 1) << "the bytes before the failure suffice";
+  EXPECT_EQ(textio::count_line_ends(stream, 10, kDosTextRules), -1);
+  textio::close_stream(stream);
+}
+
+TEST(ReadFrom, ReadingGoesOnAtTheOffsetAlsoAfterTheTextEnded) {
+  MemoryFileSystem files;
+  files.add_file("LOG", "ab\x1A" "cd\r\nef\n");
+  textio::TextIo io(files);
+  textio::TextStream* stream = io.open_for_reading("LOG");
+  char line[16];
+  ASSERT_NE(textio::read_line(line, sizeof line, stream), nullptr);
+  EXPECT_EQ(textio::read_line(line, sizeof line, stream), nullptr);
+  EXPECT_TRUE(textio::end_of_file(stream));
+  ASSERT_EQ(textio::read_from(stream, 3), 0);
+  EXPECT_FALSE(textio::end_of_file(stream));
+  EXPECT_EQ(textio::tell(stream), 3);
+  ASSERT_NE(textio::read_line(line, sizeof line, stream), nullptr);
+  EXPECT_STREQ(line, "cd\n");
+  ASSERT_EQ(textio::read_from(stream, 7), 0);
+  ASSERT_NE(textio::read_line(line, sizeof line, stream), nullptr);
+  EXPECT_STREQ(line, "ef\n");
+  textio::close_stream(stream);
+}
+
+}  // namespace

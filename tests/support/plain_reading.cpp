@@ -1,0 +1,89 @@
+#include "plain_reading.h"
+
+#include <cstring>
+
+#include "check/stamps.h"
+#include "check/texts.h"
+
+namespace {
+
+constexpr std::size_t kStampBytes = 22;
+
+// What follows a prefix that ends at raw byte `at` of `line` (its line end
+// left off; `ended` when it had one), by the rules.
+std::string rest_of(std::string_view line, std::size_t at, bool ended, const textio::LineRules& rules) {
+  std::string rest;
+  for (; at < line.size(); ++at) {
+    if (line[at] != rules.dropped()) {
+      rest += line[at];
+    } else if (rules.rest_ends_at_cr_or_lf) {
+      return rest + '\n';
+    }
+  }
+  return ended ? rest + '\n' : rest;
+}
+
+// Where the raw bytes of `line` hold `pattern` at their start, dropped bytes
+// left out: the raw index after its last byte, or npos.
+std::size_t match_end(std::string_view line, std::string_view pattern, char dropped) {
+  std::size_t matched = 0;
+  for (std::size_t at = 0; at < line.size() && matched < pattern.size(); ++at) {
+    if (line[at] == dropped) continue;
+    if (line[at] != pattern[matched++]) return std::string_view::npos;
+    if (matched == pattern.size()) return at + 1;
+  }
+  return pattern.empty() ? 0 : std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<PlainLine> plain_prefixed_lines(std::string_view bytes, const std::vector<std::string>& prefixes,
+                                            std::string_view opening, std::size_t rest_limit,
+                                            const textio::LineRules& rules, std::size_t begin_at) {
+  const std::size_t text_end = rules.end_at_0x1A ? std::min(bytes.find('\x1A'), bytes.size()) : bytes.size();
+  std::vector<PlainLine> found;
+  for (std::size_t pos = begin_at; pos < text_end;) {
+    const std::size_t line_end = bytes.find(rules.line_end, pos);
+    const bool ended = line_end < text_end;
+    const std::size_t end = ended ? line_end + 1 : text_end;
+    const std::string_view line = bytes.substr(pos, (ended ? line_end : text_end) - pos);
+    for (int k = 0; k < static_cast<int>(prefixes.size()); ++k) {
+      std::size_t after = match_end(line, prefixes[k], rules.dropped());
+      if (after == std::string_view::npos && pos == 0 && !opening.empty()) {
+        after = match_end(line, std::string(opening) + prefixes[k], rules.dropped());
+      }
+      if (after == std::string_view::npos) continue;
+      const std::string rest = rest_of(line, after, ended, rules).substr(0, rest_limit);
+      found.push_back({k, static_cast<std::int64_t>(pos), static_cast<std::int64_t>(end), rest});
+      break;
+    }
+    pos = end;
+  }
+  return found;
+}
+
+PlainDay plain_day(std::string_view log, const char* record, const textio::LineRules& rules) {
+  namespace texts = check::texts;
+  const std::vector<std::string> prefixes = {texts::kPreviousLogoutPrefix, texts::kPreviousLogoutPrefixUtf8,
+                                             texts::kLogoutPrefix, texts::kLogoutPrefixUtf8,
+                                             texts::kLogoutPrefixUtf8Minus};
+  PlainDay day(record);
+  for (const PlainLine& line : plain_prefixed_lines(log, prefixes, texts::kUtf8ByteOrderMark, kStampBytes, rules)) {
+    const std::string stamp = line.rest.c_str();  // a zero byte ends a stamp
+    if (line.prefix < 2) {
+      day.has_login = true;
+      day.last_login = stamp;
+      day.chain.login(stamp.c_str());
+      continue;
+    }
+    day.has_logout = true;
+    if (stamp[0] == '*') continue;  // would read as a marker line: no logout line
+    if (!check::is_empty_stamp(record) && check::compare_stamps(stamp.c_str(), record) == 0) {
+      day.chain.restart();
+    } else {
+      day.chain.logout(stamp.c_str());
+    }
+    if (!check::is_empty_stamp(stamp.c_str())) day.closing = stamp;
+  }
+  return day;
+}
