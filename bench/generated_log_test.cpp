@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "check/log_scan.h"
 #include "generated_log.h"
 #include "harness.h"
 #include "last_stamps.h"
@@ -77,18 +76,15 @@ TEST_P(EveryKindTest, ASessionOrTwoToTheMiBAtLineStartsOnly) {
 TEST_P(EveryKindTest, TheScanFindsWhatThePlainReadingFinds) {
   const LogKindInfo& info = GetParam();
   const std::string log = make_log(info.kind, kMiB);
-  const char* record = "2026/12/19 23:41:07\n";
+  const char* record = "2026/12/19 23:41:07";
   const LastStamps expected = last_stamps(log, info.encoding, record);
   ASSERT_TRUE(expected.has_previous_logout);
   ASSERT_TRUE(expected.has_logout);
   Stage stage;
-  stage.files.add_file("LOG", log);
-  std::strcpy(stage.run.state.log_path, "LOG");
-  std::strcpy(stage.run.state.recorded_stamp, record);
-  ASSERT_EQ(check::scan_log(stage.run), 0);
-  // The scan keeps the LF of a short line.
-  EXPECT_EQ(std::string(stage.run.state.host_stamp), expected.shown_host + "\n");
-  EXPECT_EQ(std::string(stage.run.state.closing_stamp), expected.logout + "\n");
+  check::DayCheck day;
+  ASSERT_EQ(check_one_log(stage, record, log, day), 0);
+  EXPECT_EQ(std::string(day.shown.host.text()), expected.shown_host);
+  EXPECT_EQ(std::string(day.closing.logout.text()), expected.logout);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryKindTest, testing::ValuesIn(kLogKinds.begin(), kLogKinds.end()), kind_name);

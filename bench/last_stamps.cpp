@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "check/chain.h"
-#include "check/stamps.h"
+#include "check/stamp.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool take_stamp(const std::string& line, const char* prefix, bool* found, std::s
 
 LastStamps last_stamps(std::string_view log, Encoding encoding, const char* record) {
   LastStamps stamps;
-  check::Chain chain(record);
+  check::Chain chain{check::Stamp(record)};
   const std::size_t text_end = log.find('\x1A');
   const std::string_view text = log.substr(0, text_end);
   const char* previous = kPreviousLogoutPrefix.in(encoding);
@@ -41,23 +41,20 @@ LastStamps last_stamps(std::string_view log, Encoding encoding, const char* reco
         if (text[at] != '\r') line += text[at];
       }
       if (take_stamp(line, previous, &stamps.has_previous_logout, &stamps.previous_logout)) {
-        chain.login((stamps.previous_logout + "\n").c_str());
+        chain.login(check::Stamp(stamps.previous_logout.c_str()), {});
       }
       std::string closing;
       bool found = false;
       if (take_stamp(line, logout, &found, &closing)) {
         stamps.has_logout = true;
         stamps.logout = closing;
-        if (check::compare_stamps(closing.c_str(), record) == 0) {
-          chain.restart();
-        } else {
-          chain.logout(closing.c_str());
-        }
+        chain.logout(check::Stamp(closing.c_str()), {});
       }
     }
     begin = end + 1;
   }
-  stamps.shown_host = chain.shown_host();
+  chain.finish();
+  stamps.shown_host = chain.shown().host.text();
   if (!stamps.shown_host.empty() && stamps.shown_host.back() == '\n') stamps.shown_host.pop_back();
   return stamps;
 }

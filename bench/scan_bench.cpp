@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "check/log_scan.h"
 #include "generated_log.h"
 #include "harness.h"
 #include "textio/line_start_search.h"
@@ -61,10 +60,10 @@ BENCHMARK(BM_LineStartSearch)
 
 void BM_ScanLog(benchmark::State& state) {
   Stage stage;
-  stage.files.add_file("LOG", make_log(static_cast<std::size_t>(state.range(0))));
-  std::strcpy(stage.run.state.log_path, "LOG");
-  for (auto _ : state) benchmark::DoNotOptimize(check::scan_log(stage.run));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) * 2);
+  const std::string log = make_log(static_cast<std::size_t>(state.range(0)));
+  check::DayCheck day;
+  for (auto _ : state) benchmark::DoNotOptimize(check_one_log(stage, "", log, day));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_ScanLog)->Arg(1 << 10)->Arg(4 << 20);
 
@@ -74,10 +73,10 @@ void BM_ScanKind(benchmark::State& state) {
   state.SetLabel(info.name);
   constexpr std::size_t kSize = 4 << 20;
   Stage stage;
-  stage.files.add_file("LOG", make_log(info.kind, kSize));
-  std::strcpy(stage.run.state.log_path, "LOG");
-  for (auto _ : state) benchmark::DoNotOptimize(check::scan_log(stage.run));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize * 2));
+  const std::string log = make_log(info.kind, kSize);
+  check::DayCheck day;
+  for (auto _ : state) benchmark::DoNotOptimize(check_one_log(stage, "", log, day));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 BENCHMARK(BM_ScanKind)->ArgName("kind")->DenseRange(0, static_cast<int>(kLogKinds.size()) - 1);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "check/log_name.h"
 #include "check/settings.h"
 #include "harness.h"
 
@@ -13,11 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   Stage stage;
   stage.files.add_file("VELDOR.DEF", bytes);
-  std::strcpy(stage.run.state.settings_path, "VELDOR.DEF");
-  std::strcpy(stage.run.state.date_stamp, "0305");
-  const check::Result result = check::read_settings(stage.run);
+  check::Settings settings;
+  const check::Result result = check::read_settings(stage.services, "VELDOR.DEF", settings);
+  stage.diagnostics.release();
   if (result != check::kOk && result != check::kReadFailed) std::abort();
-  if (result == check::kOk && std::strchr(stage.run.state.log_path, '\n') != nullptr) std::abort();
+  char log_path[check::kPathSize];
+  if (result == check::kOk && check::compose_log_name(settings, {1996, 3, 5}, log_path) &&
+      std::strchr(log_path, '\n') != nullptr) {
+    std::abort();
+  }
   if (stage.files.contents("VELDOR.DEF") != bytes) std::abort();
   if (result != check::kOk && (stage.files.output().empty() || stage.files.errors().empty())) std::abort();
   return 0;

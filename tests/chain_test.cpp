@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"LoginWithoutATime", "08:00", {"L"}, Verdict::doubtful, Why::no_time, "", "08:00", ""},
         ChainCase{"LogoutLineLost", "08:00", {"L08:00", "L09:00", "O10:00"}, Verdict::doubtful, Why::no_logout,
                   "09:00", "08:00", "10:00"},
-        ChainCase{"LoginLineLost", "08:00", {"O09:00", "L09:30", "O10:00"}, Verdict::doubtful, Why::no_login, "",
+        ChainCase{"LoginLineLost", "08:00", {"O09:00", "L09:00", "O10:00"}, Verdict::doubtful, Why::no_login, "",
                   "08:00", "10:00"},
         // A host that writes two-digit years: the logout after 99 sorts
         // first.  It is recorded, doubtful this once, and the next login

@@ -158,6 +158,24 @@ std::string settings(const std::string& recorded_line, const std::string& tail =
   return "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + recorded_line + tail;
 }
 
+// The settings file after a run: as it was, or with `written` after the
+// first `*a` line (a place, `*p` and its line, after `*b`'s value) and
+// the old file's bytes after it.
+void expect_settings(const std::string& file, const std::string& old, const std::optional<std::string>& written) {
+  if (!written) {
+    EXPECT_EQ(file, old);
+    return;
+  }
+  const std::size_t place = file.find("*p\r\n");
+  ASSERT_NE(place, std::string::npos) << file;
+  const std::size_t place_end = file.find("\r\n", place + 4) + 2;
+  const std::string without = file.substr(0, place) + file.substr(place_end);
+  const std::size_t end = place_end + 4;  // the "*z" line after the place
+  ASSERT_EQ(file.substr(place_end, 4), "*z\r\n");
+  EXPECT_EQ(without.substr(0, end - (place_end - place)), *written);
+  EXPECT_EQ(file.substr(end), end < old.size() ? old.substr(end) : "") << "the old bytes after the new tail stay";
+}
+
 struct RoadCase {
   const char* name;
   std::optional<std::string> settings;  // none: no VELDOR.DEF
@@ -194,9 +212,7 @@ TEST_P(WholeRoad, ScreenSettingsAndStatus) {
       errors.replace(at, 3, log);
     }
     EXPECT_EQ(outcome.err, errors);
-    if (c.settings) {
-      EXPECT_EQ(read_file(def), c.after ? *c.after : *c.settings);
-    }
+    if (c.settings) expect_settings(read_file(def), *c.settings, c.after);
     break;
   }
 }
@@ -207,8 +223,12 @@ const std::string kStampC = "96/03/05 23:30:00";
 const std::string kLater = "96/03/05 07:00:00";
 const std::string kEarlier = "96/03/04 20:00:00";
 const std::string kDay = kPrevious + kStampA + "\r\n" + kChat + kLogout + kStampB + "\r\n";
-const std::string kNoLogin = "veldor: LOG: no login line\n";
-const std::string kNoLogout = "veldor: LOG: no logout line; VELDOR.DEF left as it was\n";
+const std::string kNoSession = "veldor: note: no session since the last run\n";
+const std::string kNoRecord = "veldor: note: no logout recorded yet\n";
+const std::string kNoLogout = "veldor: note: no logout line; VELDOR.DEF left as it was\n";
+std::string first_run(const std::string& line, const std::string& host) {
+  return "veldor: LOG:" + line + ": note: no logout recorded yet; the host reports " + host + "\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WholeRoad,
@@ -216,17 +236,20 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"Ok", settings(kStampA + "\r\n"), kDay, report_screen(kStampA, kStampA, Verdict::ok),
                  settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
         RoadCase{"Warning", settings(kEarlier + "\r\n"), kDay, report_screen(kStampA, kEarlier, Verdict::warning),
-                 settings(kStampB + "\r\n", "*b\r\n" + kEarlier + "\r\n*z\r\n"), 0},
+                 settings(kStampB + "\r\n", "*b\r\n" + kEarlier + "\r\n*z\r\n"), 0,
+                 "veldor: LOG:1: the host reports " + kStampA + "; expected " + kEarlier + "\n"},
         RoadCase{"Doubtful", settings(kLater + "\r\n"), kDay, report_screen(kStampA, kLater, Verdict::doubtful),
-                 settings(kStampB + "\r\n", "*b\r\n" + kLater + "\r\n*z\r\n"), 0},
-        RoadCase{"FirstRunEmptyRecordedStamp", settings("\r\n"), kDay, report_screen(kStampA, "", Verdict::warning),
-                 settings(kStampB + "\r\n", "*b\r\n\r\n*z\r\n"), 0},
+                 settings(kStampB + "\r\n", "*b\r\n" + kLater + "\r\n*z\r\n"), 0,
+                 "veldor: LOG:1: the host reports " + kStampA + ", earlier than the " + kLater + " expected\n"},
+        // Nothing recorded yet is nothing to compare with: no warning.
+        RoadCase{"FirstRunEmptyRecordedStamp", settings("\r\n"), kDay, report_screen(kStampA, "", Verdict::doubtful),
+                 settings(kStampB + "\r\n", "*b\r\n\r\n*z\r\n"), 0, first_run("1", kStampA)},
         // Nothing seen is no all-clear, and a day without a logout keeps
         // the record for the next run.
         RoadCase{"LogWithoutEitherLine", settings(kStampA + "\r\n"), kChat + kChat,
-                 report_screen("", kStampA, Verdict::doubtful), std::nullopt, 0, kNoLogin + kNoLogout},
+                 report_screen("", kStampA, Verdict::doubtful), std::nullopt, 0, kNoSession + kNoLogout},
         RoadCase{"BothStampsEmpty", settings("\r\n"), kChat, report_screen("", "", Verdict::doubtful), std::nullopt, 0,
-                 kNoLogin + kNoLogout},
+                 kNoRecord + kNoLogout},
         // The second login shows the user's own first logout.
         RoadCase{"TwoSessionsNoIntrusion", settings(kStampA + "\r\n"),
                  kDay + kPrevious + kStampB + "\r\n" + kLogout + kStampC + "\r\n",
@@ -234,24 +257,28 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"IntrusionBetweenTwoSessions", settings(kStampA + "\r\n"),
                  kDay + kPrevious + "96/03/05 22:00:00\r\n" + kLogout + kStampC + "\r\n",
                  report_screen("96/03/05 22:00:00", kStampB, Verdict::warning),
-                 settings(kStampC + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
+                 settings(kStampC + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0,
+                 "veldor: LOG:4: the host reports 96/03/05 22:00:00; expected " + kStampB + "\n"},
         RoadCase{"Utf8LogWithByteOrderMark", settings(kStampA + "\r\n"),
                  "\xEF\xBB\xBF" + screen::kPreviousUtf8 + kStampA + "\n" + screen::kLogoutUtf8 + kStampB + "\n",
                  report_screen(kStampA, kStampA, Verdict::ok), settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
         RoadCase{"PrefixesOutOfPlaceDoNotMatch", settings("\r\n"),
                  "Re: " + kPrevious + kStampA + "\r\n" + kLogout.substr(1) + kStampB + "\r\n",
-                 report_screen("", "", Verdict::doubtful), std::nullopt, 0, kNoLogin + kNoLogout},
-        RoadCase{"CrInsideLineAndEndOfTextBeforeLaterLogout", settings(kStampA + "\r\n"),
+                 report_screen("", "", Verdict::doubtful), std::nullopt, 0, kNoRecord + kNoLogout},
+        // In a log a CR ends a time as an LF does, and a 0x1A is a byte like
+        // any other: here it only stands at the start of a line.
+        RoadCase{"CrEndsATimeAndEndOfTextByteIsOrdinary", settings(kStampA + "\r\n"),
                  kPrevious + "96/03/04\r 23:10:00\r\n" + kLogout + kStampB + "\r\n\x1A" + kLogout + "99/99/99\r\n",
-                 report_screen(kStampA, kStampA, Verdict::ok),
-                 settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
+                 report_screen("96/03/04", kStampA, Verdict::doubtful),
+                 settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0,
+                 "veldor: LOG:1: the host reports 96/03/04, earlier than the " + kStampA + " expected\n"},
         // The rest of a long line is no line start, however it runs.
         RoadCase{"PrefixAfterALongLineDoesNotCount", settings("\r\n"), std::string(89, '-') + kLogout + kStampB + "\r\n",
-                 report_screen("", "", Verdict::doubtful), std::nullopt, 0, kNoLogin + kNoLogout},
+                 report_screen("", "", Verdict::doubtful), std::nullopt, 0, kNoRecord + kNoLogout},
         RoadCase{"ForgedLogoutTimeIsNotRecorded", settings(kStampA + "\r\n"),
                  kPrevious + kStampA + "\r\n" + kLogout + "*dEVIL/\r\n", report_screen(kStampA, kStampA, Verdict::ok),
                  std::nullopt, 0,
-                 "veldor: LOG: a logout line whose time begins with '*' was ignored\n" + kNoLogout},
+                 "veldor: LOG: note: a logout line whose time begins with '*' was left out\n" + kNoLogout},
         // The host's stamp is cut at 22 bytes and has no LF; recorded, the
         // same time has one.  They are equal, and the cut one is written
         // back as a whole line.
@@ -260,17 +287,19 @@ INSTANTIATE_TEST_SUITE_P(
                  report_screen("1996/03/04 23:10:00 JS", "1996/03/04 23:10:00 JS", Verdict::ok),
                  settings("1996/03/05 21:00:00 JS\r\n", "*b\r\n1996/03/04 23:10:00 JS\r\n*z\r\n"), 0},
         RoadCase{"ControlBytesInStampsAreShownHarmlessly", settings("\r\n"),
-                 kPrevious + "\x1B]0;x\a\x1B[2J\r\n", report_screen("^[]0;x^G^[[2J", "", Verdict::warning),
-                 std::nullopt, 0, kNoLogout},
-        RoadCase{"LongerOldTailStaysAfterNewEnd", settings("R\r\n", "*b\r\n" + kStampA + "\r\n*z\r\nold-tail\r\n"),
-                 kLogout + "T\r\n", report_screen("", "R", Verdict::doubtful),
-                 settings("T\r\n", "*b\r\nR\r\n*z\r\n" + kStampA.substr(7) + "\r\n*z\r\nold-tail\r\n"), 0, kNoLogin},
+                 kPrevious + "\x1B]0;x\a\x1B[2J\r\n", report_screen("^[]0;x^G^[[2J", "", Verdict::doubtful),
+                 std::nullopt, 0, first_run("1", "^[]0;x^G^[[2J") + kNoLogout},
+        RoadCase{"LongerOldTailStaysAfterNewEnd",
+                 settings("R\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n" + std::string(300, 'o') + "\r\n"),
+                 kLogout + "T\r\n", report_screen("", "R", Verdict::doubtful), settings("T\r\n", "*b\r\nR\r\n*z\r\n"), 0,
+                 "veldor: LOG:1: a logout line with no login line since the logout before; expected R\n"},
         RoadCase{"StampMarkerOnLastLine", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\n", kLogout + "T\r\n",
                  report_screen("", "", Verdict::doubtful),
-                 "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\nT\r\n*b\r\n\r\n*z\r\n", 0, kNoLogin},
+                 "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\nT\r\n*b\r\n\r\n*z\r\n", 0,
+                 "veldor: LOG:1: a logout line with no login line since the logout before; expected \n"},
         RoadCase{"FirstOfTwoStampMarkersIsRewritten", settings("first\r\n*a\r\nsecond\r\n"), kLogout + "T\r\n",
-                 report_screen("", "second", Verdict::doubtful),
-                 settings("T\r\n", "*b\r\nsecond\r\n*z\r\n*z\r\n"), 0, kNoLogin},
+                 report_screen("", "second", Verdict::doubtful), settings("T\r\n", "*b\r\nsecond\r\n*z\r\n"), 0,
+                 "veldor: LOG:1: a logout line with no login line since the logout before; expected second\n"},
         // Settings that the update would overwrite: the report, then no update.
         RoadCase{"SettingsPlacedAfterTheStampMarker", "*a\r\n" + kStampA + "\r\n*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n",
                  kDay,
@@ -282,11 +311,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A first run, `*a` empty: the update would also grow the file.
         RoadCase{"FirstRunWithTheTailAfterTheStampMarker", "*d\r\nLOG/\r\n*h\r\nNF\r\n*a\r\n\r\n*w\r\n.LOG\r\n*z\r\n",
                  kDay,
-                 kBannerSjis + screen::report(kStampA, "", Verdict::warning) + kPause + screen::kSettingsUpdateFailed +
+                 kBannerSjis + screen::report(kStampA, "", Verdict::doubtful) + kPause + screen::kSettingsUpdateFailed +
                      kPause,
                  std::nullopt, 3,
-                 "veldor: VELDOR.DEF: *d, *h or *w stands after *a and would be lost; move *a, *b and *z below "
-                 "them (VELDOR.DEF left as it was)\n"},
+                 first_run("1", kStampA) +
+                     "veldor: VELDOR.DEF: *d, *h or *w stands after *a and would be lost; move *a, *b and *z below "
+                     "them (VELDOR.DEF left as it was)\n"},
         RoadCase{"SettingsMissing", std::nullopt, std::nullopt, kBannerSjis + screen::kSettingsOpenFailed + kPause,
                  std::nullopt, 2, "veldor: VELDOR.DEF: No such file or directory\n"},
         RoadCase{"SettingsEmpty", "", std::nullopt, kBannerSjis + screen::kSettingsReadFailed + kPause, std::nullopt, 1,
@@ -317,8 +347,8 @@ TEST(CommandLine, ArgumentNamesTheSettingsDirectoryOfAnyLength) {
   write_file(dir.path / "conf" / ("NF" + day), kChat + kLogout + kStampB + "\r\n");
   const Outcome outcome = run_veldor(dir.path, {folder});
   EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
-  EXPECT_EQ(read_file(dir.path / folder / "VELDOR.DEF"),
-            "*d\r\nconf/\r\n*h\r\nNF\r\n*a\r\n" + kStampB + "\r\n*b\r\n\r\n*z\r\n");
+  expect_settings(read_file(dir.path / folder / "VELDOR.DEF"), "",
+                  "*d\r\nconf/\r\n*h\r\nNF\r\n*a\r\n" + kStampB + "\r\n*b\r\n\r\n*z\r\n");
 }
 
 TEST(CommandLine, ArgumentLongerThanAPathIsRefused) {
@@ -380,8 +410,8 @@ TEST(CommandLine, OperandNamesTheSettingsDirectory) {
     write_file(dir.path / folder / ("NF" + day), kChat + kLogout + kStampB + "\r\n");
     const Outcome outcome = run_veldor(dir.path, args);
     EXPECT_EQ(outcome.status, 0) << args.back() << ": " << outcome.out << outcome.err;
-    EXPECT_EQ(read_file(dir.path / folder / "VELDOR.DEF"),
-              "*d\r\n" + args.back() + "\r\n*h\r\nNF\r\n*a\r\n" + kStampB + "\r\n*b\r\n\r\n*z\r\n");
+    expect_settings(read_file(dir.path / folder / "VELDOR.DEF"), "",
+                    "*d\r\n" + args.back() + "\r\n*h\r\nNF\r\n*a\r\n" + kStampB + "\r\n*b\r\n\r\n*z\r\n");
   }
 }
 

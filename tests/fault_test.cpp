@@ -32,7 +32,7 @@ const std::string kLog = [] {
   return log + sjis(u8"前回LOG OUT 96/03/04 23:10:00\r\n        LOG OUT －－－ 96/03/05 21:00:00\r\n");
 }();
 
-enum class Where { settings_read, log_first_pass, log_second_pass, update_read, update_write, update_close };
+enum class Where { settings_read, log_read, update_read, update_write, update_close };
 
 struct FaultCase {
   const char* name;
@@ -56,12 +56,8 @@ TEST_P(FaultTest, EndsWithTheStagesMessageAndStatusAndKeepsTheSettings) {
       h.files.fail_read_at("VELDOR.DEF", c.offset);
       message = kSettingsRead, status = 1, report = false;
       break;
-    case Where::log_first_pass:
+    case Where::log_read:
       h.files.fail_read_at("LOG/NF0305.LOG", c.offset);
-      message = kLogRead, status = 1, report = false;
-      break;
-    case Where::log_second_pass:
-      h.files.fail_read_at("LOG/NF0305.LOG", c.offset, /*after_opens=*/1);
       message = kLogRead, status = 1, report = false;
       break;
     case Where::update_read:
@@ -98,12 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FaultCase{"SettingsReadInFirstBuffer", Where::settings_read, 500},
                     FaultCase{"SettingsReadAtBufferBoundary", Where::settings_read, 1024},
                     FaultCase{"SettingsReadAfterSeveralBuffers", Where::settings_read, 3500},
-                    FaultCase{"LogFirstPassInFirstBuffer", Where::log_first_pass, 10},
-                    FaultCase{"LogFirstPassAtBufferBoundary", Where::log_first_pass, 2048},
-                    FaultCase{"LogFirstPassAfterSeveralBuffers", Where::log_first_pass, 4500},
-                    FaultCase{"LogSecondPassInFirstBuffer", Where::log_second_pass, 0},
-                    FaultCase{"LogSecondPassAtBufferBoundary", Where::log_second_pass, 1024},
-                    FaultCase{"LogSecondPassAfterSeveralBuffers", Where::log_second_pass, 4100},
+                    FaultCase{"LogReadInFirstBuffer", Where::log_read, 10},
+                    FaultCase{"LogReadAtBufferBoundary", Where::log_read, 2048},
+                    FaultCase{"LogReadAfterSeveralBuffers", Where::log_read, 4500},
                     FaultCase{"UpdateReadInFirstBuffer", Where::update_read, 700},
                     FaultCase{"UpdateReadAtBufferBoundary", Where::update_read, 3072},
                     FaultCase{"UpdateReadAfterSeveralBuffers", Where::update_read, 3900},

@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <ctime>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "check/log_scan.h"
 #include "check/settings.h"
 #include "harness.h"
 #include "platform/posix/console_output.h"
@@ -35,20 +37,22 @@ struct RealDisk : testing::Test {
     ::close(output_fd);
   }
 
-  // Runs one stage over the real disk.
-  template <typename Stage>
-  check::Result run_stage(platform::FileSystem& files, const fs::path& settings, Stage stage) {
+  // Updates the settings file over the real disk with a new logout, as
+  // a run does after reading it (nothing read where it is missing).
+  check::Result update(platform::FileSystem& files, const fs::path& settings) {
     textio::TextIo io(files);
     textio::Console console(io.standard_output());
     FixedClock clock;
     RecordingPause pause_unused{memory};
-    check::Services services{io, console, clock, pause_unused};
-    check::Run run(services);
-    std::strcpy(run.state.settings_path, settings.c_str());
-    std::strcpy(run.state.log_path, (dir / "NF0305.LOG").c_str());
-    std::strcpy(run.state.closing_stamp, "96/03/05 21:00:00\n");
-    std::strcpy(run.state.recorded_stamp, "96/03/04 23:10:00\n");
-    const check::Result result = stage(run);
+    textio::Diagnostics diagnostics(files);
+    check::Services services{io, console, clock, pause_unused, diagnostics};
+    check::Settings read{};
+    if (fs::exists(settings) && check::read_settings(services, settings.c_str(), read) != check::kOk) {
+      return check::kReadFailed;
+    }
+    const check::Closing closing{check::Stamp("96/03/05 21:00:00"), {}};
+    const check::Result result = check::update_settings(services, settings.c_str(), read, closing);
+    diagnostics.release();
     io.close_all();
     return result;
   }
@@ -89,7 +93,7 @@ TEST_F(RealDisk, FileThatMayNotGrowFailsTheUpdate) {
   check::Result result;
   {
     FileSizeLimit limit(before.size());
-    result = run_stage(files, settings, check::update_settings);
+    result = update(files, settings);
   }
   EXPECT_EQ(result, check::kWriteFailed);
   EXPECT_EQ(read_file(settings), before);
@@ -130,38 +134,16 @@ TEST_F(RealDisk, ReadOnlySettingsFailToOpenForTheUpdate) {
   {
     WithoutDacOverride no_override;
     ASSERT_NE(::faccessat(AT_FDCWD, settings.c_str(), W_OK, AT_EACCESS), 0) << "the file must not be writable here";
-    result = run_stage(files, settings, check::update_settings);
+    result = update(files, settings);
   }
   EXPECT_EQ(result, check::kOpenFailed);
   EXPECT_EQ(read_file(settings), before);
 }
 
-// A log that someone removes while the first pass is closing it.
-class VanishingLog : public platform::posix::PosixFileSystem {
- public:
-  VanishingLog(platform::posix::ConsoleOutput& console, fs::path log)
-      : PosixFileSystem(console), log_(std::move(log)) {}
-  int close(int handle) override {
-    const int result = PosixFileSystem::close(handle);
-    fs::remove(log_);
-    return result;
-  }
-
- private:
-  fs::path log_;
-};
-
-TEST_F(RealDisk, LogThatVanishesBetweenThePassesFailsToOpen) {
-  write_file(dir / "NF0305.LOG", "line\r\n");
-  platform::posix::ConsoleOutput console(output_fd);
-  VanishingLog files(console, dir / "NF0305.LOG");
-  EXPECT_EQ(run_stage(files, dir / "VELDOR.DEF", check::scan_log), check::kOpenFailed);
-}
-
 TEST_F(RealDisk, UpdateNeverCreatesTheFile) {
   platform::posix::ConsoleOutput console(output_fd);
   platform::posix::PosixFileSystem files(console);
-  EXPECT_EQ(run_stage(files, dir / "VELDOR.DEF", check::update_settings), check::kOpenFailed);
+  EXPECT_EQ(update(files, dir / "VELDOR.DEF"), check::kOpenFailed);
   EXPECT_FALSE(fs::exists(dir / "VELDOR.DEF"));
 }
 
@@ -198,6 +180,47 @@ TEST_F(RealDisk, ReadAheadReadsWhatStandsWhereThePositionIs) {
   const int again = files.open_existing((dir / "big").c_str(), platform::Access::read_only);
   EXPECT_EQ(read_at(again, 5), bytes.substr(0, 5));
   EXPECT_EQ(files.close(again), 0);
+}
+
+// What the system tells of a file: its day, its owner, who else may
+// write it, and a link that names it.
+TEST_F(RealDisk, FactsTellTheDayTheOwnerAndTheLink) {
+  write_file(dir / "NF0305.LOG", "line\r\n");
+  struct tm local{};
+  local.tm_year = 96, local.tm_mon = 2, local.tm_mday = 5, local.tm_hour = 12, local.tm_isdst = -1;
+  const struct timeval times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+  ASSERT_EQ(::utimes((dir / "NF0305.LOG").c_str(), times), 0);
+  ::chmod((dir / "NF0305.LOG").c_str(), 0602);
+  fs::create_symlink(dir / "NF0305.LOG", dir / "link.LOG");
+  platform::posix::ConsoleOutput console(output_fd);
+  platform::posix::PosixFileSystem files(console);
+  for (const char* name : {"NF0305.LOG", "link.LOG"}) {
+    const std::string path = (dir / name).string();
+    const int handle = files.open_existing(path.c_str(), platform::Access::read_only);
+    ASSERT_GE(handle, 0);
+    platform::FileFacts facts;
+    ASSERT_EQ(files.facts(handle, path.c_str(), facts), 0);
+    EXPECT_EQ(facts.size, 6);
+    EXPECT_EQ(facts.modified.year, 1996);
+    EXPECT_EQ(facts.modified.month, 3);
+    EXPECT_EQ(facts.modified.day, 5);
+    EXPECT_TRUE(facts.owners_known);
+    EXPECT_EQ(facts.owner, files.running_user());
+    EXPECT_TRUE(facts.others_may_write);
+    EXPECT_EQ(facts.via_link, std::string(name) == "link.LOG");
+    files.close(handle);
+  }
+}
+
+TEST_F(RealDisk, MakeAbsoluteStandsAPathInTheCurrentFolder) {
+  platform::posix::ConsoleOutput console(output_fd);
+  platform::posix::PosixFileSystem files(console);
+  char out[4096];
+  ASSERT_EQ(files.make_absolute("/abs/LG.LOG", out, sizeof out), 0);
+  EXPECT_STREQ(out, "/abs/LG.LOG");
+  ASSERT_EQ(files.make_absolute("logs/LG.LOG", out, sizeof out), 0);
+  EXPECT_EQ(std::string(out), (fs::current_path() / "logs/LG.LOG").string());
+  EXPECT_EQ(files.make_absolute("logs/LG.LOG", out, 4), -1);
 }
 
 }  // namespace

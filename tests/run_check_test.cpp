@@ -37,8 +37,16 @@ TEST(RunCheck, CompleteRunReportsUpdatesAndEndsWithZero) {
   EXPECT_NE(out.find(sjis(u8"ＯＫ！！")), std::string::npos);
   EXPECT_EQ(out.substr(out.size() - 13), "\r\n\r\n\r\n" + std::string(kPauseMark));
   EXPECT_EQ(h.pause.count, 1);
-  EXPECT_EQ(h.files.contents("VELDOR.DEF"),
-            "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n96/03/05 21:00:00\r\n*b\r\n96/03/04 23:10:00\r\n*z\r\n");
+  // The place after the recorded logout line: its day, its offset, a
+  // fingerprint and the log's absolute name.
+  const std::string head =
+      "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n96/03/05 21:00:00\r\n*b\r\n96/03/04 23:10:00\r\n*p\r\n1996/03/05 " +
+      std::to_string(kLog.size()) + " ";
+  const std::string tail = " /work/LOG/NF0305.LOG\r\n*z\r\n";
+  const std::string& file = h.files.contents("VELDOR.DEF");
+  EXPECT_EQ(file.substr(0, head.size()), head);
+  EXPECT_EQ(file.size(), head.size() + 16 + tail.size());
+  EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
   EXPECT_EQ(h.files.open_handles(), 0);
 }
 
@@ -98,7 +106,7 @@ TEST(RunCheck, DiagnosticsComeBelowTheScreenBeforeThePause) {
     bool log;
     const char* error;
   };
-  for (const Case c : {Case{"a note", true, "veldor: LOG/NF0305.LOG: no logout line; VELDOR.DEF left as it was\n"},
+  for (const Case c : {Case{"a note", true, "veldor: note: no logout line; VELDOR.DEF left as it was\n"},
                        Case{"a failure", false, "veldor: LOG/NF0305.LOG: No such file or directory\n"}}) {
     Harness h;
     h.files.add_file("VELDOR.DEF", kSettings);

@@ -105,7 +105,6 @@ Result read_value(Services& services, const char* path, textio::TextStream* file
       return too_long(services, path, file, field.too_long);
     }
   }
-  if (textio::stream_error(file)) return read_failed(services, path, file, true);
   return kOk;
 }
 

@@ -41,15 +41,20 @@ class ChainSink : public HostLineSink {
   Stamp before_;
 };
 
-// Whether a log holds a line equal to the record.
+// Whether a log holds a line equal to the record; hands the lines on to
+// `chain` too, where there is one.
 class RecordSink : public HostLineSink {
  public:
-  explicit RecordSink(const Stamp& record) : record_(record) {}
-  void line(const HostLine& line) override { found = found || line.stamp == record_; }
+  RecordSink(const Stamp& record, HostLineSink* chain) : record_(record), chain_(chain) {}
+  void line(const HostLine& line) override {
+    found = found || line.stamp == record_;
+    if (chain_ != nullptr) chain_->line(line);
+  }
   bool found = false;
 
  private:
   const Stamp& record_;
+  HostLineSink* chain_;
 };
 
 // The state of one walk over the stretch.
@@ -72,6 +77,12 @@ LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
   if (walk.untrusted++ == 0) std::memcpy(walk.first_untrusted, path, std::strlen(path) + 1);
   log.close();
   return LogEnd::missing;
+}
+
+// Counts a log of the stretch read, and notes what it left out.
+void note_read(Walk& walk, const char* path, const LogFacts& facts) {
+  ++walk.logs_read;
+  if (facts.marker_logouts > 0) walk.services.diagnostics.note(path, "a logout line whose time begins with '*' was left out");
 }
 
 Result log_failed(Walk& walk, const char* path, LogEnd end) {
@@ -118,9 +129,11 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
 
 // Looks back from today for the newest log that holds a line equal to the
 // record; the stretch begins at its start.  With none, or no record, it
-// begins with yesterday's log.
-Result re_anchor(Walk& walk, const platform::Date& today, Start& start) {
+// begins with yesterday's log.  Today's log is read into `chain` on the
+// way: where it is the one, `chained` tells that the stretch is read.
+Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& start, bool& chained) {
   start = Start{days_before(today, 1), 0};
+  chained = false;
   if (walk.settings.record.empty()) return kOk;
   char path[kPathSize];
   for (int back = 0; back <= kDaysBack; ++back) {
@@ -130,11 +143,17 @@ Result re_anchor(Walk& walk, const platform::Date& today, Start& start) {
     LogFacts facts;
     LogEnd end = open_log(walk, log, path, facts);
     if (end == LogEnd::missing) continue;
-    RecordSink sink(walk.settings.record);
+    ChainSink today_chain(chain, date);
+    RecordSink sink(walk.settings.record, back == 0 ? &today_chain : nullptr);
     if (end == LogEnd::read) end = log.read(0, sink, facts);
     if (end != LogEnd::read) return log_failed(walk, path, end);
-    if (!sink.found) continue;
+    if (!sink.found) {
+      if (back == 0) chain = Chain(walk.settings.record);
+      continue;
+    }
     start = Start{date, 0};
+    chained = back == 0;
+    if (chained) note_read(walk, path, facts);
     if (back > 0) walk.services.diagnostics.note(path, "holds the logout that VELDOR.DEF records; the days since were checked");
     return kOk;
   }
@@ -154,8 +173,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   ChainSink sink(chain, date);
   if (end == LogEnd::read) end = log.read(offset, sink, facts);
   if (end != LogEnd::read) return log_failed(walk, path, end);
-  ++walk.logs_read;
-  if (facts.marker_logouts > 0) walk.services.diagnostics.note(path, "a logout line whose time begins with '*' was left out");
+  note_read(walk, path, facts);
   const bool changed_before = facts.known && days_between(facts.file.modified, date) > 0;
   if (changed_before && !sink.later_seen) {
     chain = before;
@@ -186,12 +204,13 @@ void place_after(Walk& walk, const Chain& chain, Place& place) {
 Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, DayCheck& check) {
   Walk walk{services, settings};
   Start start{};
+  Chain chain(settings.record);
+  bool chained = false;
   if (!place_serves(walk, today, start)) {
-    const Result found = re_anchor(walk, today, start);
+    const Result found = re_anchor(walk, today, chain, start, chained);
     if (found < 0) return found;
   }
-  Chain chain(settings.record);
-  const long days = days_between(start.date, today);
+  const long days = chained ? -1 : days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {
     const Result read = read_day(walk, chain, days_after(start.date, static_cast<int>(day)), day == 0 ? start.offset : 0);
     if (read < 0) return read;

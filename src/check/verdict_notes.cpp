@@ -5,6 +5,7 @@
 
 #include "check/host_lines.h"
 #include "check/log_name.h"
+#include "check/report.h"
 #include "check/stretch.h"
 
 namespace check {
@@ -15,8 +16,10 @@ constexpr std::size_t kNoteSize = 512;
 
 // The reason of a link's verdict, in `out`.
 void describe(const Link& link, const Settings& settings, char* out) {
-  const char* host = link.host.text();
-  const char* expected = link.expected.text();
+  char host[kDisplaySize];
+  char expected[kDisplaySize];
+  make_display_copy(link.host, host);
+  make_display_copy(link.expected, expected);
   switch (link.why) {
     case Why::same:
       std::snprintf(out, kNoteSize, "the host reports %s as expected", host);

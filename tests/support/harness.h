@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "check/run_check.h"
+#include "check/settings.h"
+#include "check/stretch.h"
 #include "memory_file_system.h"
 #include "platform/clock.h"
 #include "platform/pause.h"
@@ -75,5 +77,18 @@ struct Stage {
   textio::Diagnostics diagnostics{files};
   check::Services services{io, console, clock, pause, diagnostics};
 };
+
+// Checks one day's log, `log`, as LOG/NF0305.LOG on 1996-03-05 against
+// `record`, as a run whose VELDOR.DEF holds no place does.
+inline check::Result check_one_log(Stage& stage, const std::string& record, const std::string& log,
+                                   check::DayCheck& day) {
+  stage.files.add_file("VELDOR.DEF", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + record + "\r\n*z\r\n");
+  stage.files.add_file("LOG/NF0305.LOG", log);
+  check::Settings settings;
+  if (check::read_settings(stage.services, "VELDOR.DEF", settings) != check::kOk) return check::kReadFailed;
+  const check::Result result = check::check_stretch(stage.services, settings, {1996, 3, 5}, day);
+  stage.diagnostics.release();
+  return result;
+}
 
 #endif  // VELDOR_TESTS_HARNESS_H_

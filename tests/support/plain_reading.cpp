@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "check/stamps.h"
+#include "check/stamp.h"
 #include "check/texts.h"
 
 namespace {
@@ -73,17 +73,14 @@ PlainDay plain_day(std::string_view log, const char* record, const textio::LineR
     if (line.prefix < 2) {
       day.has_login = true;
       day.last_login = stamp;
-      day.chain.login(stamp.c_str());
+      day.chain.login(check::Stamp(stamp.c_str()), {});
       continue;
     }
     day.has_logout = true;
     if (stamp[0] == '*') continue;  // would read as a marker line: no logout line
-    if (!check::is_empty_stamp(record) && check::compare_stamps(stamp.c_str(), record) == 0) {
-      day.chain.restart();
-    } else {
-      day.chain.logout(stamp.c_str());
-    }
-    if (!check::is_empty_stamp(stamp.c_str())) day.closing = stamp;
+    day.chain.logout(check::Stamp(stamp.c_str()), {});
+    if (!check::Stamp(stamp.c_str()).empty()) day.closing = stamp;
   }
+  day.chain.finish();
   return day;
 }

@@ -33,8 +33,8 @@ std::vector<PlainLine> plain_prefixed_lines(std::string_view bytes, const std::v
 // encodings, an opening byte-order mark), as a run of the check takes
 // them, against the recorded stamp `record`.
 struct PlainDay {
-  explicit PlainDay(const char* record) : chain(record) {}
-  check::Chain chain;         // every login and logout, restarted at the record
+  explicit PlainDay(const char* record) : chain(check::Stamp(record)) {}
+  check::Chain chain;         // every login and logout
   std::string last_login;     // the last login line's time ("" for none)
   bool has_login = false;
   std::string closing;        // the last logout line's time that is one ("" for none)

@@ -1,0 +1,355 @@
+// The stretch of logs since the last run: one day's log in every encoding,
+// and whole runs over several days and nights, with the logs that a night
+// user's terminal program writes and text that others could send.
+#include "check/stretch.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "screen_texts.h"
+#include "sjis.h"
+
+namespace {
+
+using check::Verdict;
+using screen::kLogout;
+using screen::kLogoutUtf8;
+using screen::kPrevious;
+using screen::kPreviousUtf8;
+
+const std::string kChat = sjis(u8"こんばんは、今日は寒いですね。\r\n");
+const std::string kSettingsHead = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n";
+
+std::string login(const std::string& time) { return kPrevious + time + "\r\n"; }
+std::string logout(const std::string& time) { return kLogout + time + "\r\n"; }
+
+std::string to_utf8(std::string log) {
+  for (const auto& [from, to] : {std::pair{kPrevious, kPreviousUtf8}, std::pair{kLogout, kLogoutUtf8}}) {
+    for (std::size_t at = 0; (at = log.find(from, at)) != std::string::npos; at += to.size()) log.replace(at, from.size(), to);
+  }
+  return log;
+}
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Checks today's log alone (the harness's date, 1996-03-05), with the
+// settings of a run without a place.
+struct Checked {
+  int result;
+  check::DayCheck check;
+  std::string errors;
+};
+Checked check_today(const std::string& record, const std::string& log) {
+  Stage stage;
+  stage.files.add_file("VELDOR.DEF", kSettingsHead + record + "\r\n*z\r\n");
+  stage.files.add_file("LOG/NF0305.LOG", log);
+  check::Settings settings;
+  EXPECT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+  Checked checked{};
+  checked.result = check::check_stretch(stage.services, settings, {1996, 3, 5}, checked.check);
+  stage.diagnostics.release();
+  checked.errors = stage.files.errors();
+  EXPECT_EQ(stage.files.open_handles(), 0);
+  EXPECT_EQ(stage.files.output(), "");
+  return checked;
+}
+
+struct DayCase {
+  const char* name;
+  std::string record;
+  std::string log;
+  Verdict verdict;
+  std::string host;  // the shown link
+  std::string expected;
+  std::string closing;
+};
+std::ostream& operator<<(std::ostream& os, const DayCase& c) { return os << c.name; }
+
+class OneDayTest : public testing::TestWithParam<DayCase> {};
+
+// The same day gives the same result whether the log is Shift-JIS or
+// UTF-8, with or without a byte-order mark, with CR LF, LF or CR alone.
+TEST_P(OneDayTest, ChecksTheDayInEveryEncoding) {
+  const DayCase& c = GetParam();
+  struct Twin {
+    const char* name;
+    std::string log;
+  };
+  const std::string utf8 = to_utf8(c.log);
+  // A CR of its own inside a line would end it in a log with CR line ends.
+  const bool lone_cr = replace_all(c.log, "\r\n", "").find('\r') != std::string::npos;
+  for (const Twin& twin : {Twin{"Shift-JIS", c.log}, Twin{"UTF-8", utf8}, Twin{"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8},
+                           Twin{"UTF-8, LF only", replace_all(utf8, "\r\n", "\n")},
+                           Twin{"CR only", lone_cr ? c.log : replace_all(c.log, "\r\n", "\r")}}) {
+    const Checked checked = check_today(c.record, twin.log);
+    ASSERT_EQ(checked.result, 0) << twin.name;
+    EXPECT_EQ(checked.check.verdict, c.verdict) << twin.name;
+    EXPECT_EQ(std::string(checked.check.shown.host.text()), c.host) << twin.name;
+    EXPECT_EQ(std::string(checked.check.shown.expected.text()), c.expected) << twin.name;
+    EXPECT_EQ(std::string(checked.check.closing.logout.text()), c.closing) << twin.name;
+  }
+}
+
+const std::string kA = "96/03/04 23:10:00";
+const std::string kB = "96/03/05 09:00:00";
+const std::string kC = "96/03/05 12:00:00";
+const std::string kD = "96/03/05 21:00:00";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OneDayTest,
+    testing::Values(
+        DayCase{"NeitherLine", kA, kChat + kChat, Verdict::doubtful, "", kA, ""},
+        DayCase{"OneSession", kA, login(kA) + kChat + logout(kB), Verdict::ok, kA, kA, kB},
+        DayCase{"TwoSessions", kA, login(kA) + logout(kB) + kChat + login(kB) + logout(kC), Verdict::ok, kA, kA, kC},
+        DayCase{"IntrusionBetweenSessions", kA, login(kA) + logout(kB) + login(kC) + logout(kD), Verdict::warning, kC,
+                kB, kD},
+        DayCase{"IntrusionBeforeTheFirst", kA, login(kB) + logout(kC), Verdict::warning, kB, kA, kC},
+        // The check ran after the first session: those before the recorded
+        // logout are passed over.
+        DayCase{"RunAfterTheFirstSession", kB, login(kA) + logout(kB) + login(kB) + logout(kC), Verdict::ok, kB, kB, kC},
+        DayCase{"PrefixesOutOfPlaceDoNotMatch", kA, "> " + login(kA) + kLogout.substr(1) + kB + "\r\n " + logout(kB),
+                Verdict::doubtful, "", kA, ""},
+        DayCase{"HostTextCannotForgeALoginLine", kA, login(kC) + std::string(81, '.') + login(kA) + logout(kD),
+                Verdict::warning, kC, kA, kD},
+        DayCase{"LoginLineWithoutATime", kA, kPrevious + "\r\n" + logout(kB), Verdict::doubtful, "", kA, kB},
+        DayCase{"MarkerLikeLogoutTimeIsNoLogout", kA, login(kA) + logout(kB) + logout("*dEVIL/"), Verdict::ok, kA, kA,
+                kB},
+        DayCase{"LongRestIsCutAt22Bytes", std::string(22, '7'), kPrevious + std::string(30, '7') + "\r\n", Verdict::ok,
+                std::string(22, '7'), std::string(22, '7'), ""},
+        // Anyone can send a 0x1A: in a log it is a byte like any other.
+        DayCase{"EndOfTextByteInChatHidesNothing", kA, login(kA) + logout(kB) + "\x1A" + kChat + login(kC) + logout(kD),
+                Verdict::warning, kC, kB, kD},
+        // A message quoting the host's lines after an intruder's login.
+        DayCase{"ForgedLinesAfterAnIntruderStillWarn", kA, login(kB) + logout(kA) + login(kA) + logout(kD),
+                Verdict::warning, kB, kA, kD},
+        DayCase{"CrsInsideAndBeforeThePrefixAreDropped", kA,
+                kPrevious.substr(0, 5) + "\r" + kPrevious.substr(5) + kA + "\r\n\r" + logout(kB), Verdict::ok, kA, kA,
+                kB}),
+    [](const testing::TestParamInfo<DayCase>& info) { return info.param.name; });
+
+TEST(Stretch, MissingLogFailsToOpenAndNamesIt) {
+  Stage stage;
+  stage.files.add_file("VELDOR.DEF", kSettingsHead + kA + "\r\n*z\r\n");
+  check::Settings settings;
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+  check::DayCheck day;
+  EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), -2);
+  stage.diagnostics.release();
+  EXPECT_EQ(stage.files.output(), screen::kLogOpenFailed);
+  EXPECT_EQ(stage.files.errors(), "veldor: LOG/NF0305.LOG: No such file or directory\n");
+}
+
+TEST(Stretch, ReadFailureGivesTheReadMessage) {
+  Stage stage;
+  stage.files.add_file("VELDOR.DEF", kSettingsHead + kA + "\r\n*z\r\n");
+  std::string log;
+  while (log.size() < 3000) log += kChat;
+  stage.files.add_file("LOG/NF0305.LOG", log);
+  stage.files.fail_read_at("LOG/NF0305.LOG", 1500);
+  check::Settings settings;
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+  check::DayCheck day;
+  EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), -1);
+  stage.diagnostics.release();
+  EXPECT_EQ(stage.files.output(), screen::kLogReadFailed);
+  EXPECT_EQ(stage.files.errors(), "veldor: LOG/NF0305.LOG: injected failure\n");
+}
+
+// Each warning and doubtful mark says why, with the log and line of the
+// link shown; a first run and an empty stretch say what they are.
+TEST(Stretch, SaysWhyOnStandardError) {
+  struct Case {
+    const char* name;
+    std::string record, log, errors;
+  };
+  for (const Case& c : {
+           Case{"warning", kA, login(kA) + logout(kB) + kChat + login(kC) + logout(kD),
+                "veldor: LOG/NF0305.LOG:4: the host reports 96/03/05 12:00:00; expected 96/03/05 09:00:00\n"},
+           Case{"earlier", kB, kChat + login(kA) + logout(kC),
+                "veldor: LOG/NF0305.LOG:2: the host reports 96/03/04 23:10:00, earlier than the 96/03/05 09:00:00 "
+                "expected\n"},
+           Case{"a blank typed after the record", kA + " ", login(kA) + logout(kB),
+                "veldor: LOG/NF0305.LOG:1: the host reports 96/03/04 23:10:00, earlier than the 96/03/04 23:10:00  "
+                "expected (the *a value in VELDOR.DEF ends in a blank)\n"},
+           Case{"first run", "", login(kA) + logout(kB),
+                "veldor: LOG/NF0305.LOG:1: note: no logout recorded yet; the host reports 96/03/04 23:10:00\n"},
+           Case{"no session", kA, kChat,
+                "veldor: note: no session since the last run\nveldor: note: no logout line; VELDOR.DEF left as it "
+                "was\n"},
+       }) {
+    EXPECT_EQ(check_today(c.record, c.log).errors, c.errors) << c.name;
+  }
+}
+
+// --- Whole runs over days and nights --------------------------------------
+
+// A user's VELDOR.DEF and log folder over several runs.
+struct Days {
+  Harness h;
+  explicit Days(const std::string& record) { h.files.add_file("VELDOR.DEF", kSettingsHead + record + "\r\n*z\r\n"); }
+  // Adds to the log of the date (month, day of 1996); it was changed on
+  // that day.
+  void log(int month, int day, const std::string& text) {
+    char name[32];
+    std::snprintf(name, sizeof name, "LOG/NF%02d%02d.LOG", month, day);
+    const std::string old = h.files.exists(name) ? h.files.contents(name) : "";
+    h.files.add_file(name, old + text);
+    h.files.set_modified(name, {1996, month, day});
+  }
+  // Runs on that date; returns the verdict shown.
+  Verdict run(int month, int day) {
+    h.clock.date = {1996, month, day};
+    h.files.clear_output();
+    status = h.run();
+    const std::string& out = h.files.output();
+    if (out.find(screen::verdict_bytes(screen::Verdict::warning)) != std::string::npos) return Verdict::warning;
+    if (out.find(screen::verdict_bytes(screen::Verdict::ok)) != std::string::npos) return Verdict::ok;
+    if (out.find(screen::verdict_bytes(screen::Verdict::doubtful)) != std::string::npos) return Verdict::doubtful;
+    ADD_FAILURE() << "no verdict: " << testing::PrintToString(out);
+    return Verdict::doubtful;
+  }
+  std::string record() const {
+    const std::string& file = h.files.contents("VELDOR.DEF");
+    const std::size_t at = file.find("*a\r\n") + 4;
+    return file.substr(at, file.find("\r\n", at) - at);
+  }
+  bool shows(const std::string& host) const { return h.files.output().find("[ " + host + " ]") != std::string::npos; }
+  int status = 0;
+};
+
+// A session 23:32-00:09 in a log named by the day it began; the run comes
+// at 00:15, when today's log does not exist yet.
+TEST(Nights, RunAfterMidnightChecksTheNightsLog) {
+  Days d("96/03/03 22:00:00");
+  d.log(3, 3, login("96/03/03 22:00:00") + logout("96/03/03 23:00:00"));
+  EXPECT_EQ(d.run(3, 3), Verdict::ok);
+  d.log(3, 4, login("96/03/03 23:00:00") + kChat + logout("96/03/05 00:09:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok);
+  EXPECT_EQ(d.status, 0);
+  EXPECT_EQ(d.record(), "96/03/05 00:09:00");
+}
+
+// Logs split at midnight: the logout lands in the next day's log, which
+// begins with it.
+TEST(Nights, LogoutInTheNextDaysLogJoinsItsLogin) {
+  Days d("96/03/04 20:00:00");
+  d.log(3, 4, login("96/03/04 20:00:00") + logout("96/03/04 21:00:00"));
+  EXPECT_EQ(d.run(3, 4), Verdict::ok);
+  d.log(3, 4, login("96/03/04 21:00:00") + kChat);
+  d.log(3, 5, kChat + logout("96/03/05 00:09:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok);
+  EXPECT_EQ(d.record(), "96/03/05 00:09:00");
+  // An intruder before the next night's session.
+  d.log(3, 5, login("96/03/05 03:00:00") + logout("96/03/05 23:50:00"));
+  EXPECT_EQ(d.run(3, 6), Verdict::warning);
+  EXPECT_TRUE(d.shows("96/03/05 03:00:00"));
+}
+
+// Four runs in a day, an intruder between the first two sessions.
+TEST(Nights, FourRunsInADay) {
+  Days d("96/03/04 23:00:00");
+  d.log(3, 5, login("96/03/04 23:00:00") + logout("96/03/05 08:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok);
+  d.log(3, 5, login("96/03/05 09:00:00") + logout("96/03/05 10:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::warning);
+  d.log(3, 5, login("96/03/05 10:00:00") + logout("96/03/05 11:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok);
+  d.log(3, 5, login("96/03/05 11:00:00") + logout("96/03/05 12:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok);
+  EXPECT_EQ(d.run(3, 5), Verdict::doubtful) << "nothing since the last run";
+  EXPECT_EQ(d.record(), "96/03/05 12:00:00");
+}
+
+// A message held a logout line with a future time in a session that
+// dropped: it was recorded.  The runs after it do not wedge.
+TEST(Hostile, ForgedFutureLogoutDoesNotWedgeTheRecord) {
+  Days d("96/03/04 22:00:00");
+  d.log(3, 5, login("96/03/04 22:00:00") + logout("99/12/31 23:59:59") + kChat);
+  EXPECT_EQ(d.run(3, 5), Verdict::ok);
+  EXPECT_EQ(d.record(), "99/12/31 23:59:59");
+  d.log(3, 6, login("96/03/05 22:30:00") + logout("96/03/06 21:00:00"));
+  EXPECT_EQ(d.run(3, 6), Verdict::doubtful);
+  EXPECT_EQ(d.record(), "96/03/06 21:00:00") << "the record follows";
+  d.log(3, 7, login("96/03/07 03:00:00") + logout("96/03/07 21:00:00"));
+  EXPECT_EQ(d.run(3, 7), Verdict::warning);
+}
+
+// Without a place (a VELDOR.DEF of an older version): the forged lines
+// equal to the record still cannot take the warning back.
+TEST(Hostile, ForgedRecordLinesAfterAnIntruderWarnWithoutAPlace) {
+  Days d("96/03/04 22:00:00");
+  d.log(3, 5, login("96/03/05 03:00:00") + logout("96/03/04 22:00:00") + login("96/03/04 22:00:00") +
+                  logout("96/03/05 21:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::warning);
+  EXPECT_TRUE(d.shows("96/03/05 03:00:00"));
+}
+
+TEST(Hostile, LogOfAnotherUserIsPassedOver) {
+  Days d("96/03/04 22:00:00");
+  d.log(3, 4, login("96/03/04 21:00:00") + logout("96/03/04 22:00:00"));
+  EXPECT_EQ(d.run(3, 4), Verdict::doubtful);  // the stretch begins yesterday: its first login came before
+  // Another user writes yesterday's missing log into a shared folder.
+  d.log(3, 5, login("96/03/04 22:00:00") + logout("96/03/05 05:00:00"));
+  d.h.files.set_owner("LOG/NF0305.LOG", 2000);
+  d.log(3, 6, login("96/03/05 05:00:00") + logout("96/03/06 21:00:00"));
+  EXPECT_EQ(d.run(3, 6), Verdict::warning);
+  EXPECT_NE(d.h.files.errors().find("LOG/NF0305.LOG: note: not trusted: it belongs to another user"),
+            std::string::npos)
+      << d.h.files.errors();
+  EXPECT_NE(d.h.files.errors().find("others could have written was passed over"), std::string::npos);
+}
+
+// Last year's sessions of the date at the top of a log that the terminal
+// program appends to.
+TEST(Nights, LastYearsSessionsAboveThisYearsAreOld) {
+  Days d("96/03/04 22:00:00");
+  d.log(3, 4, login("96/03/04 21:00:00") + logout("96/03/04 22:00:00"));
+  EXPECT_EQ(d.run(3, 4), Verdict::doubtful);
+  d.log(3, 5, login("95/03/04 23:00:00") + logout("95/03/05 08:00:00") + login("95/03/05 08:00:00") +
+                  logout("95/03/05 09:00:00"));
+  d.log(3, 5, login("96/03/04 22:00:00") + logout("96/03/05 21:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok);
+  EXPECT_EQ(d.record(), "96/03/05 21:00:00");
+}
+
+// Last year's log of a date on which this year had no session.
+TEST(Nights, LastYearsLogOfADayWithoutSessionsIsPassedOver) {
+  Days d("96/03/03 22:00:00");
+  d.log(3, 3, login("96/03/03 21:00:00") + logout("96/03/03 22:00:00"));
+  EXPECT_EQ(d.run(3, 3), Verdict::doubtful);
+  d.h.files.add_file("LOG/NF0304.LOG", login("95/03/03 21:00:00") + logout("95/03/04 09:00:00"));
+  d.h.files.set_modified("LOG/NF0304.LOG", {1995, 3, 4});
+  d.log(3, 5, login("96/03/03 22:00:00") + logout("96/03/05 21:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok);
+  EXPECT_NE(d.h.files.errors().find("an older year's log, passed over"), std::string::npos) << d.h.files.errors();
+}
+
+// The place cannot serve: the log was cut shorter, or the place is dated
+// in the future.  The run looks back for the record instead.
+TEST(Nights, PlaceThatCannotServeNeitherWedgesNorCriesWolf) {
+  for (const bool cut : {true, false}) {
+    Days d("96/03/04 22:00:00");
+    d.log(3, 5, login("96/03/04 22:00:00") + kChat + kChat + logout("96/03/05 09:00:00"));
+    EXPECT_EQ(d.run(3, 5), Verdict::ok);
+    if (cut) {
+      d.h.files.add_file("LOG/NF0305.LOG", login("96/03/04 22:00:00") + logout("96/03/05 09:00:00"));
+      d.h.files.set_modified("LOG/NF0305.LOG", {1996, 3, 5});
+    } else {
+      const std::string file = d.h.files.contents("VELDOR.DEF");
+      d.h.files.add_file("VELDOR.DEF", replace_all(file, "*p\r\n1996/03/05", "*p\r\n1996/03/09"));
+    }
+    d.log(3, 5, login("96/03/05 09:00:00") + logout("96/03/05 10:00:00"));
+    EXPECT_EQ(d.run(3, 5), Verdict::ok) << cut;
+    EXPECT_EQ(d.record(), "96/03/05 10:00:00");
+    EXPECT_NE(d.h.files.errors().find(cut ? "no longer holds the same text" : "dated in the future"), std::string::npos)
+        << d.h.files.errors();
+  }
+}
+
+}  // namespace
