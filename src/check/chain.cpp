@@ -30,7 +30,7 @@ void Chain::Track::judge_login(const Stamp& host, const Where& where, bool lenie
   } else if (expected.empty()) {
     keep(Why::no_record, host, expected, where);
   } else if (order > 0) {
-    keep(Why::later, host, expected, where);
+    keep(record_old && !first.set ? Why::too_far : Why::later, host, expected, where);
   } else if (order == 0) {
     keep(Why::same, host, expected, where);
   } else if (lenient) {

@@ -111,7 +111,7 @@ Result read_value(Services& services, const char* path, textio::TextStream* file
 }  // namespace
 
 Result read_to_end_marker(Services& services, const char* path, textio::TextStream* file, SettingsRead& read) {
-  std::memset(&read, 0, sizeof read);
+  read = SettingsRead{};
   read.settings.print = 0xCBF29CE484222325u;
   char record[Stamp::kCapacity + 1];
   char place[kPlaceValueSize];

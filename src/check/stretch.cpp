@@ -17,6 +17,7 @@ namespace {
 struct Start {
   platform::Date date;
   std::int64_t offset;
+  bool joined;  // at the last run's place, or at a log that holds the record
 };
 
 // Feeds a log's lines to the chain, and notes whether any of its times
@@ -123,7 +124,7 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
     walk.services.diagnostics.note("VELDOR.DEF", why);
     return false;
   }
-  start = Start{place.date, place.offset};
+  start = Start{place.date, place.offset, true};
   return true;
 }
 
@@ -132,7 +133,7 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
 // begins with yesterday's log.  Today's log is read into `chain` on the
 // way: where it is the one, `chained` tells that the stretch is read.
 Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& start, bool& chained) {
-  start = Start{days_before(today, 1), 0};
+  start = Start{days_before(today, 1), 0, false};
   chained = false;
   if (walk.settings.record.empty()) return kOk;
   char path[kPathSize];
@@ -151,7 +152,7 @@ Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& s
       if (back == 0) chain = Chain(walk.settings.record);
       continue;
     }
-    start = Start{date, 0};
+    start = Start{date, 0, true};
     chained = back == 0;
     if (chained) note_read(walk, path, facts);
     if (back > 0) walk.services.diagnostics.note(path, "holds the logout that VELDOR.DEF records; the days since were checked");
@@ -199,6 +200,11 @@ void place_after(Walk& walk, const Chain& chain, Place& place) {
   place.set = true;
 }
 
+// The last run's place is a year or more old.
+bool record_is_old(const Settings& settings, const platform::Date& today) {
+  return settings.place.set && days_between(settings.place.date, today) >= kPlaceDays;
+}
+
 }  // namespace
 
 Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, DayCheck& check) {
@@ -209,6 +215,7 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
   if (!place_serves(walk, today, start)) {
     const Result found = re_anchor(walk, today, chain, start, chained);
     if (found < 0) return found;
+    if (!start.joined && record_is_old(settings, today)) chain.record_is_old();
   }
   const long days = chained ? -1 : days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {

@@ -47,6 +47,9 @@ void describe(const Link& link, const Settings& settings, char* out) {
     case Why::no_login:
       std::snprintf(out, kNoteSize, "a logout line with no login line since the logout before; expected %s", expected);
       break;
+    case Why::too_far:
+      std::snprintf(out, kNoteSize, "the host reports %s, but %s was recorded a year or more ago", host, expected);
+      break;
     case Why::logout_earlier:
       std::snprintf(out, kNoteSize, "the logout %s sorts before the %s expected before it", host, expected);
       break;

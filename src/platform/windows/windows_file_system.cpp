@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 
 namespace platform::windows {
 
@@ -123,10 +124,10 @@ int WindowsFileSystem::facts(int handle, const char*, FileFacts& facts) {
   if (_fstat64(handle, &st) != 0) return failed(errno);
   facts = FileFacts{};
   facts.size = st.st_size;
-  struct tm local;
   const __time64_t changed = st.st_mtime;
-  if (_localtime64_s(&local, &changed) != 0) return failed(EINVAL);
-  facts.modified = Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  const struct tm* local = _localtime64(&changed);  // one thread: its static result is ours
+  if (local == nullptr) return failed(EINVAL);
+  facts.modified = Date{local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
   return 0;
 }
 
