@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "textio/console.h"
 #include "textio/diagnostics.h"
+#include "textio/display_text.h"
 #include "textio/text_stream.h"
 
 namespace {
@@ -27,7 +28,10 @@ int main(int argc, char** argv) {
   // cleared, no file touched.
   const cli::Options options = cli::parse_options(argc, argv);
   if (options.action == cli::Action::usage_error) {
-    std::fprintf(stderr, "veldor: %s\n%s", options.problem, cli::kUsage);  // nothing is left to tell if this fails
+    // The argument is shown as the screen shows a time from the log.
+    char problem[textio::display_size(sizeof options.problem)];
+    textio::escape_for_display(options.problem, std::strlen(options.problem), problem, sizeof problem);
+    std::fprintf(stderr, "veldor: %s\n%s", problem, cli::kUsage);  // nothing is left to tell if this fails
     return cli::kExitUsage;
   }
 
