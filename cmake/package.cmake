@@ -21,25 +21,32 @@ endif()
 # The manual page and the changelog go out as Debian has them: gzip -9n,
 # with no name or time in the header, so each build gives the same bytes.
 find_program(VELDOR_GZIP gzip REQUIRED)
-set(compressed)
-foreach(file IN ITEMS man/veldor.1 packaging/changelog)
-  cmake_path(GET file FILENAME name)
-  set(copy ${PROJECT_BINARY_DIR}/compressed/${name})
-  add_custom_command(
-    OUTPUT ${copy}.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${file} ${copy}
-    COMMAND ${VELDOR_GZIP} -9nf ${copy}
-    DEPENDS ${PROJECT_SOURCE_DIR}/${file}
-    COMMENT "Compressing ${file}"
-    VERBATIM)
-  list(APPEND compressed ${copy}.gz)
-endforeach()
-add_custom_target(veldor_compressed_docs ALL DEPENDS ${compressed})
+set(changelog ${PROJECT_BINARY_DIR}/compressed/changelog)
+add_custom_command(
+  OUTPUT ${changelog}.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/changelog ${changelog}
+  COMMAND ${VELDOR_GZIP} -9nf ${changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing packaging/changelog"
+  VERBATIM)
+add_custom_target(veldor_compressed_docs ALL DEPENDS ${changelog}.gz)
 
 include(GNUInstallDirs)
+# The manual page names the documentation folder: in the build tree, the
+# one under the prefix given at configure time (for reading it before it
+# is installed); installed, the one under the prefix it is installed under.
+set(VELDOR_DOCDIR ${CMAKE_INSTALL_FULL_DOCDIR})
+configure_file(man/veldor.1.in ${PROJECT_BINARY_DIR}/man/veldor.1 @ONLY)
 install(TARGETS veldor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_BINARY_DIR}/compressed/veldor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md examples/VELDOR.DEF packaging/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.gz
+install(CODE "
+  set(veldor_manual_source \"${PROJECT_SOURCE_DIR}/man/veldor.1.in\")
+  set(veldor_manual_work \"${PROJECT_BINARY_DIR}/installed-manual\")
+  set(veldor_gzip \"${VELDOR_GZIP}\")
+  set(veldor_docdir \"${CMAKE_INSTALL_DOCDIR}\")
+  set(veldor_mandir \"${CMAKE_INSTALL_MANDIR}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install_manual.cmake\")
+")
+install(FILES README.md examples/VELDOR.DEF packaging/copyright ${changelog}.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_DESCRIPTION "veldor reads the day's terminal log of a dial-up online service and checks

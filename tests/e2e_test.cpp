@@ -97,7 +97,8 @@ Outcome run_program(const fs::path& program, const std::string& command_line, co
 }
 
 Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args) {
-  std::string line = "\"" + kVeldor.string() + "\"";
+  std::string line = "\"";
+  line += kVeldor.string() + "\"";
   for (const std::string& a : args) line += " " + a;
   return run_program(kVeldor, line, dir);
 }

@@ -53,8 +53,11 @@ case "$part" in
       header=$(head -c 10 "$work/prefix/$file" | od -An -tx1 | tr -d ' \n')
       [ "$header" = 1f8b0800000000000203 ] || fail "$file: gzip header $header, not that of gzip -9n"
     done
-    cmp -s <(gzip -dc "$work/prefix/share/man/man1/veldor.1.gz") "$source/man/veldor.1" ||
-      fail "the installed manual page is not man/veldor.1"
+    # The manual page names the documentation folder of the prefix it was
+    # installed under.
+    cmp -s <(gzip -dc "$work/prefix/share/man/man1/veldor.1.gz") \
+      <(sed "s|@VELDOR_DOCDIR@|$work/prefix/share/doc/veldor|g" "$source/man/veldor.1.in") ||
+      fail "the installed manual page is not man/veldor.1.in for its prefix"
     top=$(gzip -dc "$work/prefix/share/doc/veldor/changelog.gz" | head -n 1)
     [[ $top == "veldor (${version#veldor }) "* ]] || fail "the changelog's latest entry is not $version: $top"
     head -n 1 "$work/prefix/share/doc/veldor/copyright" |
@@ -64,11 +67,11 @@ case "$part" in
   manual)
     needs groff groff-base
     needs man man-db
-    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$source/man/veldor.1" 2>&1)
+    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$build/man/veldor.1" 2>&1)
     [ -z "$warnings" ] || fail "manual page warnings: $warnings"
-    rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$source/man/veldor.1" 2>&1 >/dev/null)
+    rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$build/man/veldor.1" 2>&1 >/dev/null)
     [ -z "$rendered" ] || fail "man --warnings: $rendered"
-    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$source/man/veldor.1" 2>&1 | grep -q 'EXIT STATUS' || fail "man -l did not render"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$build/man/veldor.1" 2>&1 | grep -q 'EXIT STATUS' || fail "man -l did not render"
     ;;
   deb)
     needs dpkg-deb dpkg
@@ -76,6 +79,9 @@ case "$part" in
     deb=$(make_deb)
     in_deb=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | sort)
     [ "$in_deb" = "$expected" ] || fail "files in the .deb: $in_deb"
+    manual=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/veldor.1.gz | gzip -dc)
+    grep -q '^\.I /usr/share/doc/veldor/README\.md$' <<<"$manual" || fail "the .deb's manual page does not name /usr/share/doc/veldor"
+    grep -q '@' <<<"$manual" && fail "the .deb's manual page holds a placeholder: $(grep '@' <<<"$manual")"
     # The computed dependencies name the C library (after the sanitizers'
     # libraries, in a sanitized build).
     for field in "Package: veldor" "Section: utils" "Maintainer: " "Depends: .*libc6"; do

@@ -75,16 +75,19 @@ class ScopedLocale {
   bool ok_ = false;
 };
 
+// Also in the C locale, whose terminal is shown UTF-8 as well.
 TEST(SjisToUtf8, DoubleByteCharactersKeepTwoColumns) {
-  ScopedLocale locale("C.UTF-8");
-  ASSERT_TRUE(locale.ok());
-  platform::posix::SjisToUtf8 converter(/*keep_widths=*/true);
-  // ☆ and ◆ are one column wide on a UTF-8 terminal: a blank follows each;
-  // wide ones (ホ) and half-width katakana (ｶ, one byte) stay as they are.
-  const std::string in = sjis(u8"☆◆ホｶ");
-  std::string out(platform::posix::SjisToUtf8::output_bound(in.size()), '\0');
-  out.resize(converter.feed(in.data(), in.size(), out.data()));
-  EXPECT_EQ(out, utf8(u8"☆ ◆ ホｶ"));
+  for (const char* name : {"C.UTF-8", "C"}) {
+    ScopedLocale locale(name);
+    ASSERT_TRUE(locale.ok());
+    platform::posix::SjisToUtf8 converter(/*keep_widths=*/true);
+    // ☆ and ◆ are one column wide on a UTF-8 terminal: a blank follows each;
+    // wide ones (ホ) and half-width katakana (ｶ, one byte) stay as they are.
+    const std::string in = sjis(u8"☆◆ホｶ");
+    std::string out(platform::posix::SjisToUtf8::output_bound(in.size()), '\0');
+    out.resize(converter.feed(in.data(), in.size(), out.data()));
+    EXPECT_EQ(out, utf8(u8"☆ ◆ ホｶ")) << name;
+  }
 }
 
 }  // namespace

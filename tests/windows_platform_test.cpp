@@ -135,7 +135,7 @@ std::string parse(const std::vector<std::string>& writes) {
       } else if (piece == platform::windows::EscapeParser::Piece::sequence) {
         const platform::windows::EscapeSequence& s = parser.sequence();
         trace += std::string(s.control ? "" : "ESC") + s.final + (s.foreign ? "!" : "") + ":";
-        for (int i = 0; i < s.count; ++i) trace += (i > 0 ? "," : "") + std::to_string(s.parameters[i]);
+        for (int i = 0; i < s.count; ++i) trace.append(i > 0 ? "," : "").append(std::to_string(s.parameters[i]));
         trace += " ";
       }
       done += taken;

@@ -1,6 +1,7 @@
 #include "check/report.h"
 
 #include "check/texts.h"
+#include "textio/display_text.h"
 
 namespace check {
 
@@ -18,17 +19,7 @@ Result goto_cell(Services& services, std::uint8_t row, std::uint8_t column) {
 }
 
 void make_display_copy(const Stamp& stamp, char* out) {
-  std::size_t used = 0;
-  for (std::size_t i = 0; i < stamp.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(stamp.text()[i]);
-    if (byte < 0x20 || byte == 0x7F) {
-      out[used++] = '^';
-      out[used++] = byte == 0x7F ? '?' : static_cast<char>(byte + 0x40);
-    } else {
-      out[used++] = static_cast<char>(byte);
-    }
-  }
-  out[used] = '\0';
+  textio::escape_for_display(stamp.text(), stamp.size(), out, kDisplaySize);
 }
 
 void show_stamps(Services& services, const Link& link) {

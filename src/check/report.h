@@ -8,6 +8,7 @@
 #include "check/failure.h"
 #include "check/stamp.h"
 #include "check/stretch.h"
+#include "textio/display_text.h"
 
 namespace check {
 
@@ -15,11 +16,11 @@ namespace check {
 // when the row is outside 1 to 25 or the column outside 1 to 80.
 Result goto_cell(Services& services, std::uint8_t row, std::uint8_t column);
 
-// Makes the display copy of a stamp: cut at its LF, each byte below 0x20
-// shown as '^' and that byte plus 0x40, and 0x7F as "^?", so that text the
-// host sent cannot move the cursor or recolour the screen.  `out` holds
-// kDisplaySize bytes.
-inline constexpr std::size_t kDisplaySize = 4 * Stamp::kCapacity + 1;
+// Makes the display copy of a stamp: each byte below 0x20 shown as '^'
+// and that byte plus 0x40, 0x7F as "^?", and a byte that begins no
+// Shift-JIS character as "\xHH", so that text the host sent cannot move
+// the cursor or recolour the screen.  `out` holds kDisplaySize bytes.
+inline constexpr std::size_t kDisplaySize = textio::display_size(Stamp::kCapacity);
 void make_display_copy(const Stamp& stamp, char* out);
 
 // Prints the title, the host stamp at row 6 and, at row 9, the stamp it

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "textio/display_text.h"
+
 namespace textio {
 
 namespace {
@@ -18,12 +20,18 @@ void append(char* line, std::size_t& used, const char* text) {
   used += n;
 }
 
+// Appends a path or a value as the screen shows it (escape_for_display),
+// as far as it fits whole before the final LF.
+void append_shown(char* line, std::size_t& used, const char* text) {
+  used += escape_for_display(text, std::strlen(text), line + used, kLineSize - used);
+}
+
 }  // namespace
 
-void Diagnostics::report(const char* subject, const char* reason) { write_line(subject, reason, ""); }
+void Diagnostics::report(const char* subject, const char* reason) { write_line(subject, reason, nullptr, ""); }
 
 void Diagnostics::report(const char* subject, const char* reason, const char* more) {
-  write_line(subject, reason, more);
+  write_line(subject, reason, nullptr, more);
 }
 
 void Diagnostics::note(const char* subject, const char* text) {
@@ -32,26 +40,30 @@ void Diagnostics::note(const char* subject, const char* text) {
   append(reason, used, "note: ");
   append(reason, used, text);
   reason[used] = '\0';
-  write_line(subject, reason, "");
+  write_line(subject, reason, nullptr, "");
 }
 
 void Diagnostics::report_failure(const char* subject, const char* more) {
-  write_line(subject, files_.failure_text(), more);
+  write_line(subject, nullptr, files_.failure_text(), more);
 }
 
-void Diagnostics::write_line(const char* subject, const char* reason, const char* more) {
+void Diagnostics::write_line(const char* subject, const char* reason, const char* library_reason, const char* more) {
   // The whole line is made before anything is written, in one write.
   char line[kLineSize];
   std::size_t used = 0;
   append(line, used, "veldor: ");
   if (*subject != '\0') {
-    append(line, used, subject);
+    append_shown(line, used, subject);
     append(line, used, ": ");
   }
-  append(line, used, reason);
+  if (reason != nullptr) {
+    append_shown(line, used, reason);
+  } else {
+    append(line, used, library_reason);
+  }
   if (*more != '\0') {
     append(line, used, "; ");
-    append(line, used, more);
+    append_shown(line, used, more);
   }
   line[used++] = '\n';
   if (!holding_) {

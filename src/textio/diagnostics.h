@@ -1,8 +1,12 @@
 // Lines for the person at the terminal on standard error, in the form
 // "veldor: SUBJECT: REASON": which file a failure met, and why.  The
 // screen's own messages stay on standard output as they are; these add
-// what they do not say.  Bytes go out as they are (a path as the settings
-// file or the command line gave it).
+// what they do not say.  A path, a value and our own words are shown as
+// the screen shows a time from the log (escape_for_display): Shift-JIS
+// characters as they are, control bytes as ^X and bytes that begin no
+// character as \xHH, so that a *d holding ESC cannot reach the terminal
+// as it stands.  The C library's reason goes out as it came: a sentence
+// in the locale's own character set.
 #ifndef VELDOR_TEXTIO_DIAGNOSTICS_H_
 #define VELDOR_TEXTIO_DIAGNOSTICS_H_
 
@@ -44,7 +48,8 @@ class Diagnostics {
  private:
   static constexpr std::size_t kHeldSize = 16384;
 
-  void write_line(const char* subject, const char* reason, const char* more);
+  // One of `reason` (ours) and `library_reason` (the C library's) is given.
+  void write_line(const char* subject, const char* reason, const char* library_reason, const char* more);
   void write_held();
 
   platform::FileSystem& files_;

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,7 +35,8 @@ void place(int fd, int target) {
   place(input_fd, 0);
   switch (launch.output) {
     case Output::pipe:
-    case Output::broken_pipe: place(out_fd, 1); break;
+    case Output::broken_pipe:
+    case Output::terminal: place(out_fd, 1); break;
     case Output::full_device: place(open("/dev/full", O_WRONLY), 1); break;
     case Output::closed: close(1); break;
   }
@@ -59,6 +61,20 @@ void place(int fd, int target) {
 void close_fd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
+}
+
+// A pseudo-terminal in raw mode: ends[0] the test's side, ends[1] the
+// program's.  Both are closed on exec, as the pipes' ends are; false when
+// the system has none to give.
+bool open_terminal(int ends[2]) {
+  ends[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (ends[0] < 0 || grantpt(ends[0]) != 0 || unlockpt(ends[0]) != 0) return false;
+  const char* name = ptsname(ends[0]);
+  ends[1] = name ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+  termios mode;
+  if (ends[1] < 0 || tcgetattr(ends[1], &mode) != 0) return false;
+  cfmakeraw(&mode);
+  return tcsetattr(ends[1], TCSANOW, &mode) == 0;
 }
 
 }  // namespace
@@ -92,7 +108,8 @@ Process::Process(const Launch& launch) : start_(Clock::now()) {
   } else {
     child_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
   }
-  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) return;
+  const bool out_made = launch.output == Output::terminal ? open_terminal(out_pipe) : pipe2(out_pipe, O_CLOEXEC) == 0;
+  if (!out_made || pipe2(err_pipe, O_CLOEXEC) != 0) return;
   // Nobody reads a broken pipe: its reading end is gone before the child starts.
   if (launch.output == Output::broken_pipe) close_fd(out_pipe[0]);
 

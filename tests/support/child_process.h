@@ -28,6 +28,7 @@ enum class Output {
   full_device,  // /dev/full: every write fails with ENOSPC
   closed,       // no descriptor 1 at all
   broken_pipe,  // a pipe that nobody reads any more: EPIPE, or SIGPIPE
+  terminal,     // a pseudo-terminal in raw mode (no LF made CR LF), read by the test
 };
 
 struct Launch {

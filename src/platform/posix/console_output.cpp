@@ -1,23 +1,14 @@
 #include "platform/posix/console_output.h"
 
+#include "platform/posix/output_form.h"
 #include "platform/write_all.h"
-
-#include <langinfo.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <clocale>
-#include <cstring>
-
 
 namespace platform::posix {
 
-ConsoleOutput::ConsoleOutput(int fd) : fd_(fd), converting_(false), converter_(/*keep_widths=*/true) {
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    const char* codeset = nl_langinfo(CODESET);
-    converting_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  }
-}
+ConsoleOutput::ConsoleOutput(int fd)
+    : fd_(fd),
+      converting_(choose_output_form(this_process_locale(fd)) == OutputForm::utf8),
+      converter_(/*keep_widths=*/true) {}
 
 long ConsoleOutput::write(const char* bytes, std::size_t size) {
   if (!converting_) return write_all(fd_, bytes, size);

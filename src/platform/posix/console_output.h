@@ -1,8 +1,9 @@
 // Standard output on a POSIX system.  The program writes Shift-JIS; where
-// the locale's character set is UTF-8 the bytes are converted here, at the
-// last step before the terminal.  Elsewhere (the C locale, a Shift-JIS
-// locale) they pass unchanged.  Each double-byte character keeps the two
-// columns it has on the DOS console (see SjisToUtf8).
+// the locale's character set is UTF-8, and in the C locale on a terminal,
+// the bytes are converted here, at the last step before the terminal.
+// Elsewhere (a Shift-JIS locale, the C locale into a pipe or a file) they
+// pass unchanged: see output_form.h.  Each double-byte character keeps the
+// two columns it has on the DOS console (see SjisToUtf8).
 #ifndef VELDOR_PLATFORM_POSIX_CONSOLE_OUTPUT_H_
 #define VELDOR_PLATFORM_POSIX_CONSOLE_OUTPUT_H_
 
@@ -15,7 +16,7 @@ namespace platform::posix {
 class ConsoleOutput {
  public:
   // Takes the character set from the environment's locale (LC_ALL,
-  // LC_CTYPE, LANG).
+  // LC_CTYPE, LANG) and from whether `fd` is a terminal.
   explicit ConsoleOutput(int fd);
 
   // Writes `size` bytes of Shift-JIS text.  Returns `size`, or fewer when

@@ -1,6 +1,7 @@
 #include "platform/posix/sjis_to_utf8.h"
 
 #include <iconv.h>
+#include <locale.h>
 
 #include <cstring>
 #include <cwchar>
@@ -28,15 +29,18 @@ std::size_t put_replacement(char* out) {
 
 }  // namespace
 
-SjisToUtf8::SjisToUtf8(bool keep_widths) : converter_(nullptr), pending_(-1), keep_widths_(keep_widths) {
+SjisToUtf8::SjisToUtf8(bool keep_widths)
+    : converter_(nullptr), widths_(nullptr), pending_(-1), keep_widths_(keep_widths) {
   // glibc's "SHIFT_JIS" lacks the NEC and IBM extensions that Japanese PC
   // text uses; CP932 has them.
   iconv_t cd = iconv_open("UTF-8", "CP932");
   if (cd != reinterpret_cast<iconv_t>(-1)) converter_ = cd;
+  if (keep_widths) widths_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
 }
 
 SjisToUtf8::~SjisToUtf8() {
   if (converter_) iconv_close(static_cast<iconv_t>(converter_));
+  if (widths_) freelocale(static_cast<locale_t>(widths_));
 }
 
 // One character of one or two bytes, already known to have the right shape.
@@ -60,10 +64,13 @@ std::size_t SjisToUtf8::convert_unit(const unsigned char* unit, std::size_t size
 std::size_t SjisToUtf8::convert_pair(const unsigned char* pair, char* out) {
   std::size_t written = convert_unit(pair, 2, out);
   if (!keep_widths_) return written;
+  const locale_t own = widths_ ? uselocale(static_cast<locale_t>(widths_)) : nullptr;
   std::mbstate_t state{};
   wchar_t wide;
   const std::size_t used = std::mbrtowc(&wide, out, written, &state);
-  if (used == written && wcwidth(wide) == 1) out[written++] = ' ';
+  const bool narrow = used == written && wcwidth(wide) == 1;
+  if (own) uselocale(own);
+  if (narrow) out[written++] = ' ';
   return written;
 }
 

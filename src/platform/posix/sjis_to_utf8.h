@@ -13,10 +13,13 @@ class SjisToUtf8 {
   // Bytes of output that `feed` may produce for `size` bytes of input.
   static constexpr std::size_t output_bound(std::size_t size) { return 3 * (size + 1); }
 
-  // With `keep_widths`, a double-byte character that the locale's wcwidth
-  // gives a single column (☆, ◆, ①: East Asian "ambiguous" characters) is
-  // followed by a blank, so that it takes two columns as on the DOS console
-  // and the report's columns line up.
+  // With `keep_widths`, a double-byte character that a UTF-8 terminal
+  // shows in a single column (☆, ◆, ①: East Asian "ambiguous" characters)
+  // is followed by a blank, so that it takes two columns as on the DOS
+  // console and the report's columns line up.  The widths are those that
+  // wcwidth gives in the C library's C.UTF-8 locale, whatever the
+  // process's own locale (the C locale on a terminal is shown as UTF-8 too);
+  // where the C library lacks C.UTF-8, those of the process's locale.
   explicit SjisToUtf8(bool keep_widths = false);
   ~SjisToUtf8();
   SjisToUtf8(const SjisToUtf8&) = delete;
@@ -40,6 +43,7 @@ class SjisToUtf8 {
   std::size_t convert_pair(const unsigned char* pair, char* out);
 
   void* converter_;  // iconv_t, or null when the C library lacks CP932
+  void* widths_;     // locale_t of C.UTF-8, or null
   int pending_;      // a held-back lead byte, or -1
   bool keep_widths_;
 };

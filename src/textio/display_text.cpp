@@ -1,0 +1,48 @@
+#include "textio/display_text.h"
+
+namespace textio {
+
+namespace {
+
+bool is_lead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+bool is_trail(unsigned char byte) { return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC); }
+
+bool is_single(unsigned char byte) { return (byte >= 0x20 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xDF); }
+
+}  // namespace
+
+std::size_t escape_for_display(const char* bytes, std::size_t size, char* out, std::size_t room) {
+  if (room == 0) return 0;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < size;) {
+    const unsigned char byte = in[i];
+    char unit[4];
+    std::size_t length = 0;
+    std::size_t taken = 1;
+    if (is_single(byte)) {
+      unit[length++] = static_cast<char>(byte);
+    } else if (is_lead(byte) && i + 1 < size && is_trail(in[i + 1])) {
+      unit[length++] = static_cast<char>(byte);
+      unit[length++] = static_cast<char>(in[i + 1]);
+      taken = 2;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      unit[length++] = '^';
+      unit[length++] = byte == 0x7F ? '?' : static_cast<char>(byte + 0x40);
+    } else {
+      unit[length++] = '\\';
+      unit[length++] = 'x';
+      unit[length++] = kHex[byte >> 4];
+      unit[length++] = kHex[byte & 0x0F];
+    }
+    if (used + length > room - 1) break;
+    for (std::size_t k = 0; k < length; ++k) out[used++] = unit[k];
+    i += taken;
+  }
+  out[used] = '\0';
+  return used;
+}
+
+}  // namespace textio
