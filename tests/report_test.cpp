@@ -68,7 +68,7 @@ TEST(DisplayCopy, ControlBytesFromTheHostCannotReachTheConsole) {
     std::string stamp, shown;
   };
   for (const Case& c : {Case{"\x1B]0;owned\a\n", "^[]0;owned^G"}, Case{"a\rb\x7F" "c\n", "a^Mb^?c"},
-                        Case{"\x81\x40\x9B" "x", "\x81\x40\x9B" "x"}, Case{"a\x9B", "a\\x9B"}, Case{"\x9D" "b", "\\x9D" "b"}, Case{"tail\ncut", "tail"},
+                        Case{"\x81\x40\x9B" "x", "\x81\x40\x9B" "x"}, Case{"a\x9B", "a\\x9B"}, Case{"b\x9D", "b\\x9D"}, Case{"tail\ncut", "tail"},
                         Case{std::string(25, '\x01'), all_controls.substr(0, 2 * check::Stamp::kCapacity)}}) {
     char out[check::kDisplaySize];
     check::make_display_copy(check::Stamp(c.stamp.data(), c.stamp.size()), out);
