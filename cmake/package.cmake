@@ -49,12 +49,12 @@ install(CODE "
 install(FILES README.md examples/VELDOR.DEF packaging/copyright ${changelog}.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-set(CPACK_PACKAGE_DESCRIPTION "veldor reads the day's terminal log of a dial-up online service and checks
-each login's previous-logout time, as the host reported it, against the logout
-expected before it: for the day's first login, the logout time veldor recorded
-at the end of its last run; for each later one, the logout line before it. It
-warns when someone else may have used the password, and records the day's last
-logout in its settings file VELDOR.DEF.")
+set(CPACK_PACKAGE_DESCRIPTION "veldor reads the terminal logs of a dial-up online service written since its
+last run and checks each login's previous-logout time, as the host reported it,
+against the logout expected before it: for the first login, the logout time
+veldor recorded at the end of its last run; for each later one, the logout line
+before it. It warns when someone else may have used the password, and records
+the last logout, and where it stopped reading, in its settings file VELDOR.DEF.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
