@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
   check::Services services{io, console, host.clock(), host.pause(), diagnostics};
   check::RunOptions run;
   run.directory = options.directory;
+  run.dry_run = options.dry_run;
+  run.verdict_status = options.verdict_status;
   int status = check::run_check(run, services);
 
   // Standard output is written out last; if it failed, the report never

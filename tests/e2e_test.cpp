@@ -209,6 +209,10 @@ TEST_P(WholeRoad, ScreenSettingsAndStatus) {
     EXPECT_EQ(outcome.out, c.screen);
     EXPECT_EQ(outcome.status, c.status);
     std::string errors = c.errors;
+    // ABSLOG stands for today's log as an absolute path.
+    for (std::size_t at = 0; (at = errors.find("ABSLOG", at)) != std::string::npos; at += 6) {
+      errors.replace(at, 6, (dir.path / log).string());
+    }
     for (std::size_t at = 0; (at = errors.find("LOG:", at)) != std::string::npos; at += log.size()) {
       errors.replace(at, 3, log);
     }
@@ -326,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kBannerSjis + screen::kSettingsValueTooLong + kPause, std::nullopt, 1,
                  "veldor: VELDOR.DEF: the *h value is longer than 8 bytes\n"},
         RoadCase{"LogMissing", settings("\r\n"), std::nullopt, kBannerSjis + screen::kLogOpenFailed + kPause,
-                 std::nullopt, 2, "veldor: LOG: No such file or directory\n"}),
+                 std::nullopt, 2, "veldor: ABSLOG: No such file or directory\n"}),
     [](const testing::TestParamInfo<RoadCase>& info) { return info.param.name; });
 
 #if defined(_WIN32)
@@ -394,7 +398,7 @@ TEST(Failures, NameTheFileAndTheReason) {
   outcome = run_veldor(dir.path, {}, RunAs{{"LC_ALL=C"}, true});
   EXPECT_EQ(outcome.out, report_screen(kStampA, kStampA, Verdict::ok) + screen::kSettingsOpenFailed + kPause);
   EXPECT_EQ(outcome.err, "veldor: VELDOR.DEF: Permission denied\n");
-  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.status, 3) << "the report was shown, the record did not move";
   EXPECT_EQ(read_file(dir.path / "VELDOR.DEF"), settings(kStampA + "\r\n"));
 }
 #endif
@@ -472,15 +476,15 @@ TEST_P(Options, PrintOnlyAndTouchNothing) {
   EXPECT_EQ(outcome.out.find('\x1B'), std::string::npos) << "no screen clearing";
   EXPECT_EQ(outcome.out.find('\r'), std::string::npos) << "plain text lines";
   if (c.err_start != nullptr) {
-    EXPECT_NE(outcome.err.find("Usage: veldor [--] [DIRECTORY]"), std::string::npos) << "the usage follows";
+    EXPECT_NE(outcome.err.find("Usage: veldor [-n] [-s] [--] [DIRECTORY]"), std::string::npos) << "the usage follows";
   }
   EXPECT_EQ(folder_contents(dir.path), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Options,
-    testing::Values(CommandLineCase{"Help", {"--help"}, 0, "Usage: veldor [--] [DIRECTORY]\n", nullptr},
-                    CommandLineCase{"ShortHelp", {"-h"}, 0, "Usage: veldor [--] [DIRECTORY]\n", nullptr},
+    testing::Values(CommandLineCase{"Help", {"--help"}, 0, "Usage: veldor [-n] [-s] [--] [DIRECTORY]\n", nullptr},
+                    CommandLineCase{"ShortHelp", {"-h"}, 0, "Usage: veldor [-n] [-s] [--] [DIRECTORY]\n", nullptr},
                     CommandLineCase{"Version", {"--version"}, 0, "veldor " VELDOR_VERSION "\n", nullptr},
                     CommandLineCase{"UnknownLongOption", {"--bogus"}, 2, nullptr, "veldor: --bogus: unknown option"},
                     CommandLineCase{"UnknownShortOption", {"-x", "conf/"}, 2, nullptr, "veldor: -x: unknown option"},

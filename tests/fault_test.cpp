@@ -62,7 +62,7 @@ TEST_P(FaultTest, EndsWithTheStagesMessageAndStatusAndKeepsTheSettings) {
       break;
     case Where::update_read:
       h.files.fail_read_at("VELDOR.DEF", c.offset, /*after_opens=*/1);
-      message = kSettingsRead, status = 1;
+      message = kSettingsRead, status = 3;  // the report was shown, the record did not move
       break;
     case Where::update_write:
       h.files.fail_write_at("VELDOR.DEF", kSettingsHead.size() + c.offset);

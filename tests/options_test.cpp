@@ -75,8 +75,28 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"TwoDirectoriesWithHelp", {"-h", "a/", "b/"}, Action::usage_error, nullptr, "b/: extra argument"},
         // Options go before the directory.
         OptionsCase{"HelpAfterTheDirectory", {"a/", "--help"}, Action::usage_error, nullptr, "--help: extra argument"},
-        OptionsCase{"LoneDashAfterTheDirectory", {"a/", "-"}, Action::usage_error, nullptr, "-: extra argument"}),
+        OptionsCase{"LoneDashAfterTheDirectory", {"a/", "-"}, Action::usage_error, nullptr, "-: extra argument"},
+        OptionsCase{"DryRunAndVerdictStatus", {"-ns", "conf/"}, Action::run, "conf/", nullptr},
+        OptionsCase{"LongDryRun", {"--dry-run", "--verdict-status"}, Action::run, nullptr, nullptr},
+        OptionsCase{"DryRunAfterTheDirectory", {"a/", "-n"}, Action::usage_error, nullptr, "-n: extra argument"}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
+
+TEST(ParseOptions, ModesAreTakenFromTheirOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    bool dry_run, verdict_status;
+  };
+  for (const Case& c : {Case{{}, false, false}, Case{{"-n"}, true, false}, Case{{"--verdict-status"}, false, true},
+                        Case{{"-s", "--dry-run", "d/"}, true, true}}) {
+    std::vector<std::string> args = c.args;
+    std::vector<char*> argv{const_cast<char*>("veldor")};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const cli::Options options = cli::parse_options(static_cast<int>(argv.size() - 1), argv.data());
+    EXPECT_EQ(options.dry_run, c.dry_run) << testing::PrintToString(c.args);
+    EXPECT_EQ(options.verdict_status, c.verdict_status) << testing::PrintToString(c.args);
+  }
+}
 
 TEST(ParseOptions, LongArgumentIsCutInTheProblem) {
   std::string bogus = "--" + std::string(200, 'x');

@@ -84,8 +84,8 @@ TEST(ShownBytes, StandardErrorShowsWhatCouldActOnTheTerminal) {
   };
   for (const Case& c : {
            Case{"a *d that clears the screen", "LOG\x1B[2J/", {},
-                "veldor: LOG^[[2J/" + log + ": No such file or directory\n"},
-           Case{"a *d with a CSI byte", "LOG\x9B/", {}, "veldor: LOG\\x9B/" + log + ": No such file or directory\n"},
+                "veldor: DIR/LOG^[[2J/" + log + ": No such file or directory\n"},
+           Case{"a *d with a CSI byte", "LOG\x9B/", {}, "veldor: DIR/LOG\\x9B/" + log + ": No such file or directory\n"},
            Case{"a settings folder that sets a colour", "", {"\x1B[31m/"},
                 "veldor: ^[[31m/VELDOR.DEF: No such file or directory\n"},
            Case{"an option that sets the title", "", {"-\x1B]0;x\a"}, "veldor: -^[]0;x^G: unknown option\n"},
@@ -95,7 +95,10 @@ TEST(ShownBytes, StandardErrorShowsWhatCouldActOnTheTerminal) {
       write_file(dir.path / "VELDOR.DEF", "*d\r\n" + c.directory + "\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n\r\n*z\r\n");
     }
     const child::Outcome outcome = run_veldor(dir.path, {"LC_ALL=C"}, child::Output::pipe, c.args);
-    EXPECT_EQ(outcome.err.substr(0, c.errors.size()), c.errors) << c.name;
+    // A log that is not found is named by its absolute path.
+    std::string errors = c.errors;
+    if (errors.find("DIR/") != std::string::npos) errors.replace(errors.find("DIR/"), 3, dir.path.string());
+    EXPECT_EQ(outcome.err.substr(0, errors.size()), errors) << c.name;
     EXPECT_EQ(outcome.err.find('\x1B'), std::string::npos) << c.name;
   }
 }

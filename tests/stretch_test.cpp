@@ -142,7 +142,38 @@ TEST(Stretch, MissingLogFailsToOpenAndNamesIt) {
   EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), -2);
   stage.diagnostics.release();
   EXPECT_EQ(stage.files.output(), screen::kLogOpenFailed);
-  EXPECT_EQ(stage.files.errors(), "veldor: LOG/NF0305.LOG: No such file or directory\n");
+  EXPECT_EQ(stage.files.errors(), "veldor: /work/LOG/NF0305.LOG: No such file or directory\n") << "an absolute path";
+}
+
+// A relative *d counts from the current folder; where the folder of
+// VELDOR.DEF holds the log, the failure says so.
+TEST(Stretch, MissingLogBesideTheSettingsGivesAHint) {
+  Stage stage;
+  stage.files.add_file("conf/VELDOR.DEF", kSettingsHead + kA + "\r\n*z\r\n");
+  stage.files.add_file("conf/LOG/NF0305.LOG", login(kA));
+  check::Settings settings;
+  ASSERT_EQ(check::read_settings(stage.services, "conf/VELDOR.DEF", settings), 0);
+  settings.directory = "conf/";
+  check::DayCheck day;
+  EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), -2);
+  stage.diagnostics.release();
+  EXPECT_EQ(stage.files.errors(),
+            "veldor: /work/LOG/NF0305.LOG: No such file or directory\n"
+            "veldor: note: did you mean conf/LOG/NF0305.LOG? A relative *d counts from the current folder\n");
+}
+
+// "~/" at the start of *d stands for the home folder.
+TEST(Stretch, TildeInTheDirectoryIsTheHomeFolder) {
+  Stage stage;
+  stage.files.set_home("/home/me");
+  stage.files.add_file("VELDOR.DEF", "*d\r\n~/logs/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + kA + "\r\n*z\r\n");
+  stage.files.add_file("/home/me/logs/NF0305.LOG", login(kA) + logout(kB));
+  check::Settings settings;
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+  check::DayCheck day;
+  ASSERT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), 0);
+  EXPECT_EQ(day.verdict, Verdict::ok);
+  EXPECT_STREQ(day.closing.place.log_path, "/home/me/logs/NF0305.LOG");
 }
 
 TEST(Stretch, ReadFailureGivesTheReadMessage) {

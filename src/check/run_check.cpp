@@ -27,23 +27,61 @@ Result make_settings_path(Services& services, const char* directory, char* path)
   return kOk;
 }
 
-// The whole run after the banner; returns the first failure's result.
-Result check_and_record(Services& services, const RunOptions& options, bool& report_lost) {
+// The screen is complete: a dry run writes out what it holds, a real run
+// also waits for a key.
+void end_screen(Services& services, const RunOptions& options) {
+  if (!options.dry_run) {
+    pause_screen(services);
+    return;
+  }
+  services.console.flush();
+  services.diagnostics.release();
+}
+
+// What the run came to.
+struct Outcome {
+  Result result = kOk;  // the first failure's
+  bool shown = false;   // the report was printed ...
+  bool lost = false;    // ... and did not reach the screen
+  Verdict verdict = Verdict::doubtful;
+};
+
+// The whole run after the banner.
+Outcome check_and_record(Services& services, const RunOptions& options) {
+  Outcome outcome;
   char path[kPathSize];
-  Result result = make_settings_path(services, options.directory, path);
-  if (result < 0) return result;
+  outcome.result = make_settings_path(services, options.directory, path);
+  if (outcome.result < 0) return outcome;
   Settings settings;
-  result = read_settings(services, path, settings);
-  if (result < 0) return result;
+  outcome.result = read_settings(services, path, settings);
+  if (outcome.result < 0) return outcome;
+  settings.directory = options.directory;
   DayCheck check;
-  result = check_stretch(services, settings, services.clock.today(), check);
-  if (result < 0) return result;
+  outcome.result = check_stretch(services, settings, services.clock.today(), check);
+  if (outcome.result < 0) return outcome;
   show_report(services, check);
-  pause_screen(services);
+  outcome.shown = true;
+  outcome.verdict = check.verdict;
+  end_screen(services, options);
   // A report that never reached the screen has warned nobody.
-  report_lost = textio::stream_error(&services.io.standard_output());
-  if (report_lost) return kWriteFailed;
-  return update_settings(services, path, settings, check.closing);
+  outcome.lost = textio::stream_error(&services.io.standard_output());
+  if (outcome.lost) {
+    outcome.result = kWriteFailed;
+    return outcome;
+  }
+  if (options.dry_run) return outcome;
+  // The report was shown: whatever fails now, the record did not move.
+  if (update_settings(services, path, settings, check.closing) < 0) outcome.result = kWriteFailed;
+  return outcome;
+}
+
+int verdict_status(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::ok: return kExitOk;
+    case Verdict::warning: return kExitWarning;
+    case Verdict::doubtful: return kExitDoubtful;
+  }
+  return kExitDoubtful;
 }
 
 }  // namespace
@@ -79,10 +117,13 @@ std::int16_t run_check(const RunOptions& options, Services& services) {
   services.diagnostics.hold();
   clear_screen(services);
   show_banner(services);
-  bool report_lost = false;
-  const Result result = check_and_record(services, options, report_lost);
-  if (result < 0 && !report_lost) pause_screen(services);
-  return static_cast<std::int16_t>(exit_status_for(result));
+  const Outcome outcome = check_and_record(services, options);
+  // A failure's message waits for a key, unless nothing reaches the screen.
+  if (outcome.result < 0 && !outcome.lost) end_screen(services, options);
+  const int status = exit_status_for(outcome.result);
+  if (!options.verdict_status || !outcome.shown || outcome.lost) return static_cast<std::int16_t>(status);
+  if (outcome.verdict == Verdict::warning) return kExitWarning;
+  return static_cast<std::int16_t>(outcome.result < 0 ? status : verdict_status(outcome.verdict));
 }
 
 }  // namespace check

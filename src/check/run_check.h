@@ -17,20 +17,30 @@ namespace check {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitReadFailed = 1;   // a failed read, or a value too long to hold
 inline constexpr int kExitOpenFailed = 2;   // a file that cannot be opened
-inline constexpr int kExitWriteFailed = 3;  // a failed write, the screen's among them
+inline constexpr int kExitWriteFailed = 3;  // the report was shown, the record did not move
+// With RunOptions::verdict_status: the verdict.
+inline constexpr int kExitWarning = 4;
+inline constexpr int kExitDoubtful = 5;
 
 // What the command line asks of a run.
 struct RunOptions {
   // The directory of the settings file with its trailing separator, glued
   // as it stands to "VELDOR.DEF"; nullptr for the current directory.
   const char* directory = nullptr;
+  // The run up to the report and its notes, with no pause and no update.
+  bool dry_run = false;
+  // The exit status after the report tells the verdict: kExitOk for OK,
+  // kExitWarning, kExitDoubtful.  A warning gives kExitWarning also when
+  // the update fails after it.
+  bool verdict_status = false;
 };
 
 // Runs one check.  Diagnostic lines are held from the start, and come out
 // at the pause, below what the screen shows.  Returns the exit status:
-// kExitOk after a complete run, else the status for the failing stage's
-// result.  When the report could not be written to the screen, VELDOR.DEF
-// is not updated (a warning nobody saw must come again) and the status is
+// kExitOk after a complete run, the status for the failing stage's result
+// before the report, kExitWriteFailed for every failure of the update.
+// When the report could not be written to the screen, VELDOR.DEF is not
+// updated (a warning nobody saw must come again) and the status is
 // kExitWriteFailed.
 std::int16_t run_check(const RunOptions& options, Services& services);
 

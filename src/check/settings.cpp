@@ -7,6 +7,22 @@
 
 namespace check {
 
+namespace {
+
+// A `*d` that begins with "~/" stands in the home folder.  Returns false
+// when the folder does not fit.
+bool expand_home(const char* home, char* directory) {
+  if (home == nullptr || directory[0] != '~' || directory[1] != '/') return true;
+  const std::size_t home_length = std::strlen(home);
+  const std::size_t rest = std::strlen(directory + 1);
+  if (home_length + rest + 1 > kPathSize) return false;
+  std::memmove(directory + home_length, directory + 1, rest + 1);
+  std::memcpy(directory, home, home_length);
+  return true;
+}
+
+}  // namespace
+
 Result read_settings(Services& services, const char* path, Settings& settings) {
   textio::TextStream* file = services.io.open_for_reading(path);
   if (file == nullptr) return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, path, nullptr});
@@ -17,6 +33,9 @@ Result read_settings(Services& services, const char* path, Settings& settings) {
   const bool owner_known = textio::file_facts(file, path, facts) == 0 && facts.owners_known;
   textio::close_stream(file);
   settings = read.settings;
+  if (!expand_home(services.io.files().home_folder(), settings.log_directory)) {
+    return fail(services, {kRejected, texts::kSettingsValueTooLong, false, path, "the *d value is longer than a path"});
+  }
   settings.owner_known = owner_known;
   settings.owner = owner_known ? facts.owner : 0;
   return kOk;

@@ -39,6 +39,9 @@ struct Settings {
   bool names_after_record;     // `*d`, `*h` or `*w` after the first `*a`
   bool owner_known;            // who owns the file, for the trust of a log
   unsigned long owner;
+  // The folder that the command line named for VELDOR.DEF (nullptr:
+  // none), for the hint when a log is not found.  Not read from the file.
+  const char* directory;
 };
 
 // Reads the settings file at `path` up to its `*z` line into `settings`.

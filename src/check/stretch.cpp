@@ -1,5 +1,6 @@
 #include "check/stretch.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "check/calendar.h"
@@ -205,6 +206,31 @@ bool record_is_old(const Settings& settings, const platform::Date& today) {
   return settings.place.set && days_between(settings.place.date, today) >= kPlaceDays;
 }
 
+// Today's log as an absolute path, for the failure when the stretch holds
+// no log; and, where VELDOR.DEF's folder holds the log that a relative
+// `*d` names, a hint that says so.
+Result no_log(Walk& walk, const platform::Date& today) {
+  char path[kPathSize];
+  char absolute[kPathSize];
+  compose_log_name(walk.settings, today, path);
+  platform::FileSystem& files = walk.services.io.files();
+  const bool relative = files.make_absolute(path, absolute, sizeof absolute) == 0 && std::strcmp(absolute, path) != 0;
+  // The walk's last open was today's log's.
+  const Result result = fail(walk.services, {kOpenFailed, texts::kLogOpenFailed, false, relative ? absolute : path,
+                                             walk.untrusted > 0 ? "no log of the days checked could be trusted" : nullptr});
+  const char* directory = walk.settings.directory;
+  char beside[2 * kPathSize];
+  if (!relative || directory == nullptr || *directory == '\0') return result;
+  std::snprintf(beside, sizeof beside, "%s%s", directory, path);
+  textio::TextStream* there = walk.services.io.open_for_reading(beside);
+  if (there == nullptr) return result;
+  textio::close_stream(there);
+  char hint[3 * kPathSize];
+  std::snprintf(hint, sizeof hint, "did you mean %s? A relative *d counts from the current folder", beside);
+  walk.services.diagnostics.note("", hint);
+  return result;
+}
+
 }  // namespace
 
 Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, DayCheck& check) {
@@ -222,13 +248,7 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
     const Result read = read_day(walk, chain, days_after(start.date, static_cast<int>(day)), day == 0 ? start.offset : 0);
     if (read < 0) return read;
   }
-  if (walk.logs_read == 0) {
-    char path[kPathSize];
-    compose_log_name(settings, today, path);
-    // The walk's last open was today's log's.
-    return fail(services, {kOpenFailed, texts::kLogOpenFailed, false, path,
-                           walk.untrusted > 0 ? "no log of the days checked could be trusted" : nullptr});
-  }
+  if (walk.logs_read == 0) return no_log(walk, today);
   chain.finish();
   check = DayCheck{};
   check.verdict = chain.verdict();

@@ -8,7 +8,7 @@
 namespace cli {
 
 const char kUsage[] =
-    "Usage: veldor [--] [DIRECTORY]\n"
+    "Usage: veldor [-n] [-s] [--] [DIRECTORY]\n"
     "       veldor -h | --help | --version\n"
     "Checks each login in the logs since the last run against the logout\n"
     "expected before it: the first against the logout time recorded in\n"
@@ -20,11 +20,15 @@ const char kUsage[] =
     "without it, VELDOR.DEF is read from the current directory.  Put \"--\"\n"
     "before a DIRECTORY whose name begins with \"-\".\n"
     "\n"
-    "  -h, --help  print this text and exit\n"
-    "  --version   print the version and exit\n"
+    "  -n, --dry-run         check and report, with no pause, and record nothing\n"
+    "  -s, --verdict-status  exit with 0 for OK, 4 for the warning, 5 for the\n"
+    "                        doubtful mark\n"
+    "  -h, --help            print this text and exit\n"
+    "  --version             print the version and exit\n"
     "\n"
     "Exit status: 0 complete run, 1 a read failed or a value is too long,\n"
-    "2 a file cannot be opened or a usage error, 3 a write failed.\n"
+    "2 a file cannot be opened or a usage error, 3 the report was shown but\n"
+    "VELDOR.DEF was not updated.\n"
     "See veldor(1).\n";
 
 const char kVersion[] = "veldor " VELDOR_VERSION "\n";
@@ -36,6 +40,8 @@ constexpr int kVersionOption = 0x100;
 
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
+    {"dry-run", no_argument, nullptr, 'n'},
+    {"verdict-status", no_argument, nullptr, 's'},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 };
@@ -57,10 +63,16 @@ Options parse_options(int argc, char* const* argv) {
     // The argument being read: getopt_long stays on one until its last
     // letter is read.
     const int at = optind == 0 ? 1 : optind;
-    const int got = getopt_long(argc, argv, "+h", kLongOptions, nullptr);
+    const int got = getopt_long(argc, argv, "+hns", kLongOptions, nullptr);
     if (got == -1) break;
     if (got == '?') return usage_error(argv[at], "unknown option");
-    if (options.action == Action::run) options.action = got == 'h' ? Action::help : Action::version;
+    if (got == 'n') {
+      options.dry_run = true;
+    } else if (got == 's') {
+      options.verdict_status = true;
+    } else if (options.action == Action::run) {
+      options.action = got == 'h' ? Action::help : Action::version;
+    }
   }
 
   // getopt_long takes a lone "-" for an operand; it is none here, unless

@@ -15,13 +15,18 @@ struct Options {
   Action action = Action::run;
   // run: the settings directory as given, or nullptr when there is none.
   const char* directory = nullptr;
+  // run: report without recording (-n, --dry-run).
+  bool dry_run = false;
+  // run: the exit status tells the verdict (-s, --verdict-status).
+  bool verdict_status = false;
   // usage_error: "ARGUMENT: reason", to follow "veldor: ".  Cut short
   // when the argument is long.
   char problem[80] = {};
 };
 
 // Reads argv[1] to argv[argc - 1]: options first (-h or --help,
-// --version; "--" ends them), then at most one operand, the directory.
+// --version, -n or --dry-run, -s or --verdict-status; "--" ends them),
+// then at most one operand, the directory.
 // argv is not reordered.  Of -h/--help and --version the first counts, and
 // an operand beside one of them is ignored.
 //

@@ -96,6 +96,10 @@ class FileSystem {
   // result does not fit.
   virtual int make_absolute(const char* path, char* out, std::size_t size) = 0;
 
+  // The user's home folder, for a path that begins with "~/"; nullptr
+  // where there is none to take (Windows, or HOME unset or empty).
+  virtual const char* home_folder() const = 0;
+
   // Releases the handle.  Returns 0, or -1 when the close failed (the
   // handle is released all the same).
   virtual int close(int handle) = 0;

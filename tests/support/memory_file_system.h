@@ -113,6 +113,8 @@ class MemoryFileSystem : public platform::FileSystem {
   int lock(int handle) override;
   int facts(int handle, const char* path, platform::FileFacts& facts) override;
   unsigned long running_user() const override { return kUser; }
+  const char* home_folder() const override { return home_.empty() ? nullptr : home_.c_str(); }
+  void set_home(const std::string& home) { home_ = home; }
   int make_absolute(const char* path, char* out, std::size_t size) override;
   int close(int handle) override;
   bool is_character_device(int handle) override;
@@ -165,6 +167,7 @@ class MemoryFileSystem : public platform::FileSystem {
   int reads_ = 0;
   std::optional<std::size_t> size_limit_;
   std::string current_folder_ = "/work/";
+  std::string home_;
   platform::Failure failure_ = platform::Failure::none;
 };
 

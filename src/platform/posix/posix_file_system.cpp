@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -177,6 +178,11 @@ int PosixFileSystem::facts(int handle, const char* path, FileFacts& facts) {
 }
 
 unsigned long PosixFileSystem::running_user() const { return ::geteuid(); }
+
+const char* PosixFileSystem::home_folder() const {
+  const char* home = std::getenv("HOME");
+  return home != nullptr && *home != '\0' ? home : nullptr;
+}
 
 int PosixFileSystem::make_absolute(const char* path, char* out, std::size_t size) {
   const std::size_t length = std::strlen(path);

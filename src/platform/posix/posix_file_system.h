@@ -31,6 +31,8 @@ class PosixFileSystem : public FileSystem {
   // fstat of the handle, lstat of the path; the date by localtime_r.
   int facts(int handle, const char* path, FileFacts& facts) override;
   unsigned long running_user() const override;
+  // HOME.
+  const char* home_folder() const override;
   // getcwd, then the path.
   int make_absolute(const char* path, char* out, std::size_t size) override;
   int close(int handle) override;

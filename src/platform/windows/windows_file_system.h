@@ -34,6 +34,8 @@ class WindowsFileSystem : public FileSystem {
   // a log could rest on here.
   int facts(int handle, const char* path, FileFacts& facts) override;
   unsigned long running_user() const override { return 0; }
+  // No "~/" on Windows.
+  const char* home_folder() const override { return nullptr; }
   // _fullpath.
   int make_absolute(const char* path, char* out, std::size_t size) override;
   int close(int handle) override;
