@@ -27,6 +27,7 @@
 
 #include "child_process.h"
 #include "day_stamp.h"
+#include "place_line.h"
 #include "scratch_dir.h"
 #include "screen_texts.h"
 #include "sjis.h"
@@ -51,12 +52,24 @@ std::string settings(const std::string& recorded_line, const std::string& tail =
   return "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + recorded_line + tail;
 }
 
+// VELDOR.DEF after an update, made of the `*p` lines that the update
+// wrote: they name the scratch folder and the day.
+using Recorded = std::function<std::string(const std::string& place)>;
+// A file that stays as it stood, whatever the place.
+Recorded unchanged(const std::string& bytes) {
+  return [bytes](const std::string&) { return bytes; };
+}
+
 // A record of A, and what a run of the one-session day leaves of it.
 const std::string kRecordedA = settings(kStampA + "\r\n");
-const std::string kRecordedB = settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n");
+std::string recorded_b(const std::string& place) {
+  return settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n" + place + "*z\r\n");
+}
 // The file that the first run, `*a` empty, leaves.
 const std::string kFirstRunBefore = settings("\r\n");
-const std::string kFirstRunAfter = settings(kStampB + "\r\n", "*b\r\n\r\n*z\r\n");
+std::string first_run_after(const std::string& place) {
+  return settings(kStampB + "\r\n", "*b\r\n\r\n" + place + "*z\r\n");
+}
 
 std::string report_screen(const std::string& host, const std::string& recorded, Verdict verdict) {
   return screen::kBanner + screen::report(host, recorded, verdict) + screen::kKeyPause;
@@ -68,6 +81,12 @@ std::string unrecorded_screen(const std::string& host, const std::string& record
 
 std::string update_failure(const std::string& reason) {
   return "veldor: VELDOR.DEF: " + reason + "; VELDOR.DEF left as it was\n";
+}
+
+// Why a first run of the one-session day, on the day `day` from today,
+// gives the doubtful mark.
+std::string first_run_note(int day) {
+  return "veldor: LOG/NF" + day_stamp(day) + ".LOG:1: note: no logout recorded yet; the host reports " + kStampA + "\n";
 }
 
 // FNV-1a of the file's bytes, to name a file's state in a message.
@@ -106,20 +125,40 @@ constexpr milliseconds kShortDeadline{5000};
 // A scratch folder with a VELDOR.DEF and a log, and runs of the program in it.
 struct Folder {
   explicit Folder(const std::string& settings_bytes, const std::string& log = kDay, fs::path at = {})
-      : scratch(testing::TempDir()), path(at.empty() ? scratch.path : at) {
+      : scratch(testing::TempDir()), path(at.empty() ? scratch.path : at), made_day(day_stamp()) {
     write_settings(settings_bytes);
     write_log(log);
   }
 
   fs::path def() const { return path / "VELDOR.DEF"; }
+  // The log's name as *d, *h and *w compose it, for the day `day` from today.
+  static std::string log_name(int day) { return "LOG/NF" + day_stamp(day) + ".LOG"; }
   void write_settings(const std::string& bytes) const { EXPECT_TRUE(write_file(def(), bytes)); }
   // Under today's name and tomorrow's, so that midnight cannot come
   // between writing the log and a run that reads it.
   void write_log(const std::string& bytes) const {
-    for (const int day : {0, 1}) EXPECT_TRUE(write_file(path / ("LOG/NF" + day_stamp(day) + ".LOG"), bytes));
+    for (const int day : {0, 1}) EXPECT_TRUE(write_file(path / log_name(day), bytes));
   }
-  void append_log(const std::string& bytes) const {
-    write_log(read_file(path / ("LOG/NF" + day_stamp() + ".LOG")) + bytes);
+  void append_log(const std::string& bytes) const { write_log(read_file(path / log_name(0)) + bytes); }
+
+  // The `*p` lines of a run on the day `day` from today that recorded the
+  // last logout line of that day's log: the logs here end with it.  The
+  // run names the log from its working folder, symbolic links resolved.
+  std::string place(int day = 0) const {
+    const std::string log = read_file(path / log_name(day));
+    return place_line(date_stamp(day), log.size(), log, fs::canonical(path).string() + "/" + log_name(day));
+  }
+
+  // What a run leaves or says on its day: of_day(0), today's, or, where
+  // midnight has come since the folder was made and `actual` is that,
+  // of_day(-1).
+  std::string of_run_day(const std::string& actual, const std::function<std::string(int)>& of_day) const {
+    if (day_stamp() != made_day && actual == of_day(-1)) return of_day(-1);
+    return of_day(0);
+  }
+  // VELDOR.DEF as `after` makes it of the `*p` lines of the run's day.
+  std::string after_update(const Recorded& after) const {
+    return of_run_day(read_file(def()), [&](int day) { return after(place(day)); });
   }
 
   child::Launch launch() const {
@@ -137,21 +176,24 @@ struct Folder {
 
   ScratchDir scratch;
   fs::path path;
+  std::string made_day;
 };
 
-void expect_recorded(const child::Outcome& outcome, const fs::path& def, const std::string& after) {
+void expect_recorded(const child::Outcome& outcome, const Folder& folder, const Recorded& after) {
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_SAME_FILE(def, after);
+  EXPECT_SAME_FILE(folder.def(), folder.after_update(after));
 }
 
 // A first run (`*a` empty) of the one-session day that could not record:
-// the report, the update's failure and its reason, the file as it was.
-void expect_first_run_unrecorded(const child::Outcome& outcome, const std::string& reason, const fs::path& def,
+// the report with the doubtful mark, the note on it, the update's failure
+// and its reason, the file as it was.
+void expect_first_run_unrecorded(const child::Outcome& outcome, const std::string& reason, const Folder& folder,
                                  const std::string& before) {
   EXPECT_EQ(outcome.status, 3);
-  EXPECT_EQ(outcome.out, unrecorded_screen(kStampA, "", Verdict::warning));
-  EXPECT_EQ(outcome.err, update_failure(reason));
-  EXPECT_SAME_FILE(def, before);
+  EXPECT_EQ(outcome.out, unrecorded_screen(kStampA, "", Verdict::doubtful));
+  EXPECT_EQ(outcome.err,
+            folder.of_run_day(outcome.err, [&](int day) { return first_run_note(day) + update_failure(reason); }));
+  EXPECT_SAME_FILE(folder.def(), before);
 }
 
 // --- A file size limit -----------------------------------------------------
@@ -159,11 +201,12 @@ void expect_first_run_unrecorded(const child::Outcome& outcome, const std::strin
 // The first run grows the file.  With the limit anywhere short of the new
 // size the update fails before any byte is overwritten (SIGXFSZ at its
 // default: the program must ignore it itself), and the next run without
-// the limit records.  At the new size itself the update fits.
+// the limit records.  At the new size itself the update fits, and the
+// place it wrote up to the limit serves the run after it.
 TEST(FileSizeLimit, EverySizeShortOfTheGrownFileLeavesItAsItWas) {
   Folder folder(kFirstRunBefore);
   const rlim_t old_size = kFirstRunBefore.size();
-  const rlim_t new_size = kFirstRunAfter.size();
+  const rlim_t new_size = first_run_after(folder.place()).size();
   ASSERT_GT(new_size, old_size);
   for (rlim_t limit = old_size - 1; limit <= new_size; ++limit) {
     SCOPED_TRACE("limit " + std::to_string(limit));
@@ -171,32 +214,46 @@ TEST(FileSizeLimit, EverySizeShortOfTheGrownFileLeavesItAsItWas) {
     limited.file_size_limit = limit;
     const child::Outcome outcome = folder.run(limited);
     if (limit == new_size) {
-      expect_recorded(outcome, folder.def(), kFirstRunAfter);
+      expect_recorded(outcome, folder, first_run_after);
       break;
     }
-    expect_first_run_unrecorded(outcome, "File too large", folder.def(), kFirstRunBefore);
-    expect_recorded(folder.run(), folder.def(), kFirstRunAfter);
+    expect_first_run_unrecorded(outcome, "File too large", folder, kFirstRunBefore);
+    expect_recorded(folder.run(), folder, first_run_after);
     folder.write_settings(kFirstRunBefore);
   }
+  const std::string recorded = read_file(folder.def());
+  const child::Outcome next = folder.run();
+  EXPECT_EQ(next.status, 0);
+  EXPECT_EQ(next.err, "veldor: note: no session since the last run\n"
+                      "veldor: note: no logout line; VELDOR.DEF left as it was\n");
+  EXPECT_SAME_FILE(folder.def(), recorded);
 }
 
 // A file that the update does not grow, under a limit below its size:
 // the write in place is cut short at the limit, and what it overwrote is
 // put back.  Past the new lines' end the limit does not matter.
 TEST(FileSizeLimit, AnOverwriteCutShortIsPutBack) {
+  Folder folder(kRecordedA);
   const std::string head = settings("", "");
-  const std::string before = head + kStampA + "\r\n*b\r\n96/03/03 23:10:00\r\n*z\r\nan older tail\r\n";
-  const std::string tail = kStampB + "\r\n*b\r\n" + kStampA + "\r\n*z\r\n";
-  const std::string after = head + tail + before.substr(head.size() + tail.size());
-  ASSERT_EQ(after.size(), before.size());
-  Folder folder(before);
-  for (rlim_t limit = head.size() - 1; limit <= head.size() + tail.size(); ++limit) {
+  const auto tail = [](const std::string& place) {
+    return kStampB + "\r\n*b\r\n" + kStampA + "\r\n" + place + "*z\r\n";
+  };
+  const std::size_t tail_size = tail(folder.place()).size();
+  // An older tail longer than the new lines, so that they end within it.
+  const std::string before = head + kStampA + "\r\n*b\r\n96/03/03 23:10:00\r\n*z\r\nan older tail " +
+                             std::string(tail_size, '.') + "\r\n";
+  const Recorded after = [&](const std::string& place) {
+    return head + tail(place) + before.substr(head.size() + tail(place).size());
+  };
+  ASSERT_EQ(after(folder.place()).size(), before.size());
+  folder.write_settings(before);
+  for (rlim_t limit = head.size() - 1; limit <= head.size() + tail_size; ++limit) {
     SCOPED_TRACE("limit " + std::to_string(limit));
     child::Launch limited = folder.launch();
     limited.file_size_limit = limit;
     const child::Outcome outcome = folder.run(limited);
-    if (limit == head.size() + tail.size()) {
-      expect_recorded(outcome, folder.def(), after);
+    if (limit == head.size() + tail_size) {
+      expect_recorded(outcome, folder, after);
       break;
     }
     EXPECT_EQ(outcome.status, 3);
@@ -261,7 +318,7 @@ std::string first_run_settings_of_size(std::size_t size) {
 
 struct FullDiskCase {
   const char* name;
-  std::size_t old_size;  // the update adds 23 bytes
+  int past_page;  // where the grown file ends, from the end of the old file's page
   bool records;
 };
 
@@ -275,26 +332,32 @@ TEST_P(FullDisk, UpdateNeedsRoomOnlyWhereTheFileGrows) {
   ScratchDir scratch(testing::TempDir());
   SmallDisk disk(scratch.path / "disk", "64k");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.why_not();
-  const std::string before = first_run_settings_of_size(c.old_size);
-  ASSERT_EQ(before.size(), c.old_size);
-  const std::string after = before.substr(0, before.size() - kFirstRunBefore.size()) + kFirstRunAfter;
-  ASSERT_EQ(after.size(), c.old_size + 23);
-  Folder folder(before, kDay, scratch.path / "disk");
+  Folder folder(kFirstRunBefore, kDay, scratch.path / "disk");
+  const long growth = static_cast<long>(first_run_after(folder.place()).size() - kFirstRunBefore.size());
+  const long page = 4096;
+  const long old_size = page + c.past_page - growth;
+  ASSERT_LE(old_size, page) << "the old file must fit in one page";
+  const std::string before = first_run_settings_of_size(static_cast<std::size_t>(old_size));
+  const Recorded after = [&](const std::string& place) {
+    return before.substr(0, before.size() - kFirstRunBefore.size()) + first_run_after(place);
+  };
+  ASSERT_EQ(static_cast<long>(after(folder.place()).size()), page + c.past_page);
+  folder.write_settings(before);
   ASSERT_TRUE(SmallDisk::fill(folder.path / "filler")) << "the disk did not fill";
 
   const child::Outcome outcome = folder.run();
   if (c.records) {
-    expect_recorded(outcome, folder.def(), after);
+    expect_recorded(outcome, folder, after);
     return;
   }
-  expect_first_run_unrecorded(outcome, "No space left on device", folder.def(), before);
+  expect_first_run_unrecorded(outcome, "No space left on device", folder, before);
   fs::remove(folder.path / "filler");
-  expect_recorded(folder.run(), folder.def(), after);
+  expect_recorded(folder.run(), folder, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, FullDisk,
-                         testing::Values(FullDiskCase{"GrowsIntoANewPage", 4096 - 10, false},
-                                         FullDiskCase{"GrowsWithinItsLastPage", 4000, true}),
+                         testing::Values(FullDiskCase{"GrowsIntoANewPage", 13, false},
+                                         FullDiskCase{"GrowsWithinItsLastPage", -73, true}),
                          NameOfCase());
 
 // --- A report that nobody saw ------------------------------------------------
@@ -356,7 +419,9 @@ TEST(TwoRuns, TheRunThatWaitedLeavesTheLaterRecord) {
   folder.append_log(kSecondSession);
   const child::Outcome second = folder.run();
   ASSERT_EQ(second.status, 0) << second.err;
-  const std::string recorded = settings(kStampC + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n");
+  const std::string recorded = folder.after_update([](const std::string& place) {
+    return settings(kStampC + "\r\n", "*b\r\n" + kStampA + "\r\n" + place + "*z\r\n");
+  });
   ASSERT_EQ(read_file(folder.def()), recorded);
 
   // The key, then the end of input for the pause after the failure.
@@ -418,7 +483,7 @@ TEST(TwoRuns, ALockReleasedInTimeLetsTheUpdateRecord) {
   EXPECT_FALSE(outcome.timed_out);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, report_screen(kStampA, kStampA, Verdict::ok));
-  EXPECT_SAME_FILE(folder.def(), kRecordedB);
+  EXPECT_SAME_FILE(folder.def(), folder.after_update(recorded_b));
 }
 
 struct AtThePauseCase {
@@ -428,7 +493,7 @@ struct AtThePauseCase {
   int status;
   std::string screen_after_report;  // what follows the report's pause
   std::string err;
-  std::optional<std::string> after;  // VELDOR.DEF at the end; none: no file there
+  std::optional<Recorded> after;  // VELDOR.DEF at the end; none: no file there
 };
 
 class AtThePause : public testing::TestWithParam<AtThePauseCase> {};
@@ -449,7 +514,7 @@ TEST_P(AtThePause, UpdateActsOnWhatStandsThere) {
   EXPECT_EQ(outcome.out, report_screen(kStampA, kStampA, Verdict::ok) + c.screen_after_report);
   EXPECT_EQ(outcome.err, c.err);
   if (c.after) {
-    EXPECT_SAME_FILE(folder.def(), *c.after);
+    EXPECT_SAME_FILE(folder.def(), folder.after_update(*c.after));
   } else {
     EXPECT_FALSE(fs::is_regular_file(folder.def())) << "no file made where none stood";
   }
@@ -466,16 +531,18 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, AtThePause,
     testing::Values(
         AtThePauseCase{"ReplacedByTheSameBytes", [](const Folder& f) { replace_settings(f, kRecordedA); }, 0, "", "",
-                       kRecordedB},
+                       recorded_b},
         AtThePauseCase{"ReplacedByAnotherRecord",
                        [](const Folder& f) { replace_settings(f, settings(kStampC + "\r\n")); }, 3,
                        screen::kSettingsUpdateFailed + screen::kKeyPause,
-                       update_failure("changed by another run since this one read it"), settings(kStampC + "\r\n")},
+                       update_failure("changed by another run since this one read it"),
+                       unchanged(settings(kStampC + "\r\n"))},
         // The same record, with the lines before it edited.
         AtThePauseCase{"CommentAddedBeforeTheRecord",
                        [](const Folder& f) { replace_settings(f, "; note\r\n" + kRecordedA); }, 3,
                        screen::kSettingsUpdateFailed + screen::kKeyPause,
-                       update_failure("changed by another run since this one read it"), "; note\r\n" + kRecordedA},
+                       update_failure("changed by another run since this one read it"),
+                       unchanged("; note\r\n" + kRecordedA)},
         AtThePauseCase{"Removed", [](const Folder& f) { fs::remove(f.def()); }, 2,
                        screen::kSettingsOpenFailed + screen::kKeyPause,
                        "veldor: VELDOR.DEF: No such file or directory\n", std::nullopt},
