@@ -209,13 +209,12 @@ TEST_P(WholeRoad, ScreenSettingsAndStatus) {
     EXPECT_EQ(outcome.out, c.screen);
     EXPECT_EQ(outcome.status, c.status);
     std::string errors = c.errors;
-    // ABSLOG stands for today's log as an absolute path.
-    for (std::size_t at = 0; (at = errors.find("ABSLOG", at)) != std::string::npos; at += 6) {
-      errors.replace(at, 6, (dir.path / log).string());
-    }
     for (std::size_t at = 0; (at = errors.find("LOG:", at)) != std::string::npos; at += log.size()) {
       errors.replace(at, 3, log);
     }
+    // <absolute> stands for today's log as an absolute path.
+    const std::size_t absolute = errors.find("<absolute>");
+    if (absolute != std::string::npos) errors.replace(absolute, 10, (dir.path / log).string());
     EXPECT_EQ(outcome.err, errors);
     if (c.settings) expect_settings(read_file(def), *c.settings, c.after);
     break;
@@ -330,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kBannerSjis + screen::kSettingsValueTooLong + kPause, std::nullopt, 1,
                  "veldor: VELDOR.DEF: the *h value is longer than 8 bytes\n"},
         RoadCase{"LogMissing", settings("\r\n"), std::nullopt, kBannerSjis + screen::kLogOpenFailed + kPause,
-                 std::nullopt, 2, "veldor: ABSLOG: No such file or directory\n"}),
+                 std::nullopt, 2, "veldor: <absolute>: No such file or directory\n"}),
     [](const testing::TestParamInfo<RoadCase>& info) { return info.param.name; });
 
 #if defined(_WIN32)

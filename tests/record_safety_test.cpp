@@ -543,7 +543,8 @@ INSTANTIATE_TEST_SUITE_P(
                        screen::kSettingsUpdateFailed + screen::kKeyPause,
                        update_failure("changed by another run since this one read it"),
                        unchanged("; note\r\n" + kRecordedA)},
-        AtThePauseCase{"Removed", [](const Folder& f) { fs::remove(f.def()); }, 2,
+        // The report was shown and the record did not move: status 3.
+        AtThePauseCase{"Removed", [](const Folder& f) { fs::remove(f.def()); }, 3,
                        screen::kSettingsOpenFailed + screen::kKeyPause,
                        "veldor: VELDOR.DEF: No such file or directory\n", std::nullopt},
         AtThePauseCase{"ReplacedByAFifo",
@@ -551,7 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
                          fs::remove(f.def());
                          EXPECT_EQ(::mkfifo(f.def().c_str(), 0644), 0);
                        },
-                       2, screen::kSettingsOpenFailed + screen::kKeyPause,
+                       3, screen::kSettingsOpenFailed + screen::kKeyPause,
                        "veldor: VELDOR.DEF: not a regular file (a FIFO)\n", std::nullopt}),
     NameOfCase());
 
