@@ -14,46 +14,39 @@ namespace {
 
 constexpr std::size_t kNoteSize = 512;
 
-// The reason of a link's verdict, in `out`.
+// What each verdict's line says: the host's time and the one expected go
+// into the two %s, in that order.
+struct WhyText {
+  Why why;
+  const char* format;
+};
+constexpr WhyText kWhyTexts[] = {
+    {Why::same, "the host reports %s as expected (%s)"},
+    {Why::later, "the host reports %s; expected %s"},
+    {Why::earlier, "the host reports %s, earlier than the %s expected"},
+    {Why::no_time, "a login line without a time%s; expected %s"},
+    {Why::no_record, "note: no logout recorded yet; the host reports %s%s"},
+    {Why::no_logout, "the host reports %s, but no logout line came since the login before (expected %s)"},
+    {Why::no_login, "a logout line with no login line since the logout before%s; expected %s"},
+    {Why::logout_earlier, "the logout %s sorts before the %s expected before it"},
+    {Why::too_far, "the host reports %s, but %s was recorded a year or more ago"},
+};
+
+// The reason of a link's verdict, in `out` (kNoteSize bytes).
 void describe(const Link& link, const Settings& settings, char* out) {
   char host[kDisplaySize];
   char expected[kDisplaySize];
   make_display_copy(link.host, host);
   make_display_copy(link.expected, expected);
-  switch (link.why) {
-    case Why::same:
-      std::snprintf(out, kNoteSize, "the host reports %s as expected", host);
-      break;
-    case Why::later:
-      std::snprintf(out, kNoteSize, "the host reports %s; expected %s", host, expected);
-      break;
-    case Why::earlier: {
-      const std::size_t size = settings.record.size();
-      const bool blank = link.expected == settings.record && size > 0 &&
-                         (settings.record.text()[size - 1] == ' ' || settings.record.text()[size - 1] == '\t');
-      std::snprintf(out, kNoteSize, "the host reports %s, earlier than the %s expected%s", host, expected,
-                    blank ? " (the *a value in VELDOR.DEF ends in a blank)" : "");
-      break;
-    }
-    case Why::no_time:
-      std::snprintf(out, kNoteSize, "a login line without a time; expected %s", expected);
-      break;
-    case Why::no_record:
-      std::snprintf(out, kNoteSize, "note: no logout recorded yet; the host reports %s", host);
-      break;
-    case Why::no_logout:
-      std::snprintf(out, kNoteSize, "the host reports %s, but no logout line came since the login before", host);
-      break;
-    case Why::no_login:
-      std::snprintf(out, kNoteSize, "a logout line with no login line since the logout before; expected %s", expected);
-      break;
-    case Why::too_far:
-      std::snprintf(out, kNoteSize, "the host reports %s, but %s was recorded a year or more ago", host, expected);
-      break;
-    case Why::logout_earlier:
-      std::snprintf(out, kNoteSize, "the logout %s sorts before the %s expected before it", host, expected);
-      break;
+  const char* format = "%s %s";
+  for (const WhyText& text : kWhyTexts) {
+    if (text.why == link.why) format = text.format;
   }
+  std::snprintf(out, kNoteSize, format, host, expected);
+  const std::size_t size = settings.record.size();
+  const bool blank = link.why == Why::earlier && link.expected == settings.record && size > 0 &&
+                     (settings.record.text()[size - 1] == ' ' || settings.record.text()[size - 1] == '\t');
+  if (blank) std::strncat(out, " (the *a value in VELDOR.DEF ends in a blank)", kNoteSize - std::strlen(out) - 1);
 }
 
 }  // namespace

@@ -31,18 +31,7 @@ const char* kind_of(mode_t mode) {
 }  // namespace
 
 int PosixFileSystem::failed(int error) {
-  return failed_as(error == ENOENT || error == ENOTDIR ? Failure::missing : Failure::other, error);
-}
-
-int PosixFileSystem::failed_as(Failure failure, int error) {
-  failure_ = failure;
-  error_ = error;
-  return -1;
-}
-
-const char* PosixFileSystem::failure_text() const {
-  if (failure_ == Failure::none) return "no error";
-  return error_ != 0 ? std::strerror(error_) : own_text_;
+  return last_.keep(error == ENOENT || error == ENOTDIR ? Failure::missing : Failure::other, error);
 }
 
 int PosixFileSystem::open_existing(const char* path, Access access) {
@@ -58,8 +47,7 @@ int PosixFileSystem::open_existing(const char* path, Access access) {
   if (fd < 0) {
     const int error = errno;
     if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
-      own_text_ = kind_of(st.st_mode);
-      return failed_as(Failure::not_regular, 0);
+      return last_.keep(Failure::not_regular, 0, kind_of(st.st_mode));
     }
     return failed(error);
   }
@@ -70,8 +58,7 @@ int PosixFileSystem::open_existing(const char* path, Access access) {
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    own_text_ = kind_of(st.st_mode);
-    return failed_as(Failure::not_regular, 0);
+    return last_.keep(Failure::not_regular, 0, kind_of(st.st_mode));
   }
   return fd;
 }
@@ -149,8 +136,7 @@ int PosixFileSystem::lock(int handle) {
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return failed(errno);
     if (attempt + 1 == kLockTries) {
-      own_text_ = "locked by another run";
-      return failed_as(Failure::locked, 0);
+      return last_.keep(Failure::locked, 0, "locked by another run");
     }
     struct timespec pause = {0, kLockPauseNs};
     ::nanosleep(&pause, nullptr);

@@ -3,6 +3,7 @@
 #define VELDOR_PLATFORM_POSIX_POSIX_FILE_SYSTEM_H_
 
 #include "platform/file_system.h"
+#include "platform/last_failure.h"
 #include "platform/posix/console_output.h"
 
 namespace platform::posix {
@@ -39,18 +40,15 @@ class PosixFileSystem : public FileSystem {
   bool is_character_device(int handle) override;
   int standard_output() const override { return console_.fd(); }
   int standard_error() const override { return 2; }
-  Failure last_failure() const override { return failure_; }
-  const char* failure_text() const override;
+  Failure last_failure() const override { return last_.failure(); }
+  const char* failure_text() const override { return last_.text(); }
 
  private:
   // Keeps errno of the call that failed; returns -1.
   int failed(int error);
-  int failed_as(Failure failure, int error);
 
   ConsoleOutput& console_;
-  Failure failure_ = Failure::none;
-  int error_ = 0;  // errno of the last failure, or 0 for a failure of our own
-  const char* own_text_ = "";
+  LastFailure last_;
 };
 
 }  // namespace platform::posix

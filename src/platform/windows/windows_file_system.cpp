@@ -24,22 +24,10 @@ constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;  // the lock's byte: far past any 
 }  // namespace
 
 int WindowsFileSystem::failed(int error) {
-  failure_ = error == ENOENT ? Failure::missing : Failure::other;
-  error_ = error;
-  return -1;
+  return last_.keep(error == ENOENT ? Failure::missing : Failure::other, error);
 }
 
-int WindowsFileSystem::failed_as(Failure failure, const char* text) {
-  failure_ = failure;
-  error_ = 0;
-  own_text_ = text;
-  return -1;
-}
-
-const char* WindowsFileSystem::failure_text() const {
-  if (failure_ == Failure::none) return "no error";
-  return error_ != 0 ? std::strerror(error_) : own_text_;
-}
+int WindowsFileSystem::failed_as(Failure failure, const char* text) { return last_.keep(failure, 0, text); }
 
 int WindowsFileSystem::open_existing(const char* path, Access access) {
   static wchar_t wide[32768];  // the longest path that Windows takes
