@@ -493,3 +493,66 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// A dry run shows what a run would, says why on standard error, pauses
+// for nothing and leaves VELDOR.DEF byte for byte; with --verdict-status
+// the status tells the verdict, dry or not.
+TEST(Modes, DryRunAndVerdictStatus) {
+  struct Case {
+    const char* name;
+    std::string record;
+    Verdict verdict;
+    int status;  // with --verdict-status
+  };
+  for (const Case& c : {Case{"ok", kStampA, Verdict::ok, 0}, Case{"warning", kEarlier, Verdict::warning, 4},
+                        Case{"doubtful", kLater, Verdict::doubtful, 5}}) {
+    for (const bool dry : {true, false}) {
+      ScratchDir dir(testing::TempDir());
+      const std::string before = settings(c.record + "\r\n");
+      ASSERT_TRUE(write_file(dir.path / "VELDOR.DEF", before));
+      ASSERT_TRUE(write_file(dir.path / "LOG" / ("NF" + day_stamp() + ".LOG"), kDay));
+      std::vector<std::string> args = {"--verdict-status"};
+      if (dry) args.insert(args.begin(), "-n");
+      const Outcome outcome = run_veldor(dir.path, args);
+      const std::string screen = kBannerSjis + screen::report(kStampA, c.record, c.verdict);
+      EXPECT_EQ(outcome.out, dry ? screen : screen + kPause) << c.name << (dry ? ", dry" : "");
+      EXPECT_EQ(outcome.status, c.status) << c.name << (dry ? ", dry" : "");
+      EXPECT_EQ(outcome.err.empty(), c.verdict == Verdict::ok) << outcome.err;
+      if (dry) {
+        EXPECT_EQ(read_file(dir.path / "VELDOR.DEF"), before) << c.name;
+      } else {
+        EXPECT_NE(read_file(dir.path / "VELDOR.DEF"), before) << c.name;
+      }
+      // Without --verdict-status a dry run ends as a run does.
+      if (dry) {
+        EXPECT_EQ(run_veldor(dir.path, {"--dry-run"}).status, 0) << c.name;
+      }
+    }
+  }
+}
+
+#if !defined(_WIN32)
+// A warning whose update then fails still ends with the warning's status.
+TEST(Modes, WarningGivesItsStatusWhenTheUpdateFails) {
+  ScratchDir dir(testing::TempDir());
+  // Open to the user that the unprivileged runs take.
+  fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  const std::string before = settings(kEarlier + "\r\n");
+  ASSERT_TRUE(write_file(dir.path / "VELDOR.DEF", before));
+  ASSERT_TRUE(write_file(dir.path / "LOG" / ("NF" + day_stamp() + ".LOG"), kDay));
+  fs::permissions(dir.path / "VELDOR.DEF", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir.path / "LOG" / ("NF" + day_stamp() + ".LOG"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Outcome outcome = run_veldor(dir.path, {"-s"}, RunAs{{"LC_ALL=C"}, true});
+  EXPECT_EQ(outcome.status, 4) << outcome.err;
+  EXPECT_NE(outcome.err.find("VELDOR.DEF: Permission denied"), std::string::npos) << outcome.err;
+  outcome = run_veldor(dir.path, {}, RunAs{{"LC_ALL=C"}, true});
+  EXPECT_EQ(outcome.status, 3) << "without the option, the update's status";
+  EXPECT_EQ(read_file(dir.path / "VELDOR.DEF"), before);
+}
+#endif
+
+}  // namespace
