@@ -2,7 +2,8 @@
 # A whole run of the Windows build (under wine) and of the Linux build on
 # the same sample day: the screens must be the same bytes up to the pause,
 # the Windows pause must be the interpreter's own, and both must leave the
-# same VELDOR.DEF.
+# same VELDOR.DEF but for the place's log name, which is each one's own
+# absolute path.
 #   same_bytes.sh LINUX_VELDOR WINDOWS_VELDOR_EXE EXAMPLES_DIR WINE_EXEC
 set -euo pipefail
 linux=$(realpath "$1") windows=$(realpath "$2") examples=$(realpath "$3") wine_exec=$(realpath "$4")
@@ -12,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 today=$(date +%m%d)
 day() {
   mkdir -p "$work/$1/LOG"
-  cp "$examples/VELDOR.DEF" "$work/$1/"
+  cp "$examples/sample.DEF" "$work/$1/VELDOR.DEF"
   cp "$examples/sample.log" "$work/$1/LOG/NF$today.LOG"
 }
 day linux
@@ -41,5 +42,9 @@ if [ ${#windows_pause} -lt 8 ] || LC_ALL=C grep -q -a -F "$prompt" "$work/window
   echo "the Windows pause is not the interpreter's: '$windows_pause'"
   exit 1
 fi
-cmp "$work/linux/VELDOR.DEF" "$work/windows/VELDOR.DEF" || { echo "the settings files differ"; exit 1; }
+# The place's line without its last field, the log's absolute name.
+without_name() { sed -E '/^\*p\r?$/{n;s/^([^ ]+ [^ ]+ [^ ]+) .*$/\1/}' "$1"; }
+grep -q '^\*p' "$work/linux/VELDOR.DEF" || { echo "no place in the Linux build's VELDOR.DEF"; exit 1; }
+cmp <(without_name "$work/linux/VELDOR.DEF") <(without_name "$work/windows/VELDOR.DEF") ||
+  { echo "the settings files differ"; exit 1; }
 echo "same $report_length bytes up to the pause; Windows pause: $windows_pause"

@@ -13,7 +13,7 @@ make_day "$work"
 for locale in "LC_ALL=C" "LANG=POSIX" "LANG=C LC_CTYPE=POSIX" ""; do
   shell="${locale:-no locale variables}"
   rm -f "$work/status"
-  cp "$examples/VELDOR.DEF" "$work/VELDOR.DEF"
+  cp "$examples/sample.DEF" "$work/VELDOR.DEF"
   # The window's shell has a UTF-8 locale; the run gets only this one.
   open_window "sh -c 'env -u LANG -u LC_ALL -u LC_CTYPE $locale \"\$0\"; echo \$? >status; sleep 60' '$exe'"
   wait_for_text '続行するには' 10 || fail "$shell: no pause prompt"

@@ -39,7 +39,7 @@ type_line() {
 
 # Resets the day and types the command line $1 that starts a run.
 start_run() {
-  (cd "$work" && rm -f before after status pid stopped && cp "$examples/VELDOR.DEF" VELDOR.DEF)
+  (cd "$work" && rm -f before after status pid stopped && cp "$examples/sample.DEF" VELDOR.DEF)
   type_line "$1"
 }
 

@@ -57,7 +57,7 @@ wait_for_text() {
 # today's name.
 make_day() {
   mkdir -p "$1/LOG"
-  cp "$examples/VELDOR.DEF" "$1/VELDOR.DEF"
+  cp "$examples/sample.DEF" "$1/VELDOR.DEF"
   cp "$examples/sample.log" "$1/LOG/NF$(date +%m%d).LOG"
 }
 
