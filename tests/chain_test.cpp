@@ -107,7 +107,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {"L2026/12/19 23:50", "O2026/12/20 09:00", "L2026/12/20 09:30", "O2026/12/20 10:00"},
                   Verdict::warning, Why::later, "2026/12/20 09:30", "2026/12/20 09:00", "2026/12/20 10:00"},
         ChainCase{"OldSessionsThenAStraddlingOne", "12:00", {"L07:00", "O09:00", "L09:00", "O13:00"},
-                  Verdict::doubtful, Why::earlier, "07:00", "12:00", "13:00"}));
+                  Verdict::doubtful, Why::earlier, "07:00", "12:00", "13:00"},
+        // A log that begins with the recorded logout, its session's login
+        // in the log before.
+        ChainCase{"RecordedLogoutFirst", "00:24", {"O00:24", "L00:24", "O23:06"}, Verdict::ok, Why::same, "00:24",
+                  "00:24", "23:06"},
+        // Last year's text of the date above this year's: a logout first,
+        // or a login whose logout line is missing.
+        ChainCase{"OldTextBeginsWithALogout", "2028/09/30 23:00",
+                  {"O2027/10/01 00:24", "L2027/10/01 00:24", "O2027/10/01 23:06", "L2028/09/30 23:00",
+                   "O2028/10/01 23:11"},
+                  Verdict::ok, Why::same, "2028/09/30 23:00", "2028/09/30 23:00", "2028/10/01 23:11"},
+        ChainCase{"OldTextEndsWithAnOpenLogin", "2028/09/30 23:00",
+                  {"L2027/09/30 23:06", "L2028/09/30 23:00", "O2028/10/01 23:11"}, Verdict::ok, Why::same,
+                  "2028/09/30 23:00", "2028/09/30 23:00", "2028/10/01 23:11"},
+        ChainCase{"AnIntruderAfterAnOldOpenLogin", "2028/09/30 23:00",
+                  {"L2027/09/30 23:06", "L2028/10/01 15:00", "O2028/10/01 23:11"}, Verdict::warning, Why::later,
+                  "2028/10/01 15:00", "2028/09/30 23:00", "2028/10/01 23:11"},
+        ChainCase{"AnIntruderAfterOldSessionsIsComparedWithTheRecord", "2028/09/30 23:00",
+                  {"L2027/09/30 23:06", "O2027/10/01 23:30", "L2028/10/01 15:00", "O2028/10/01 23:11"},
+                  Verdict::warning, Why::later, "2028/10/01 15:00", "2028/09/30 23:00", "2028/10/01 23:11"},
+        // A session split at midnight into last year's log of the next
+        // date: the old lines stand between its login and its logout.
+        ChainCase{"OldSessionInsideASplitSession", "2028/09/30 23:00",
+                  {"L2028/09/30 23:00", "L2027/10/01 23:06", "O2027/10/02 23:30", "O2028/10/02 00:20"}, Verdict::ok,
+                  Why::same, "2028/09/30 23:00", "2028/09/30 23:00", "2028/10/02 00:20"}));
 
 // A doubtful link and the warning after it: the screen shows the warning,
 // and the counts tell the rest.

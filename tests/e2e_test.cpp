@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kBannerSjis + screen::report(kStampA, kStampA, Verdict::ok) + kPause + screen::kSettingsUpdateFailed +
                      kPause,
                  std::nullopt, 3,
-                 "veldor: VELDOR.DEF: *d, *h or *w stands after *a and would be lost; move *a, *b and *z below "
+                 "veldor: VELDOR.DEF: *d, *h, *w or *l stands after *a and would be lost; move *a, *b and *z below "
                  "them (VELDOR.DEF left as it was)\n"},
         // A first run, `*a` empty: the update would also grow the file.
         RoadCase{"FirstRunWithTheTailAfterTheStampMarker", "*d\r\nLOG/\r\n*h\r\nNF\r\n*a\r\n\r\n*w\r\n.LOG\r\n*z\r\n",
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kPause,
                  std::nullopt, 3,
                  first_run("1", kStampA) +
-                     "veldor: VELDOR.DEF: *d, *h or *w stands after *a and would be lost; move *a, *b and *z below "
+                     "veldor: VELDOR.DEF: *d, *h, *w or *l stands after *a and would be lost; move *a, *b and *z below "
                      "them (VELDOR.DEF left as it was)\n"},
         RoadCase{"SettingsMissing", std::nullopt, std::nullopt, kBannerSjis + screen::kSettingsOpenFailed + kPause,
                  std::nullopt, 2, "veldor: VELDOR.DEF: No such file or directory\n"},

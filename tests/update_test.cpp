@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusalTest,
     testing::Values(
         RefusalCase{"SettingsPlacedAfterTheStampMarker", "*a\r\nR\r\n*d\r\nLOG/\r\n*h\r\nNF\r\n*z\r\n", [](Updating&) {},
-                    "*d, *h or *w stands after *a and would be lost; move *a, *b and *z below them (VELDOR.DEF left "
+                    "*d, *h, *w or *l stands after *a and would be lost; move *a, *b and *z below them (VELDOR.DEF left "
                     "as it was)"},
         RefusalCase{"AnotherRunRecordedMeanwhile", kFile, another_run_recorded,
                     "changed by another run since this one read it; VELDOR.DEF left as it was"},

@@ -18,10 +18,7 @@ void Chain::Track::keep(Why why, const Stamp& host, const Stamp& against, const 
   if (verdict == Verdict::doubtful && doubtful++ == 0) first_doubtful = link;
 }
 
-// A login that shows an earlier time is judged at its logout when
-// `lenient`: its session may be an old one.
-void Chain::Track::judge_login(const Stamp& host, const Where& where, bool lenient) {
-  settle_open();
+void Chain::Track::take_login(const Stamp& host, const Where& where) {
   const int order = compare(host, expected);
   if (!expected_known) {
     keep(Why::no_logout, host, expected, where);
@@ -31,12 +28,8 @@ void Chain::Track::judge_login(const Stamp& host, const Where& where, bool lenie
     keep(Why::no_record, host, expected, where);
   } else if (order > 0) {
     keep(record_old && !first.set ? Why::too_far : Why::later, host, expected, where);
-  } else if (order == 0) {
-    keep(Why::same, host, expected, where);
-  } else if (lenient) {
-    deferred = true;
   } else {
-    keep(Why::earlier, host, expected, where);
+    keep(order == 0 ? Why::same : Why::earlier, host, expected, where);
   }
   open = true;
   open_host = host;
@@ -46,7 +39,6 @@ void Chain::Track::judge_login(const Stamp& host, const Where& where, bool lenie
 }
 
 void Chain::Track::take_logout(const Stamp& closing, const Where& where) {
-  settle_open();
   if (!open) {
     keep(Why::no_login, Stamp(), expected, where);
   } else if (!closing.empty() && !open_expected.empty() && compare(open_host, open_expected) >= 0 &&
@@ -61,55 +53,46 @@ void Chain::Track::take_logout(const Stamp& closing, const Where& where) {
   last_logout_at = where;
 }
 
-void Chain::Track::settle_open() {
-  if (!open || !deferred) return;
-  deferred = false;
-  keep(Why::earlier, open_host, open_expected, open_where);
+bool Chain::Track::older(const Stamp& stamp) const {
+  const Stamp& latest = open ? open_host : expected;
+  return !stamp.empty() && !latest.empty() && compare(stamp, latest) < 0;
 }
 
 Chain::Chain(const Stamp& record) { main_.expected = record; }
 
-void Chain::login(const Stamp& host, const Where& where) {
-  if (forked_) {
-    fork_.judge_login(host, where, /*lenient=*/false);
-    // The expected logout itself: the sessions before it were old.
-    if (!main_.open && compare(host, main_.expected) == 0) drop_fork();
-  }
-  main_.judge_login(host, where, /*lenient=*/true);
-  if (forked_ && !main_.deferred) follow_fork();
-}
+void Chain::login(const Stamp& host, const Where& where) { line(true, host, where); }
 
-void Chain::logout(const Stamp& closing, const Where& where) {
-  if (forked_) fork_.take_logout(closing, where);
-  if (main_.open && main_.deferred && !closing.empty() && compare(closing, main_.expected) <= 0) {
-    old_session(closing, where);
+void Chain::logout(const Stamp& closing, const Where& where) { line(false, closing, where); }
+
+void Chain::line(bool login, const Stamp& stamp, const Where& where) {
+  // The expected logout itself, met again: the sessions before it were old.
+  if (!login && !main_.open && !stamp.empty() && stamp == main_.expected) {
+    forked_ = false;
+    main_.last_logout = stamp;
+    main_.last_logout_at = where;
     return;
   }
-  if (forked_) {
+  const bool fork_open = forked_ && fork_.open;
+  if (forked_) login ? fork_.take_login(stamp, where) : fork_.take_logout(stamp, where);
+  if (main_.older(stamp)) {
+    if (forked_) return;
+    fork_ = main_;
+    login ? fork_.take_login(stamp, where) : fork_.take_logout(stamp, where);
+    forked_ = true;
+    return;
+  }
+  // A line that does not sort before: the old lines were old, unless this
+  // logout ends a session that one of them began.
+  if (forked_ && !login && !main_.open && fork_open) {
     follow_fork();
     return;
   }
-  main_.take_logout(closing, where);
-}
-
-// A session whose login and logout sort before the expected logout.
-void Chain::old_session(const Stamp& closing, const Where& where) {
-  if (compare(closing, main_.expected) == 0) {
-    drop_fork();  // it ended at the expected logout: the recorded one
-    main_.last_logout = closing;
-    main_.last_logout_at = where;
-  } else if (!forked_) {
-    fork_ = main_;
-    fork_.take_logout(closing, where);
-    forked_ = true;
-  }
-  main_.open = main_.deferred = false;
-  main_.expected_known = true;
+  forked_ = false;
+  login ? main_.take_login(stamp, where) : main_.take_logout(stamp, where);
 }
 
 void Chain::finish() {
   if (forked_) follow_fork();
-  main_.settle_open();
 }
 
 Verdict Chain::verdict() const {

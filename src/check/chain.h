@@ -12,14 +12,16 @@
 // sorts before the one expected before it cannot be checked: the doubtful
 // mark.
 //
-// Old sessions: a log may hold sessions from before the record, last
-// year's of the same date in a log that a terminal program appends to, or
-// the day's sessions before the recorded one.  A session whose login and
-// logout both sort before the expected logout is such a one when the
-// chain then meets the expected logout itself (a logout line, or a login
-// that shows it): those sessions are passed over.  Until then the chain
-// also follows them as real links (`fork_`), and where the expected
-// logout does not come, that reading is the one that counts.
+// Old lines: a log may hold lines from before the record, last year's of
+// the same date in a log that a terminal program appends to, or the day's
+// sessions before the recorded one.  A line whose time sorts before the
+// latest one the chain stands on (the expected logout, or the open
+// session's login) is such an old line when a line that does not sort
+// before it comes later: those lines are passed over.  Until then the
+// chain also follows them as real lines (`fork_`); where no such line
+// comes, that reading counts, and a logout that ends a session begun
+// before the old lines makes it count too.  The recorded logout itself,
+// met again, is passed over.
 //
 // Fixed room: any number of sessions take the same.
 #ifndef VELDOR_CHECK_CHAIN_H_
@@ -103,7 +105,6 @@ class Chain {
     Stamp expected;
     bool expected_known = true;  // false after a login, until its logout
     bool open = false;           // a login since the last logout
-    bool deferred = false;       // ... that showed an earlier time: old, or doubtful
     bool record_old = false;     // see record_is_old()
     Stamp open_host;
     Stamp open_expected;
@@ -114,17 +115,17 @@ class Chain {
     Where last_logout_at;
 
     void keep(Why why, const Stamp& host, const Stamp& against, const Where& where);
-    void judge_login(const Stamp& host, const Where& where, bool lenient);
+    void take_login(const Stamp& host, const Where& where);
     void take_logout(const Stamp& closing, const Where& where);
-    void settle_open();
+    // Sorts before the time the track stands on.
+    bool older(const Stamp& stamp) const;
   };
 
-  void drop_fork() { forked_ = false; }
+  void line(bool login, const Stamp& stamp, const Where& where);
   void follow_fork() {
     main_ = fork_;
     forked_ = false;
   }
-  void old_session(const Stamp& closing, const Where& where);
 
   Track main_;
   Track fork_;

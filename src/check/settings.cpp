@@ -33,8 +33,9 @@ Result read_settings(Services& services, const char* path, Settings& settings) {
   const bool owner_known = textio::file_facts(file, path, facts) == 0 && facts.owners_known;
   textio::close_stream(file);
   settings = read.settings;
-  if (!expand_home(services.io.files().home_folder(), settings.log_directory)) {
-    return fail(services, {kRejected, texts::kSettingsValueTooLong, false, path, "the *d value is longer than a path"});
+  const char* home = services.io.files().home_folder();
+  if (!expand_home(home, settings.log_directory) || !expand_home(home, settings.history)) {
+    return fail(services, {kRejected, texts::kSettingsValueTooLong, false, path, "a value is longer than a path"});
   }
   settings.owner_known = owner_known;
   settings.owner = owner_known ? facts.owner : 0;

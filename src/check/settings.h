@@ -6,13 +6,14 @@
 //   *a  the logout stamp that the last run recorded
 //   *b  the stamp recorded before that one (history, never read)
 //   *p  where the last run stopped reading (see place.h)
+//   *l  the history file of verdicts, before `*a` (see history.h)
 //   *z  end of the settings; nothing after it is read
 //
 // A marker is a line whose first byte is '*' and whose second is one of
 // those lower-case letters; the rest of the line does not count.  Any
 // other line is ignored.  Lines are read in pieces of 39 bytes, each piece
-// tested as a line, except the values of `*d` and `*p`, which are whole
-// lines.
+// tested as a line, except the values of `*d`, `*p` and `*l`, which are
+// whole lines.
 #ifndef VELDOR_CHECK_SETTINGS_H_
 #define VELDOR_CHECK_SETTINGS_H_
 
@@ -33,10 +34,11 @@ struct Settings {
   char log_directory[kPathSize];  // each without its line end
   char log_head[kNamePartSize];
   char log_tail[kNamePartSize];
+  char history[kPathSize];  // "" for none
   Stamp record;
   Place place;                 // none where the file has no usable `*p` value
   std::uint64_t print;         // of every line read up to `*z`, in order
-  bool names_after_record;     // `*d`, `*h` or `*w` after the first `*a`
+  bool names_after_record;     // `*d`, `*h`, `*w` or `*l` after the first `*a`
   bool owner_known;            // who owns the file, for the trust of a log
   unsigned long owner;
   // The folder that the command line named for VELDOR.DEF (nullptr:

@@ -120,6 +120,7 @@ Result read_to_end_marker(Services& services, const char* path, textio::TextStre
        "the *d value is longer than a path"},
       {'h', read.settings.log_head, sizeof read.settings.log_head, false, "the *h value is longer than 8 bytes"},
       {'w', read.settings.log_tail, sizeof read.settings.log_tail, false, "the *w value is longer than 8 bytes"},
+      {'l', read.settings.history, sizeof read.settings.history, true, "the *l value is longer than a path"},
       {'a', record, sizeof record, false, "the *a value is longer than 24 bytes"},
       {'p', place, sizeof place, true, nullptr},
   };

@@ -70,7 +70,7 @@ Result update_settings(Services& services, const char* path, const Settings& set
   if (closing.logout.empty()) return kOk;
   if (settings.names_after_record) {
     return update_failed(services, path, nullptr,
-                         "*d, *h or *w stands after *a and would be lost; move *a, *b and *z below them"
+                         "*d, *h, *w or *l stands after *a and would be lost; move *a, *b and *z below them"
                          " (VELDOR.DEF left as it was)");
   }
   textio::TextStream* file = services.io.open_for_update(path);

@@ -10,11 +10,21 @@ struct Date {
   int day;    // 1 to 31
 };
 
+// A moment in local time.
+struct Time {
+  Date date;
+  int hour;    // 0 to 23
+  int minute;  // 0 to 59
+  int second;  // 0 to 60
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
+  // Now, in local time.
+  virtual Time now() = 0;
   // Today's date in local time.
-  virtual Date today() = 0;
+  Date today() { return now().date; }
 };
 
 }  // namespace platform

@@ -50,6 +50,12 @@ class FileSystem {
   // opened with the access asked for (read_write on a read-only file).
   virtual int open_existing(const char* path, Access access) = 0;
 
+  // Opens a regular file for appending, creating it, readable and
+  // writable by its owner alone, where it does not exist.  Never follows a
+  // symbolic link at the last part of the path, never empties a file, and
+  // every write goes to its end.  Returns a handle, or -1.
+  virtual int open_for_append(const char* path) = 0;
+
   // Reads up to `size` bytes.  Returns the count (fewer than asked is fine),
   // 0 at the end of the file, -1 when the read failed.
   virtual long read(int handle, char* buffer, std::size_t size) = 0;

@@ -20,7 +20,8 @@
 class FixedClock : public platform::Clock {
  public:
   platform::Date date{1996, 3, 5};
-  platform::Date today() override { return date; }
+  int hour = 21, minute = 30, second = 0;
+  platform::Time now() override { return {date, hour, minute, second}; }
 };
 
 // Marks each pause in standard output as "<PAUSE>", so that tests see

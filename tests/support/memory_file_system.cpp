@@ -51,6 +51,14 @@ const char* MemoryFileSystem::failure_text() const {
   return kInjected;
 }
 
+int MemoryFileSystem::open_for_append(const char* path) {
+  if (!exists(path) && refuse_new_files_) return failed(Failure::other);
+  if (!exists(path)) add_file(path, "");
+  const int handle = open_existing(path, platform::Access::read_write);
+  if (handle >= 0) handles_[handle].position = files_[path].bytes.size();
+  return handle;
+}
+
 int MemoryFileSystem::open_existing(const char* path, platform::Access access) {
   auto it = files_.find(path);
   if (it == files_.end() || path == std::string(kOutput) || path == std::string(kError)) {

@@ -103,6 +103,10 @@ class MemoryFileSystem : public platform::FileSystem {
   bool locked(const std::string& path) const;
 
   int open_existing(const char* path, platform::Access access) override;
+  // Creates the file where it is missing, unless its folder was made
+  // read-only with refuse_new_files().
+  int open_for_append(const char* path) override;
+  void refuse_new_files() { refuse_new_files_ = true; }
   long read(int handle, char* buffer, std::size_t size) override;
   long write(int handle, const char* bytes, std::size_t size) override;
   std::int64_t seek(int handle, std::int64_t offset, platform::Origin origin) override;
@@ -168,6 +172,7 @@ class MemoryFileSystem : public platform::FileSystem {
   std::optional<std::size_t> size_limit_;
   std::string current_folder_ = "/work/";
   std::string home_;
+  bool refuse_new_files_ = false;
   platform::Failure failure_ = platform::Failure::none;
 };
 

@@ -4,11 +4,11 @@
 
 namespace platform::posix {
 
-Date PosixClock::today() {
+Time PosixClock::now() {
   const std::time_t now = std::time(nullptr);
   struct tm local;
-  if (localtime_r(&now, &local) == nullptr) return Date{1970, 1, 1};  // no time zone data: cannot happen on a sane system
-  return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  if (localtime_r(&now, &local) == nullptr) return Time{{1970, 1, 1}, 0, 0, 0};  // no time zone data: cannot happen on a sane system
+  return Time{{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 }  // namespace platform::posix

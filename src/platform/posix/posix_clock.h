@@ -8,7 +8,7 @@ namespace platform::posix {
 
 class PosixClock : public Clock {
  public:
-  Date today() override;
+  Time now() override;
 };
 
 }  // namespace platform::posix

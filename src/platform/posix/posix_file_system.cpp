@@ -63,6 +63,20 @@ int PosixFileSystem::open_existing(const char* path, Access access) {
   return fd;
 }
 
+int PosixFileSystem::open_for_append(const char* path) {
+  int fd;
+  do {
+    fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == ELOOP ? last_.keep(Failure::other, 0, "a symbolic link") : failed(errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return last_.keep(Failure::not_regular, 0, kind_of(st.st_mode));
+  }
+  return fd;
+}
+
 long PosixFileSystem::read(int handle, char* buffer, std::size_t size) {
   ssize_t n;
   do {

@@ -17,6 +17,8 @@ class PosixFileSystem : public FileSystem {
   // Opens without blocking (O_NONBLOCK, so that a FIFO cannot hold the
   // run) and refuses anything but a regular file.
   int open_existing(const char* path, Access access) override;
+  // O_APPEND | O_CREAT | O_NOFOLLOW, mode 0600.
+  int open_for_append(const char* path) override;
   long read(int handle, char* buffer, std::size_t size) override;
   long write(int handle, const char* bytes, std::size_t size) override;
   std::int64_t seek(int handle, std::int64_t offset, Origin origin) override;

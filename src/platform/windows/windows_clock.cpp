@@ -4,10 +4,10 @@
 
 namespace platform::windows {
 
-Date WindowsClock::today() {
+Time WindowsClock::now() {
   SYSTEMTIME now;
   GetLocalTime(&now);
-  return Date{now.wYear, now.wMonth, now.wDay};
+  return Time{{now.wYear, now.wMonth, now.wDay}, now.wHour, now.wMinute, now.wSecond};
 }
 
 }  // namespace platform::windows

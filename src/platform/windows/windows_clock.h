@@ -8,7 +8,7 @@ namespace platform::windows {
 
 class WindowsClock : public Clock {
  public:
-  Date today() override;
+  Time now() override;
 };
 
 }  // namespace platform::windows

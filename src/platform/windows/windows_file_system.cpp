@@ -53,6 +53,22 @@ int WindowsFileSystem::open_existing(const char* path, Access access) {
   return handle;
 }
 
+int WindowsFileSystem::open_for_append(const char* path) {
+  static wchar_t wide[32768];
+  const int length = MultiByteToWideChar(kShiftJis, MB_ERR_INVALID_CHARS, path, -1, wide, 32768);
+  if (length <= 0) return failed_as(Failure::other, "not a Shift-JIS file name, or too long");
+  int handle = -1;
+  const int mode = _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT;
+  const errno_t error = _wsopen_s(&handle, wide, mode, _SH_DENYWR, _S_IREAD | _S_IWRITE);
+  if (error != 0) return failed(error);
+  struct _stat64 st;
+  if (_fstat64(handle, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    _close(handle);
+    return failed_as(Failure::not_regular, "not a regular file (a device or a pipe)");
+  }
+  return handle;
+}
+
 long WindowsFileSystem::read(int handle, char* buffer, std::size_t size) {
   const unsigned chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
   const int n = _read(handle, buffer, chunk);

@@ -19,6 +19,8 @@ class WindowsFileSystem : public FileSystem {
   // Refuses anything but a regular file (a folder, a device such as NUL
   // or CON, a pipe).
   int open_existing(const char* path, Access access) override;
+  // _O_APPEND | _O_CREAT, read and write for the owner.
+  int open_for_append(const char* path) override;
   long read(int handle, char* buffer, std::size_t size) override;
   long write(int handle, const char* bytes, std::size_t size) override;
   std::int64_t seek(int handle, std::int64_t offset, Origin origin) override;

@@ -1,0 +1,36 @@
+// The history of verdicts: one line a run, appended to the file that the
+// settings' `*l` names (relative to VELDOR.DEF's folder, or absolute),
+// never rewritten.  Each line holds, separated by tabs:
+//
+//   run time  verdict  host time  expected time  log:line  record  moved
+//
+// the times as the screen shows them, the verdict as "OK", "warning" or
+// "doubtful", the log and line of the link shown ("-" for none), the
+// record after the run, and "moved" or "kept".
+#ifndef VELDOR_CHECK_HISTORY_H_
+#define VELDOR_CHECK_HISTORY_H_
+
+#include "check/failure.h"
+#include "check/settings.h"
+#include "check/stretch.h"
+
+namespace check {
+
+// Appends the line of a run that reached `check`'s verdict, when the
+// settings name a history file.  `directory` is VELDOR.DEF's folder as the
+// command line gave it (nullptr: the current one); `moved` whether the
+// update recorded the closing stamp.  The file is made, readable by its
+// owner alone, where it is missing, and never through a symbolic link.  A
+// failure is a note on standard error and changes nothing else.
+void append_history(Services& services, const Settings& settings, const char* directory, const DayCheck& check,
+                    bool moved);
+
+// Prints the history named by the settings file at `settings_path` as a
+// table, newest last.  Fails with the screen's message when the settings
+// cannot be read, or with a line on standard error when they name no
+// history or it cannot be read (kOpenFailed, kReadFailed).
+Result print_history(Services& services, const char* settings_path, const char* directory);
+
+}  // namespace check
+
+#endif  // VELDOR_CHECK_HISTORY_H_
