@@ -1,4 +1,4 @@
-// More than a year of a user's life with veldor, through the built
+// More than a year of two users' lives with veldor, through the built
 // program, with faketime setting the time of each run.
 //
 // The host is a model: it keeps the ID's last logout, shows it at every
@@ -11,7 +11,12 @@
 // The day user has one to three sessions a day, days off, days the check
 // is not run, runs after each session, logs that a terminal program saved
 // as UTF-8 or with LF alone; the terminal starts a new log on the day's
-// first session.
+// first session.  The night user logs in from 22:30, often past
+// midnight, and runs the check in the evening or after midnight; the
+// terminal appends to a log that is there (also to last year's of the
+// date) and names its logs one of two ways: by the day a session began
+// (the whole session goes there), or by the day each line is written (a
+// session split at midnight has its logout in the next day's log).
 //
 // Every run is judged by what the simulation knows happened, not by what
 // the code does.  The logs that a run reads are the stretch: the rest of
@@ -263,6 +268,14 @@ struct Tally {
   int wrong_record = 0;        // VELDOR.DEF not as the run should leave it
   int last_years_log = 0;      // runs that met last year's log of a date, or last year's text in a log
   int other_faults = 0;        // exit status or screen not as they should be
+  // The night user's.
+  int sessions_over_midnight[2] = {};  // by Naming
+  int runs_after_midnight = 0;
+  int evening_runs = 0;
+  int intrusions_before_night = 0;  // in the day, before the night's first session
+  int intrusions_between = 0;       // between two of the user's sessions
+  int intrusions_after_last = 0;    // after the night's last session
+  int logs_appended_to_last_year = 0;
 };
 
 // What the run should show and leave, from what happened.
@@ -356,6 +369,9 @@ class Life {
     }
     if (with_logout_line) put(logout, logout_line(style, s.logout), false, s.logout);
     put(logout + seconds{3}, text_line(style, u8"NO CARRIER"), std::nullopt, "");
+    if (day_of(login - seconds{40}) != day_of(logout + seconds{3})) {
+      ++tally_.sessions_over_midnight[terminal.naming == Naming::by_session_start ? 0 : 1];
+    }
   }
 
   void write_line(const Terminal& terminal, Day day, Time at, const std::string& bytes, std::optional<bool> host_line,
@@ -371,6 +387,8 @@ class Life {
       found->second.generation = ++generations_;
       if (terminal.style->byte_order_mark) found->second.bytes = "\xEF\xBB\xBF";
       ++tally_.logs_by_style[terminal.style - kStyles];
+    } else if (day_of(found->second.modified) < day) {
+      ++tally_.logs_appended_to_last_year;
     }
     LogFile& log = found->second;
     log.bytes += bytes;
@@ -873,6 +891,226 @@ class DayLife : public Life {
   int days_to_intrusion_ = 12;
 };
 
+// The night user.  A night's sessions begin in the evening of its day;
+// the last one may end after midnight, and so may the run.
+struct NightPlan {
+  bool evening = false;    // a session at 19:30-21:00 before the night's
+  int night_sessions = 0;  // from 22:30
+  bool over_midnight = false;  // the first night session surely ends after midnight
+  RunMode mode = RunMode::once;
+  bool run_after_midnight = false;  // the run of `once` at 00:05-01:30, else right after the last session
+  int intrusion_before = -1;  // an intruder before that session of the night's; their count: after the last
+  Mishap mishap = Mishap::none;
+  bool run_without_sessions = false;
+};
+
+struct FixedNight {
+  int day;
+  NightPlan plan;
+};
+const FixedNight kFixedNights[] = {
+    // The first run after the upgrade: no place yet, and the last session
+    // before ended after midnight, in the log of the day after its login.
+    {0, {.night_sessions = 1}},
+    {1, {.night_sessions = 1, .over_midnight = true, .run_after_midnight = true}},
+    // Logs deleted on a night not run, one a night with each naming.
+    {40, {.night_sessions = 2, .over_midnight = true, .mode = RunMode::not_run, .mishap = Mishap::log_deleted}},
+    {41, {.night_sessions = 1}},
+    {100, {.night_sessions = 1, .over_midnight = true, .mode = RunMode::not_run, .mishap = Mishap::log_deleted}},
+    {101, {.night_sessions = 1}},
+    // Dropped connections.
+    {120, {.evening = true, .night_sessions = 1, .over_midnight = true, .mishap = Mishap::first_logout_lost}},
+    {160, {.night_sessions = 2, .over_midnight = true, .mishap = Mishap::last_logout_lost}},
+    {161, {.night_sessions = 1}},
+    // Intruders: in the day before a night session, between the evening's
+    // and the night's, and between two night sessions.
+    {180, {.night_sessions = 1, .intrusion_before = 0}},
+    {181, {.evening = true, .night_sessions = 1, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 1}},
+    {182, {.night_sessions = 2, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 1}},
+    {220, {.night_sessions = 1, .intrusion_before = 0}},
+    {221, {.evening = true, .night_sessions = 1, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 1}},
+    {222, {.night_sessions = 2, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 1}},
+    // A night over midnight, then more than 31 days off before the next run.
+    {250, {.night_sessions = 1, .over_midnight = true, .mode = RunMode::not_run}},
+    {290, {.night_sessions = 1}},
+    // A year on, nights over midnight into last year's logs of the date,
+    // with each naming, and with an intruder before.
+    {370, {.night_sessions = 1, .over_midnight = true, .run_after_midnight = true}},
+    {371, {.night_sessions = 1, .over_midnight = true}},
+    {372, {.night_sessions = 1, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 0}},
+    {374, {.run_without_sessions = true}},
+    {385, {.night_sessions = 1, .over_midnight = true, .run_after_midnight = true}},
+    {386, {.night_sessions = 1, .over_midnight = true}},
+    {387, {.night_sessions = 1, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 0}},
+    {388, {.night_sessions = 2, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 1}},
+    {390, {.run_without_sessions = true}},
+};
+const DaysOff kFixedNightsOff[] = {{251, 289}};
+
+// The terminal programs of the night user, each from its day on.
+struct TerminalPeriod {
+  int from_day;
+  Naming naming;
+  std::size_t style;
+};
+const TerminalPeriod kNightTerminals[] = {
+    {-10, Naming::by_line_day, 0},      {70, Naming::by_session_start, 2}, {140, Naming::by_line_day, 1},
+    {210, Naming::by_session_start, 0}, {280, Naming::by_line_day, 3},     {340, Naming::by_session_start, 4},
+    {378, Naming::by_line_day, 0},
+};
+
+class NightLife : public Life {
+ public:
+  NightLife(fs::path folder, std::string faketime, std::string veldor)
+      : Life(std::move(folder), std::move(faketime), std::move(veldor), 2203) {
+    // Nights before the upgrade to a veldor that keeps a place: its
+    // VELDOR.DEF holds the last one's logout and no `*p`.
+    host_last_logout_ = host_time(Time{kFirstDay} - chr::days{4});
+    for (int day = -3; day < 0; ++day) {
+      live_night(day, NightPlan{.night_sessions = 1, .over_midnight = day == -1, .mode = RunMode::not_run});
+    }
+    begin_with_record();
+    set_settings(kSettingsHead + "*a\r\n" + record_ + "\r\n*b\r\n" + sessions_[sessions_.size() - 2].logout + "\r\n*z\r\n");
+    tally_ = Tally{};
+  }
+
+ private:
+  static Terminal terminal(int day) {
+    const TerminalPeriod* period = &kNightTerminals[0];
+    for (const TerminalPeriod& p : kNightTerminals) {
+      if (day >= p.from_day) period = &p;
+    }
+    return Terminal{period->naming, &kStyles[period->style], false};
+  }
+
+  NightPlan random_plan() {
+    NightPlan plan;
+    if (days_off_left_ > 0) {
+      --days_off_left_;
+    } else if (chance(1)) {
+      days_off_left_ = static_cast<int>(between(3, 12));
+    } else if (chance(8)) {
+      plan.run_without_sessions = chance(25);
+    } else {
+      plan.evening = chance(25);
+      const int roll = static_cast<int>(next() % 100);
+      plan.night_sessions = roll < 55 ? 1 : roll < 88 ? 2 : 3;
+      plan.run_after_midnight = chance(55);
+      const int total = plan.night_sessions + plan.evening;
+      if (chance(12)) {
+        plan.mode = RunMode::not_run;
+      } else if (total >= 2 && chance(12)) {
+        plan.mode = chance(70) ? RunMode::after_each : RunMode::after_first_only;
+      }
+      if (chance(2)) plan.mishap = chance(50) ? Mishap::first_logout_lost : Mishap::last_logout_lost;
+    }
+    if (--days_to_intrusion_ == 0) {
+      days_to_intrusion_ = static_cast<int>(between(8, 32));
+      plan.intrusion_before = static_cast<int>(between(0, plan.night_sessions + plan.evening));
+    }
+    return plan;
+  }
+
+  void live_day(int day) override {
+    const NightPlan random = random_plan();
+    NightPlan plan = random;
+    for (const FixedNight& fixed : kFixedNights) {
+      if (fixed.day == day) plan = fixed.plan;
+    }
+    for (const DaysOff& off : kFixedNightsOff) {
+      if (day >= off.first && day <= off.last) plan = NightPlan{};
+    }
+    if (plan.intrusion_before < 0) plan.intrusion_before = std::min(random.intrusion_before, plan.night_sessions + plan.evening);
+    ++tally_.days;
+    live_night(day, plan);
+  }
+
+  void live_night(int day, const NightPlan& plan) {
+    const Time midnight{date_of(day)};
+    const Time next_midnight = midnight + hours{24};
+    struct Slot {
+      Time login;
+      Time logout;
+    };
+    std::vector<Slot> slots;
+    if (plan.evening) {
+      const Time login = at_second(midnight + hours{19} + minutes{30}, midnight + hours{21});
+      slots.push_back({login, login + seconds{between(5 * 60, 40 * 60)}});
+    }
+    for (int k = 0; k < plan.night_sessions; ++k) {
+      Slot slot;
+      if (k == 0 && plan.over_midnight) {
+        slot = {at_second(midnight + hours{23}, midnight + hours{23} + minutes{50}),
+                at_second(next_midnight + minutes{1}, next_midnight + minutes{50})};
+      } else if (k == 0) {
+        slot.login = at_second(midnight + hours{22} + minutes{30}, midnight + hours{23} + minutes{45});
+        slot.logout = slot.login + seconds{between(5 * 60, 75 * 60)};
+      } else {
+        const bool intruder = plan.intrusion_before == static_cast<int>(slots.size());
+        slot.login = slots.back().logout + seconds{intruder ? between(25 * 60, 45 * 60) : between(5 * 60, 30 * 60)};
+        if (slot.login > next_midnight + minutes{50}) break;
+        slot.logout = slot.login + seconds{between(5 * 60, 35 * 60)};
+      }
+      slots.push_back(slot);
+    }
+    if (slots.empty()) {
+      if (day >= 0) ++tally_.days_off;
+      if (plan.intrusion_before == 0) intrude(midnight + hours{10}, midnight + hours{20}, 3600);
+      if (plan.run_without_sessions) run(chance(50) ? midnight + hours{23} : next_midnight + minutes{between(5, 90)});
+      return;
+    }
+    const Terminal term = terminal(day);
+    ++tally_.session_days;
+    tally_.days_not_run += plan.mode == RunMode::not_run;
+    tally_.days_run_after_each += plan.mode == RunMode::after_each;
+    tally_.days_run_after_first += plan.mode == RunMode::after_first_only;
+    tally_.mishaps += plan.mishap != Mishap::none;
+    const int count = static_cast<int>(slots.size());
+    const std::size_t first_session = sessions_.size();
+    for (int k = 0; k < count; ++k) {
+      const Slot& slot = slots[k];
+      if (plan.intrusion_before == k) {
+        if (k == 0) {
+          ++tally_.intrusions_before_night;
+          intrude(midnight + hours{9}, slot.login - minutes{40}, 1800);
+        } else {
+          ++tally_.intrusions_between;
+          intrude(slots[k - 1].logout + minutes{8}, slot.login - minutes{8}, 600);
+        }
+      }
+      session(term, slot.login, slot.logout, true,
+              !((plan.mishap == Mishap::first_logout_lost && k == 0) ||
+                (plan.mishap == Mishap::last_logout_lost && k == count - 1)));
+      if (plan.mode == RunMode::after_each || (plan.mode == RunMode::after_first_only && k == 0)) {
+        night_run(slot.logout + seconds{between(60, 180)});
+      }
+    }
+    const Time last = slots.back().logout;
+    if (plan.mode == RunMode::once) {
+      Time at = last + seconds{between(60, 300)};
+      if (plan.run_after_midnight || at >= next_midnight) {
+        at = std::max(at, at_second(next_midnight + minutes{5}, next_midnight + minutes{90}));
+      }
+      night_run(at);
+    }
+    if (plan.intrusion_before >= count) {
+      ++tally_.intrusions_after_last;
+      intrude(next_midnight + hours{2} + minutes{30}, next_midnight + hours{6}, 1800);
+    }
+    if (plan.mishap == Mishap::log_deleted) {
+      for (const std::string& name : logs_of_sessions(first_session)) delete_log(name);
+    }
+  }
+
+  void night_run(Time at) {
+    ++(at - chr::floor<chr::days>(at) < hours{12} ? tally_.runs_after_midnight : tally_.evening_runs);
+    run(at);
+  }
+
+  int days_off_left_ = 0;
+  int days_to_intrusion_ = 9;
+};
+
 void print_summary(const char* who, const Tally& t, int not_yet_shown) {
   const std::string label = std::string("simulation (") + who + "): ";
   std::cout << label << t.days << " days (" << t.session_days << " with sessions, " << t.sessions << " sessions; "
@@ -915,6 +1153,27 @@ TEST(Simulation, AUsersDaysWithIntruders) {
   print_summary("day user", t, life.intrusions_not_yet_shown());
   expect_habits(t, life.intrusions_not_yet_shown());
   for (const int logs : t.logs_by_style) EXPECT_GT(logs, 0) << "a kind of log never came up";
+}
+
+TEST(Simulation, ANightUsersNightsWithIntruders) {
+  ScratchDir dir(testing::TempDir());
+  ASSERT_FALSE(dir.path.empty());
+  NightLife life(dir.path, faketime_path(), VELDOR_EXE);
+  life.live(kDays);
+  const Tally& t = life.tally();
+  print_summary("night user", t, life.intrusions_not_yet_shown());
+  std::cout << "simulation (night user): sessions over midnight " << t.sessions_over_midnight[0]
+            << " logged by the day they began, " << t.sessions_over_midnight[1] << " by the day of each line; runs "
+            << t.evening_runs << " in the evening, " << t.runs_after_midnight << " after midnight; intrusions "
+            << t.intrusions_before_night << " before a night's first session, " << t.intrusions_between
+            << " between sessions, " << t.intrusions_after_last << " after the last; logs appended to last year's "
+            << t.logs_appended_to_last_year << "\n";
+  expect_habits(t, life.intrusions_not_yet_shown());
+  for (const int habit : {t.sessions_over_midnight[0], t.sessions_over_midnight[1], t.evening_runs,
+                          t.runs_after_midnight, t.intrusions_before_night, t.intrusions_between,
+                          t.intrusions_after_last, t.logs_appended_to_last_year}) {
+    EXPECT_GT(habit, 0) << "a habit of the night user's never came up";
+  }
 }
 
 // Whether faketime is there and sets the date that a program sees.
