@@ -1,20 +1,33 @@
-// More than a year of one user's life with veldor, through the built
-// program, with faketime setting the date of each run.
+// More than a year of two users' lives with veldor, through the built
+// program, with faketime setting the time of each run.
 //
 // The host is a model: it keeps the ID's last logout, shows it at every
 // login and replaces it at every logout, the user's or an intruder's.  The
-// user's terminal writes each day's log, named by the date, as the sessions
-// go; it starts a new file on the day's first session.  The user has
-// habits: one to three sessions a day, days off, days the check is not
-// run, runs after each session, logs that a terminal program saved as
-// UTF-8 or with LF alone.  Intruders log in now and then and leave nothing
-// in the user's log.
+// user's terminal program writes the logs as the sessions go, each line at
+// the time it comes, and each log's modification time is the time of its
+// last line.  Intruders log in now and then and leave nothing in the
+// user's logs.
+//
+// The day user has one to three sessions a day, days off, days the check
+// is not run, runs after each session, logs that a terminal program saved
+// as UTF-8 or with LF alone; the terminal starts a new log on the day's
+// first session.  The night user logs in from 22:30, often past
+// midnight, and runs the check in the evening or after midnight; the
+// terminal appends to a log that is there (also to last year's of the
+// date) and names its logs one of two ways: by the day a session began
+// (the whole session goes there), or by the day each line is written (a
+// session split at midnight has its logout in the next day's log).
 //
 // Every run is judged by what the simulation knows happened, not by what
-// the code does: where the record is the user's last logout and every
-// session since is whole in the logs of the last 31 days, the run warns of
-// each intrusion since and shows its link, or else says OK; where a line
-// or a log is missing, the run may warn or doubt, but never says OK.
+// the code does.  The logs that a run reads are the stretch: the rest of
+// the log where the last run recorded, then the log of each later day up
+// to today, last year's logs of a date left out; without that place, the
+// logs from the newest one of the last 31 days that holds the record (or
+// yesterday's) to today's.  Where the record is the user's last logout and
+// every session since is whole in the stretch, the run warns of each
+// intrusion since and shows its link, or else says OK; where a line or a
+// log is missing, the run may warn or doubt, but never says OK.  The run
+// records the stretch's last logout line and the place after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +40,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,20 +55,25 @@ namespace fs = std::filesystem;
 namespace chr = std::chrono;
 using screen::Verdict;
 using Time = chr::sys_seconds;
+using Day = chr::sys_days;
+using chr::hours;
+using chr::minutes;
+using chr::seconds;
 
-constexpr std::uint32_t kSeed = 1719;
 constexpr int kDays = 400;
 // The first day, 2027-10-01: the days run over a year's end, over
 // 2028-02-29, and into a second October, where last year's logs of the
 // same dates are still in the folder.
-constexpr chr::sys_days kFirstDay{chr::year{2027} / 10 / 1};
-// How far back a run looks for the log that joins its record.
+constexpr Day kFirstDay{chr::year{2027} / 10 / 1};
+// How far back a run without a place looks for the log that holds its
+// record, and how old a place may be.
 constexpr int kDaysBack = 31;
+constexpr int kPlaceDays = 365;
 
 const std::string kSettingsHead = "; the simulated user's settings\r\n*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n";
 
 std::string format_time(Time t, char date_separator) {
-  const chr::sys_days day = chr::floor<chr::days>(t);
+  const Day day = chr::floor<chr::days>(t);
   const chr::year_month_day date{day};
   const chr::hh_mm_ss clock{t - day};
   char text[32];
@@ -68,32 +87,37 @@ std::string format_time(Time t, char date_separator) {
 // The host's times: text that sorts as the times do.
 std::string host_time(Time t) { return format_time(t, '/'); }
 
-chr::sys_days date_of(int day) { return kFirstDay + chr::days{day}; }
+// A date as the place in VELDOR.DEF writes it.
+std::string place_date(Day day) { return host_time(Time{day}).substr(0, 10); }
 
-std::string log_name(int day) {
-  const chr::year_month_day date{date_of(day)};
+Day date_of(int day) { return kFirstDay + chr::days{day}; }
+Day day_of(Time t) { return chr::floor<chr::days>(t); }
+
+std::string log_name(Day day) {
+  const chr::year_month_day date{day};
   char name[32];
   std::snprintf(name, sizeof name, "LOG/NF%02u%02u.LOG", static_cast<unsigned>(date.month()),
                 static_cast<unsigned>(date.day()));
   return name;
 }
 
-// How a terminal program saved the day's log.
+// How a terminal program saves its logs.
 struct LogStyle {
   const char* name;
   bool utf8;
-  bool byte_order_mark;
-  bool minus_signs;  // "−" (U+2212) for "－" in the logout line, as some converters write it
+  bool byte_order_mark;  // at the start of a log it makes
+  bool minus_signs;      // "−" (U+2212) for "－" in the logout line, as some converters write it
   bool lf_only;
 };
-constexpr LogStyle kShiftJis{"Shift-JIS", false, false, false, false};
-constexpr LogStyle kOtherStyles[] = {
+constexpr LogStyle kStyles[] = {
+    {"Shift-JIS", false, false, false, false},
     {"Shift-JIS, LF only", false, false, false, true},
     {"UTF-8", true, false, false, false},
     {"UTF-8 with BOM, LF only", true, true, false, true},
     {"UTF-8, minus signs", true, false, true, false},
     {"UTF-8 with BOM, minus signs, LF only", true, true, true, true},
 };
+constexpr std::size_t kStyleCount = std::size(kStyles);
 
 std::string text_line(const LogStyle& style, const char8_t* text) {
   return (style.utf8 ? utf8(text) : sjis(text)) + (style.lf_only ? "\n" : "\r\n");
@@ -124,15 +148,601 @@ const char8_t* const kChat[] = {
     u8"ＴＡＮＡＫＡ：明日のオフ会、よろしくお願いします！",
 };
 
-// A day's plan.  A session's number counts from 0 in the day.
+// How a terminal program names its logs.
+enum class Naming {
+  by_session_start,  // a session's whole text goes into the log of the day it began
+  by_line_day,       // each line goes into the log of the day it is written
+};
+struct Terminal {
+  Naming naming;
+  const LogStyle* style;
+  bool new_log_each_day;  // a log of an earlier day is replaced, not appended to
+};
+
 enum class RunMode { once, not_run, after_each, after_first_only };
 enum class Mishap {
   none,
-  log_deleted,        // the log removed before any run read it
+  log_deleted,        // the logs removed before any run read them
   first_logout_lost,  // the connection dropped: the first session has no logout line
-  last_logout_lost,   // the same at the day's last session, before the run
+  last_logout_lost,   // the same at the last session, before the run
   second_login_lost,  // the terminal began the log after the second session's login
 };
+
+struct Session {
+  std::string host;    // what the host showed at the login: the ID's previous logout
+  std::string logout;  // the logout's time
+  int intrusions = 0;  // intruders' sessions since the user's previous logout
+  bool login_line = true;
+  bool logout_line = true;
+};
+
+// One of the host's lines in a log, as the model wrote it.
+struct HostLine {
+  bool login;
+  std::string stamp;
+  std::size_t end;  // the offset after its line end
+  Time written;
+  int session;  // its index in the life's sessions
+};
+
+struct LogFile {
+  std::string bytes;
+  Time modified{};
+  int generation = 0;  // a new one for each file made anew
+  std::vector<HostLine> lines;
+};
+
+// Where a run stopped reading, as the model expects VELDOR.DEF to hold it.
+struct Place {
+  bool set = false;
+  Day date{};
+  std::size_t offset = 0;
+  int generation = 0;
+};
+
+// What a run showed, read back from its screen.
+struct Shown {
+  Verdict verdict;
+  std::string host;
+  std::string expected;
+};
+
+std::optional<Shown> read_report(const std::string& out) {
+  const std::string host_label = sjis(u8"◆ホスト側          [ ");
+  const std::string pc_label = sjis(u8"◇パソコン側        [ ");
+  const std::size_t host_at = out.find(host_label);
+  const std::size_t pc_at = out.find(pc_label);
+  if (host_at == std::string::npos || pc_at == std::string::npos) return std::nullopt;
+  const std::size_t host_from = host_at + host_label.size();
+  const std::size_t host_end = out.find(" ]\x1B[9;5H", host_from);
+  const std::size_t pc_from = pc_at + pc_label.size();
+  const std::size_t pc_end = out.find(" ]\r\n\a", pc_from);
+  if (host_end == std::string::npos || pc_end == std::string::npos) return std::nullopt;
+  Shown shown{Verdict::ok, out.substr(host_from, host_end - host_from), out.substr(pc_from, pc_end - pc_from)};
+  for (const Verdict verdict : {Verdict::warning, Verdict::ok, Verdict::doubtful}) {
+    if (out == screen::kBanner + screen::report(shown.host, shown.expected, verdict) + screen::kKeyPause) {
+      shown.verdict = verdict;
+      return shown;
+    }
+  }
+  return std::nullopt;
+}
+
+const char* verdict_name(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::warning: return "warning";
+    case Verdict::ok: return "OK";
+    case Verdict::doubtful: return "doubtful";
+  }
+  return "?";
+}
+
+struct Tally {
+  int days = 0;
+  int session_days = 0;
+  int sessions = 0;
+  // The user's habits, each of which must come up.
+  int days_not_run = 0;  // sessions, and no run
+  int days_off = 0;      // no session
+  int days_run_after_each = 0;
+  int days_run_after_first = 0;
+  int mishaps = 0;
+  int logs_by_style[kStyleCount] = {};  // the days' or the terminals' logs
+  int runs = 0;
+  int runs_without_todays_log = 0;  // today's log missing: the stretch's other logs give the report
+  int runs_without_any_log = 0;     // no log in the stretch at all
+  int runs_without_place = 0;       // no place that serves: the run looks back for its record
+  int oks = 0;
+  int warnings = 0;
+  int doubts = 0;
+  int intrusions = 0;
+  int intrusions_warned = 0;   // on the run that first covered them, where it could know
+  int intrusions_unknown = 0;  // covered by a run that could not know
+  int intrusions_missed = 0;   // covered by a run that could know, and not warned of
+  int runs_unknown = 0;        // runs that could not know
+  int false_alarms = 0;        // a warning where all was well and the run could know
+  int false_doubts = 0;        // the doubtful mark there
+  int missed = 0;              // an intrusion the run could know of, not warned
+  int ok_without_proof = 0;    // OK where the run could not know, or had nothing to check
+  int wrong_link = 0;          // the right verdict, another link shown
+  int wrong_record = 0;        // VELDOR.DEF not as the run should leave it
+  int last_years_log = 0;      // runs that met last year's log of a date, or last year's text in a log
+  int other_faults = 0;        // exit status or screen not as they should be
+  // The night user's.
+  int sessions_over_midnight[2] = {};  // by Naming
+  int runs_after_midnight = 0;
+  int evening_runs = 0;
+  int intrusions_before_night = 0;  // in the day, before the night's first session
+  int intrusions_between = 0;       // between two of the user's sessions
+  int intrusions_after_last = 0;    // after the night's last session
+  int logs_appended_to_last_year = 0;
+};
+
+// What the run should show and leave, from what happened.
+struct Truth {
+  bool knows = true;
+  std::string why_not;  // when it cannot know
+  int intrusions_known = 0;
+  int intrusions_unknown = 0;
+  Shown shown{Verdict::ok, "", ""};
+  bool first_run = false;
+  bool any_log = false;
+  bool place_serves = false;
+  bool meets_last_year = false;
+  // The stretch's last logout line and the place after it; none: VELDOR.DEF stays as it was.
+  bool records = false;
+  std::string logout;
+  Place place;
+};
+
+// A life's model of the host, the log folder and VELDOR.DEF, and its runs.
+class Life {
+ public:
+  Life(fs::path folder, std::string faketime, std::string veldor, std::uint32_t seed)
+      : folder_(std::move(folder)), faketime_(std::move(faketime)), veldor_(std::move(veldor)), rng_(seed) {
+    const char* path = std::getenv("PATH");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const char* ubsan = std::getenv("UBSAN_OPTIONS");
+    // NO_FAKE_STAT: faketime leaves the files' times as the simulation set
+    // them, where it would show each file changed at the faked time.
+    env_ = {"LC_ALL=C", "TZ=UTC", "NO_FAKE_STAT=1", std::string("PATH=") + (path ? path : "/usr/bin:/bin"),
+            // faketime's library comes before the sanitizer's runtime.
+            std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0"};
+    if (ubsan) env_.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
+    absolute_folder_ = fs::canonical(folder_);
+  }
+  virtual ~Life() = default;
+
+  void live(int days) {
+    for (int day = 0; day < days; ++day) live_day(day);
+  }
+
+  const Tally& tally() const { return tally_; }
+  int intrusions_not_yet_shown() const {
+    int count = pending_intrusions_;
+    for (std::size_t i = checked_; i < sessions_.size(); ++i) count += sessions_[i].intrusions;
+    return count;
+  }
+
+ protected:
+  virtual void live_day(int day) = 0;
+
+  std::uint32_t next() { return rng_(); }
+  long between(long low, long high) { return low + static_cast<long>(next() % static_cast<std::uint32_t>(high - low + 1)); }
+  bool chance(int percent) { return static_cast<int>(next() % 100) < percent; }
+  Time at_second(Time from, Time to) { return from + seconds{between(0, (to - from).count())}; }
+
+  void set_settings(const std::string& bytes) {
+    settings_ = bytes;
+    write_file(folder_ / "VELDOR.DEF", settings_);
+  }
+
+  // An intruder's session that starts between `from` and `to`.
+  void intrude(Time from, Time to, long longest) {
+    const Time login = at_second(from, to);
+    host_last_logout_ = host_time(login + seconds{between(90, longest)});
+    ++pending_intrusions_;
+    ++tally_.intrusions;
+  }
+
+  // The user's session from `login` to `logout` (when the host logged the
+  // ID out, also where the connection dropped), written by `terminal`.
+  void session(const Terminal& terminal, Time login, Time logout, bool with_login_line, bool with_logout_line) {
+    Session s{host_last_logout_, host_time(logout), pending_intrusions_, with_login_line, with_logout_line};
+    pending_intrusions_ = 0;
+    host_last_logout_ = s.logout;
+    const int index = static_cast<int>(sessions_.size());
+    sessions_.push_back(s);
+    ++tally_.sessions;
+    const Day log_day = day_of(login - seconds{40});
+    auto put = [&](Time at, const std::string& bytes, std::optional<bool> host_line, const std::string& stamp) {
+      write_line(terminal, terminal.naming == Naming::by_session_start ? log_day : day_of(at), at, bytes, host_line,
+                 stamp, index);
+    };
+    const LogStyle& style = *terminal.style;
+    put(login - seconds{40}, text_line(style, u8"ATDT 0123456789"), std::nullopt, "");
+    put(login - seconds{20}, text_line(style, u8"CONNECT 9600"), std::nullopt, "");
+    if (with_login_line) put(login, login_line(style, s.host), true, s.host);
+    const long lines = between(1, 6);
+    for (long k = 1; k <= lines; ++k) {
+      put(login + (logout - login) * k / (lines + 1), text_line(style, kChat[next() % std::size(kChat)]), std::nullopt, "");
+    }
+    if (with_logout_line) put(logout, logout_line(style, s.logout), false, s.logout);
+    put(logout + seconds{3}, text_line(style, u8"NO CARRIER"), std::nullopt, "");
+    if (day_of(login - seconds{40}) != day_of(logout + seconds{3})) {
+      ++tally_.sessions_over_midnight[terminal.naming == Naming::by_session_start ? 0 : 1];
+    }
+  }
+
+  void write_line(const Terminal& terminal, Day day, Time at, const std::string& bytes, std::optional<bool> host_line,
+                  const std::string& stamp, int session_index) {
+    const std::string name = log_name(day);
+    auto found = logs_.find(name);
+    if (found != logs_.end() && terminal.new_log_each_day && day_of(found->second.modified) < day_of(at)) {
+      logs_.erase(found);
+      found = logs_.end();
+    }
+    if (found == logs_.end()) {
+      found = logs_.emplace(name, LogFile{}).first;
+      found->second.generation = ++generations_;
+      if (terminal.style->byte_order_mark) found->second.bytes = "\xEF\xBB\xBF";
+      ++tally_.logs_by_style[terminal.style - kStyles];
+    } else if (day_of(found->second.modified) < day) {
+      ++tally_.logs_appended_to_last_year;
+    }
+    LogFile& log = found->second;
+    log.bytes += bytes;
+    log.modified = at;
+    if (host_line) log.lines.push_back(HostLine{*host_line, stamp, log.bytes.size(), at, session_index});
+    unsynced_.insert(name);
+  }
+
+  // The logs written by the sessions from `first` on.
+  std::set<std::string> logs_of_sessions(std::size_t first) const {
+    std::set<std::string> names;
+    for (const auto& [name, log] : logs_) {
+      for (const HostLine& line : log.lines) {
+        if (line.session >= static_cast<int>(first)) names.insert(name);
+      }
+    }
+    return names;
+  }
+
+  void delete_log(const std::string& name) {
+    fs::remove(folder_ / name);
+    logs_.erase(name);
+    unsynced_.erase(name);
+  }
+
+  // The log folder on the disk as the model holds it, each log's
+  // modification time the time of its last line.
+  void sync_logs() {
+    for (const std::string& name : unsynced_) {
+      const LogFile& log = logs_.at(name);
+      write_file(folder_ / name, log.bytes);
+      std::error_code failed;
+      fs::last_write_time(folder_ / name, chr::file_clock::from_sys(log.modified), failed);
+      if (failed) ADD_FAILURE() << "cannot set the time of " << name << ": " << failed.message();
+    }
+    unsynced_.clear();
+  }
+
+  // The sessions from the user's last logout on that are still unrecorded,
+  // for a life that begins with a record.
+  void begin_with_record() {
+    checked_ = sessions_.size();
+    record_ = sessions_.back().logout;
+    since_record_ = sessions_.size();
+  }
+
+  void run(Time at) {
+    ++tally_.runs;
+    sync_logs();
+    const Truth expected = truth(at);
+    child::Launch launch;
+    launch.program = faketime_;
+    launch.dir = folder_;
+    launch.args = {format_time(at, '-'), veldor_};
+    launch.env = env_;
+    const child::Outcome outcome = child::run(launch);
+    const std::string settings_after = read_file(folder_ / "VELDOR.DEF");
+    const std::string context = "run at " + format_time(at, '-') + ", record [" + record_ + "], stderr: " + outcome.err;
+    if (expected.meets_last_year) ++tally_.last_years_log;
+    if (!expected.place_serves) ++tally_.runs_without_place;
+    if (logs_.count(log_name(day_of(at))) == 0) ++tally_.runs_without_todays_log;
+
+    if (!expected.any_log) {
+      ++tally_.runs_without_any_log;
+      if (outcome.status != 2 || outcome.out != screen::kBanner + screen::kLogOpenFailed + screen::kKeyPause) {
+        ++tally_.other_faults;
+        ADD_FAILURE() << "a run without any log must fail to open today's; status " << outcome.status << "; " << context;
+      }
+      check_settings(settings_after, context);
+      return;
+    }
+    const std::optional<Shown> shown = read_report(outcome.out);
+    if (outcome.status != 0 || !shown) {
+      ++tally_.other_faults;
+      ADD_FAILURE() << "no complete run: status " << outcome.status << "; " << context << describe_since();
+      return;
+    }
+    judge(expected, *shown, context + describe_since());
+    check_notes(expected, outcome.err, context);
+
+    if (expected.records) {
+      const std::size_t after_record = settings_.find("*a\r\n") + 4;
+      std::string updated = settings_.substr(0, after_record) + expected.logout + "\r\n*b\r\n" + record_ +
+                            "\r\n*p\r\n" + place_of(settings_after, expected.place) + "\r\n*z\r\n";
+      if (settings_.size() > updated.size()) updated += settings_.substr(updated.size());
+      settings_ = updated;
+      record_ = expected.logout;
+      place_ = expected.place;
+      since_record_ = sessions_.size() + 1;  // none: the record is no logout of the user's
+      for (std::size_t i = sessions_.size(); i > 0; --i) {
+        if (sessions_[i - 1].logout == record_) {
+          since_record_ = i;
+          break;
+        }
+      }
+    }
+    check_settings(settings_after, context);
+    checked_ = sessions_.size();
+  }
+
+  // The settings file as a run that records leaves it: the lines after the
+  // first `*a` line rewritten, the old bytes past the new end kept.
+  void check_settings(const std::string& settings_after, const std::string& context) {
+    if (settings_after == settings_) return;
+    ++tally_.wrong_record;
+    ADD_FAILURE() << "VELDOR.DEF is not as the run should leave it; " << context << "\nexpected "
+                  << testing::PrintToString(settings_) << "\nfound " << testing::PrintToString(settings_after);
+    settings_ = settings_after;
+  }
+
+  // The `*p` value that VELDOR.DEF should hold for `place`: its date, its
+  // offset and its log's absolute name; the fingerprint as the file holds
+  // it, where it is one.  The next run's notes tell whether it serves.
+  std::string place_of(const std::string& settings_after, const Place& place) const {
+    const std::string head = place_date(place.date) + " " + std::to_string(place.offset) + " ";
+    const std::string tail = " " + (absolute_folder_ / log_name(place.date)).string();
+    std::string print = "(no fingerprint)";
+    const std::size_t at = settings_after.find("\r\n*p\r\n");
+    if (at != std::string::npos) {
+      const std::size_t from = at + 6;
+      const std::string value = settings_after.substr(from, settings_after.find("\r\n", from) - from);
+      if (value.size() == head.size() + 16 + tail.size() && value.compare(0, head.size(), head) == 0 &&
+          value.compare(head.size() + 16, std::string::npos, tail) == 0 &&
+          value.find_first_not_of("0123456789abcdef", head.size()) == head.size() + 16) {
+        print = value.substr(head.size(), 16);
+      }
+    }
+    return head + print + tail;
+  }
+
+  // A place that serves is taken without a note; one that does not says why.
+  void check_notes(const Truth& expected, const std::string& err, const std::string& context) {
+    const bool place_noted = err.find("VELDOR.DEF: note:") != std::string::npos;
+    if (place_.set && place_noted == expected.place_serves) {
+      ++tally_.other_faults;
+      ADD_FAILURE() << (expected.place_serves ? "the place should serve" : "the place no longer serves") << "; "
+                    << context;
+    }
+    if (expected.first_run && err.find("no logout recorded yet") == std::string::npos) {
+      ++tally_.other_faults;
+      ADD_FAILURE() << "the first run does not say that no logout is recorded yet; " << context;
+    }
+  }
+
+  // A line of the stretch and the day its log stands for.
+  struct Seen {
+    const HostLine* line;
+    Day date;
+    std::string log;
+  };
+  struct Stretch {
+    bool any_log = false;
+    bool place_serves = false;
+    bool meets_last_year = false;
+    std::vector<Seen> lines;
+  };
+
+  Stretch stretch(Day today) const {
+    Stretch stretch;
+    Day start = today - chr::days{1};
+    std::size_t offset = 0;
+    if (place_.set) {
+      const auto log = logs_.find(log_name(place_.date));
+      stretch.place_serves = log != logs_.end() && log->second.generation == place_.generation &&
+                             place_.date <= today && today - place_.date < chr::days{kPlaceDays};
+    }
+    if (stretch.place_serves) {
+      start = place_.date;
+      offset = place_.offset;
+    } else if (!record_.empty()) {
+      for (int back = 0; back <= kDaysBack; ++back) {
+        const auto log = logs_.find(log_name(today - chr::days{back}));
+        if (log == logs_.end()) continue;
+        const auto& lines = log->second.lines;
+        if (std::any_of(lines.begin(), lines.end(), [&](const HostLine& l) { return l.stamp == record_; })) {
+          start = today - chr::days{back};
+          break;
+        }
+      }
+    }
+    for (Day date = start; date <= today; date += chr::days{1}) {
+      const auto log = logs_.find(log_name(date));
+      if (log == logs_.end()) continue;
+      stretch.any_log = true;
+      if (day_of(log->second.modified) < date) {  // last year's, and nothing since
+        stretch.meets_last_year = true;
+        continue;
+      }
+      for (const HostLine& line : log->second.lines) {
+        if (date == start && line.end <= offset) continue;
+        stretch.lines.push_back(Seen{&line, date, log->first});
+        if (day_of(line.written) < date) stretch.meets_last_year = true;
+      }
+    }
+    return stretch;
+  }
+
+  Truth truth(Time at) const {
+    Truth truth;
+    const Stretch seen = stretch(day_of(at));
+    truth.any_log = seen.any_log;
+    truth.place_serves = seen.place_serves;
+    truth.meets_last_year = seen.meets_last_year;
+    for (auto line = seen.lines.rbegin(); line != seen.lines.rend(); ++line) {
+      if (line->line->login) continue;
+      truth.records = true;
+      truth.logout = line->line->stamp;
+      truth.place = Place{true, line->date, line->line->end, logs_.at(line->log).generation};
+      break;
+    }
+    auto in_stretch = [&seen](std::size_t session, bool login) {
+      return std::any_of(seen.lines.begin(), seen.lines.end(), [&](const Seen& s) {
+        return s.line->session == static_cast<int>(session) && s.line->login == login;
+      });
+    };
+    auto cannot = [&truth](const char* why) {
+      if (truth.knows) truth.why_not = why;
+      truth.knows = false;
+    };
+    // The sessions whose links the run checks: those since the record; on
+    // the first run, those since the first login it reads, whose link
+    // cannot be checked.
+    std::size_t first = since_record_;
+    truth.first_run = record_.empty();
+    if (truth.first_run) {
+      first = sessions_.size();
+      for (const Seen& s : seen.lines) {
+        if (s.line->login) first = std::min(first, static_cast<std::size_t>(s.line->session));
+      }
+    } else if (first > sessions_.size()) {
+      cannot("the record is not a logout of the user's");
+    }
+    const std::size_t from = std::min(first, sessions_.size());
+    for (std::size_t i = from; i < sessions_.size(); ++i) {
+      const Session& s = sessions_[i];
+      if (!s.login_line) cannot("a login line is missing");
+      if (!s.logout_line && i + 1 < sessions_.size()) cannot("a logout line is missing");
+      if ((s.login_line && !in_stretch(i, true)) || (s.logout_line && !in_stretch(i, false))) {
+        cannot("a session's line is in no log of the stretch");
+      }
+    }
+    for (std::size_t i = checked_; i < sessions_.size(); ++i) {
+      const bool knowable = truth.knows && i >= from && !(truth.first_run && i == from);
+      (knowable ? truth.intrusions_known : truth.intrusions_unknown) += sessions_[i].intrusions;
+    }
+    if (!truth.knows) return truth;
+    if (from == sessions_.size()) {  // nothing to check
+      truth.shown = {Verdict::doubtful, "", record_};
+      return truth;
+    }
+    for (std::size_t i = truth.first_run ? from + 1 : from; i < sessions_.size(); ++i) {
+      if (sessions_[i].intrusions > 0) {
+        truth.shown = {Verdict::warning, sessions_[i].host, i == from ? record_ : sessions_[i - 1].logout};
+        return truth;
+      }
+    }
+    truth.shown = {truth.first_run ? Verdict::doubtful : Verdict::ok, sessions_[from].host, record_};
+    return truth;
+  }
+
+  void judge(const Truth& expected, const Shown& shown, const std::string& context) {
+    switch (shown.verdict) {
+      case Verdict::ok: ++tally_.oks; break;
+      case Verdict::warning: ++tally_.warnings; break;
+      case Verdict::doubtful: ++tally_.doubts; break;
+    }
+    const std::string seen = std::string(verdict_name(shown.verdict)) + " [" + shown.host + "] against [" +
+                             shown.expected + "]";
+    if (verbose_) {
+      std::cout << "simulation: " << seen << "; "
+                << (expected.knows ? "should be " + std::string(verdict_name(expected.shown.verdict))
+                                   : "cannot know: " + expected.why_not)
+                << "; " << context << "\n";
+    }
+    tally_.intrusions_unknown += expected.intrusions_unknown;
+    if (!expected.knows) {
+      ++tally_.runs_unknown;
+      if (shown.verdict == Verdict::ok) {
+        ++tally_.ok_without_proof;
+        ADD_FAILURE() << "OK although the run could not know (" << expected.why_not << "): " << seen << "; "
+                      << context;
+      }
+      return;
+    }
+    switch (expected.shown.verdict) {
+      case Verdict::warning:
+        if (shown.verdict != Verdict::warning) {
+          ++tally_.missed;
+          tally_.intrusions_missed += expected.intrusions_known;
+          ADD_FAILURE() << "intrusion missed: " << seen << "; " << context;
+          return;
+        }
+        tally_.intrusions_warned += expected.intrusions_known;
+        break;
+      case Verdict::ok:
+        if (shown.verdict != Verdict::ok) {
+          ++(shown.verdict == Verdict::warning ? tally_.false_alarms : tally_.false_doubts);
+          ADD_FAILURE() << "all was well, yet " << seen << "; " << context;
+          return;
+        }
+        break;
+      case Verdict::doubtful:  // the first run's first login, or no session to check
+        if (shown.verdict != Verdict::doubtful) {
+          ++(shown.verdict == Verdict::warning ? tally_.false_alarms : tally_.ok_without_proof);
+          ADD_FAILURE() << "nothing to check against, yet " << seen << "; " << context;
+          return;
+        }
+        break;
+    }
+    if (shown.host != expected.shown.host || shown.expected != expected.shown.expected) {
+      ++tally_.wrong_link;
+      ADD_FAILURE() << "shown " << seen << ", the link is [" << expected.shown.host << "] against ["
+                    << expected.shown.expected << "]; " << context;
+    }
+  }
+
+  std::string describe_since() const {
+    std::string text = "\nsessions since the record:";
+    for (std::size_t i = std::min(since_record_, checked_); i < sessions_.size(); ++i) {
+      const Session& s = sessions_[i];
+      text += "\n  host [" + s.host + "] logout [" + s.logout + "]" +
+              (s.intrusions ? " after " + std::to_string(s.intrusions) + " intrusion(s)" : "") +
+              (s.login_line ? "" : " no login line") + (s.logout_line ? "" : " no logout line");
+      for (const auto& [name, log] : logs_) {
+        for (const HostLine& line : log.lines) {
+          if (line.session == static_cast<int>(i)) text += (line.login ? " login in " : " logout in ") + name;
+        }
+      }
+    }
+    return text;
+  }
+
+  const bool verbose_ = std::getenv("VELDOR_SIMULATION_VERBOSE") != nullptr;
+  fs::path folder_;
+  fs::path absolute_folder_;
+  std::string faketime_;
+  std::string veldor_;
+  std::vector<std::string> env_;
+  std::mt19937 rng_;
+  std::string host_last_logout_;
+  int pending_intrusions_ = 0;  // since the user's last logout
+  std::vector<Session> sessions_;
+  std::size_t checked_ = 0;       // the sessions before this one were covered by a complete run
+  std::size_t since_record_ = 0;  // the first session after the one whose logout is recorded
+  std::map<std::string, LogFile> logs_;  // the log folder as it is
+  std::set<std::string> unsynced_;       // logs written since the disk last had them
+  int generations_ = 0;
+  std::string record_;    // *a, as the runs should have left it
+  Place place_;           // *p, likewise
+  std::string settings_;  // VELDOR.DEF, likewise
+  Tally tally_;
+};
+
+// The day user.
 struct DayPlan {
   int sessions = 0;
   RunMode mode = RunMode::once;
@@ -185,122 +795,16 @@ std::optional<DayPlan> fixed_plan(int day) {
   return std::nullopt;
 }
 
-struct Session {
-  int day;
-  std::string host;    // what the host showed at the login: the ID's previous logout
-  std::string logout;  // the logout's time
-  int intrusions = 0;  // intruders' sessions since the user's previous logout
-  bool login_line = true;
-  bool logout_line = true;
-  bool log_deleted = false;
-};
-
-struct LogFile {
-  std::string bytes;
-  int day = -1;             // the day whose sessions it holds
-  std::string last_logout;  // the time of its last logout line; empty when it has none
-};
-
-// What a run showed, read back from its screen.
-struct Shown {
-  Verdict verdict;
-  std::string host;
-  std::string expected;
-};
-
-std::optional<Shown> read_report(const std::string& out) {
-  const std::string host_label = sjis(u8"◆ホスト側          [ ");
-  const std::string pc_label = sjis(u8"◇パソコン側        [ ");
-  const std::size_t host_at = out.find(host_label);
-  const std::size_t pc_at = out.find(pc_label);
-  if (host_at == std::string::npos || pc_at == std::string::npos) return std::nullopt;
-  const std::size_t host_from = host_at + host_label.size();
-  const std::size_t host_end = out.find(" ]\x1B[9;5H", host_from);
-  const std::size_t pc_from = pc_at + pc_label.size();
-  const std::size_t pc_end = out.find(" ]\r\n\a", pc_from);
-  if (host_end == std::string::npos || pc_end == std::string::npos) return std::nullopt;
-  Shown shown{Verdict::ok, out.substr(host_from, host_end - host_from), out.substr(pc_from, pc_end - pc_from)};
-  for (const Verdict verdict : {Verdict::warning, Verdict::ok, Verdict::doubtful}) {
-    if (out == screen::kBanner + screen::report(shown.host, shown.expected, verdict) + screen::kKeyPause) {
-      shown.verdict = verdict;
-      return shown;
-    }
-  }
-  return std::nullopt;
-}
-
-const char* verdict_name(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::warning: return "warning";
-    case Verdict::ok: return "OK";
-    case Verdict::doubtful: return "doubtful";
-  }
-  return "?";
-}
-
-struct Tally {
-  int days = 0;
-  int session_days = 0;
-  int sessions = 0;
-  // The user's habits, each of which must come up.
-  int days_not_run = 0;       // sessions, and no run
-  int days_off = 0;           // no session
-  int days_run_after_each = 0;
-  int days_run_after_first = 0;
-  int mishaps = 0;
-  int logs_by_style[1 + std::size(kOtherStyles)] = {};
-  int runs = 0;
-  int runs_without_log = 0;
-  int oks = 0;
-  int warnings = 0;
-  int doubts = 0;
-  int intrusions = 0;
-  int intrusions_warned = 0;    // on the run that first covered them, where it could know
-  int intrusions_unknown = 0;   // covered by a run that could not know
-  int runs_unknown = 0;         // runs that could not know
-  int false_alarms = 0;         // a warning where all was well and the run could know
-  int false_doubts = 0;         // the doubtful mark there
-  int missed = 0;               // an intrusion the run could know of, not warned
-  int ok_without_proof = 0;     // OK where the run could not know
-  int wrong_link = 0;           // the right verdict, another link shown
-  int last_years_log = 0;       // runs that met last year's log of a date: today's, or one looked back over
-  int other_faults = 0;         // exit status, screen or VELDOR.DEF not as they should be
-};
-
-class Life {
+class DayLife : public Life {
  public:
-  Life(fs::path folder, std::string faketime, std::string veldor)
-      : folder_(std::move(folder)), faketime_(std::move(faketime)), veldor_(std::move(veldor)), rng_(kSeed) {
-    const char* path = std::getenv("PATH");
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const char* ubsan = std::getenv("UBSAN_OPTIONS");
-    env_ = {"LC_ALL=C", "TZ=UTC", std::string("PATH=") + (path ? path : "/usr/bin:/bin"),
-            // faketime's library comes before the sanitizer's runtime.
-            std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0"};
-    if (ubsan) env_.push_back(std::string("UBSAN_OPTIONS=") + ubsan);
-    settings_ = kSettingsHead + "*a\r\n\r\n*z\r\n";
-    write_file(folder_ / "VELDOR.DEF", settings_);
-    // The ID's last logout before the first day: the user set veldor up
-    // and left *a empty.
-    host_last_logout_ = host_time(chr::sys_days{kFirstDay} - chr::hours{2});
-  }
-
-  void live(int days) {
-    for (int day = 0; day < days; ++day) live_day(day);
-  }
-
-  const Tally& tally() const { return tally_; }
-  int intrusions_not_yet_shown() const {
-    int count = pending_intrusions_;
-    for (std::size_t i = checked_; i < sessions_.size(); ++i) count += sessions_[i].intrusions;
-    return count;
+  DayLife(fs::path folder, std::string faketime, std::string veldor)
+      : Life(std::move(folder), std::move(faketime), std::move(veldor), 1719) {
+    // The user set veldor up and left *a empty.
+    set_settings(kSettingsHead + "*a\r\n\r\n*z\r\n");
+    host_last_logout_ = host_time(Time{kFirstDay} - hours{2});
   }
 
  private:
-  std::uint32_t next() { return rng_(); }
-  long between(long low, long high) { return low + static_cast<long>(next() % static_cast<std::uint32_t>(high - low + 1)); }
-  bool chance(int percent) { return static_cast<int>(next() % 100) < percent; }
-
   DayPlan random_plan() {
     DayPlan plan;
     if (days_off_left_ > 0) {
@@ -326,17 +830,7 @@ class Life {
     return plan;
   }
 
-  // An intruder's session that starts between `from` and `to` seconds
-  // after the day's midnight.
-  void intrude(int day, long from, long to, long longest) {
-    const Time login = Time{date_of(day)} + chr::seconds{between(from, to)};
-    const Time logout = login + chr::seconds{between(90, longest)};
-    host_last_logout_ = host_time(logout);
-    ++pending_intrusions_;
-    ++tally_.intrusions;
-  }
-
-  void live_day(int day) {
+  void live_day(int day) override {
     const std::optional<DayPlan> fixed = fixed_plan(day);
     const DayPlan random = random_plan();  // drawn on every day, so the fixed ones change no other day
     DayPlan plan = fixed ? *fixed : random;
@@ -353,292 +847,333 @@ class Life {
     std::vector<Window> windows = {{7 * 60, 8 * 60 + 30}, {12 * 60, 13 * 60 + 30}, {20 * 60, 22 * 60}};
     while (static_cast<int>(windows.size()) > plan.sessions) windows.erase(windows.begin() + next() % windows.size());
 
-    if (plan.sessions > 0) {
-      ++tally_.session_days;
-      const std::size_t style_number = chance(75) ? 0 : 1 + next() % std::size(kOtherStyles);
-      const LogStyle& style = style_number == 0 ? kShiftJis : kOtherStyles[style_number - 1];
-      ++tally_.logs_by_style[style_number];
-      tally_.days_not_run += plan.mode == RunMode::not_run;
-      tally_.days_run_after_each += plan.mode == RunMode::after_each;
-      tally_.days_run_after_first += plan.mode == RunMode::after_first_only;
-      tally_.mishaps += plan.mishap != Mishap::none;
-      LogFile& log = logs_[log_name(day)];
-      log = LogFile{style.byte_order_mark ? "\xEF\xBB\xBF" : "", day, ""};
-      Time last_logout{};
-      for (int k = 0; k < plan.sessions; ++k) {
-        const Time login = midnight + chr::seconds{between(windows[k].from * 60, windows[k].to * 60)};
-        if (plan.intrusion_before == k) {
-          if (k == 0) {
-            intrude(day, 3600, 5 * 3600 + 1800, 1800);
-          } else {
-            intrude(day, (last_logout - midnight).count() + 600, (login - midnight).count() - 2400, 1800);
-          }
-        }
-        const Time logout = login + chr::seconds{between(3 * 60, 50 * 60)};
-        Session session{day, host_last_logout_, host_time(logout), pending_intrusions_};
-        pending_intrusions_ = 0;
-        session.login_line = !(plan.mishap == Mishap::second_login_lost && k == 1);
-        session.logout_line = !((plan.mishap == Mishap::first_logout_lost && k == 0) ||
-                                (plan.mishap == Mishap::last_logout_lost && k == plan.sessions - 1));
-        write_session(log, style, session);
-        host_last_logout_ = session.logout;
-        sessions_.push_back(session);
-        ++tally_.sessions;
-        last_logout = logout;
-        write_file(folder_ / log_name(day), log.bytes);
-        if (plan.mode == RunMode::after_each || (plan.mode == RunMode::after_first_only && k == 0)) {
-          run(day, logout + chr::seconds{between(60, 300)});
-        }
-      }
-      if (plan.mode == RunMode::once) run(day, last_logout + chr::seconds{between(60, 300)});
-      if (plan.intrusion_before == plan.sessions) intrude(day, 23 * 3600 + 300, 23 * 3600 + 2400, 900);
-      if (plan.mishap == Mishap::log_deleted) {
-        fs::remove(folder_ / log_name(day));
-        logs_.erase(log_name(day));
-        for (Session& s : sessions_) {
-          if (s.day == day) s.log_deleted = true;
-        }
-      }
-    } else {
+    if (plan.sessions == 0) {
       ++tally_.days_off;
-      if (plan.intrusion_before == 0) intrude(day, 9 * 3600, 20 * 3600, 3600);
-      if (plan.run_without_sessions) run(day, midnight + chr::hours{21});
+      if (plan.intrusion_before == 0) intrude(midnight + hours{9}, midnight + hours{20}, 3600);
+      if (plan.run_without_sessions) run(midnight + hours{21});
+      return;
     }
-  }
-
-  void write_session(LogFile& log, const LogStyle& style, const Session& session) {
-    log.bytes += text_line(style, u8"ATDT 0123456789");
-    log.bytes += text_line(style, u8"CONNECT 9600");
-    if (session.login_line) log.bytes += login_line(style, session.host);
-    for (long lines = between(1, 6); lines > 0; --lines) log.bytes += text_line(style, kChat[next() % std::size(kChat)]);
-    if (session.logout_line) {
-      log.bytes += logout_line(style, session.logout);
-      log.last_logout = session.logout;
-    }
-    log.bytes += text_line(style, u8"NO CARRIER");
-  }
-
-  // What the run should show, from what happened since the last run.
-  struct Truth {
-    bool knows = true;
-    std::string why_not;  // when it cannot know
-    int intrusions = 0;
-    Shown shown{Verdict::ok, "", ""};
-    bool meets_last_years_log = false;  // today's log, or one the run looks back over, is last year's
-  };
-
-  Truth truth(int day, const LogFile& log) const {
-    Truth truth;
-    auto cannot = [&truth](const char* why) {
-      if (truth.knows) truth.why_not = why;
-      truth.knows = false;
-    };
-    // The intrusions since the last complete run are this run's to show;
-    // the chain it checks starts at the session after the recorded one.
-    for (std::size_t i = checked_; i < sessions_.size(); ++i) truth.intrusions += sessions_[i].intrusions;
-    const std::size_t first = since_record_;
-    if (log.day != day) {
-      cannot("today's log is last year's: no session today");
-      truth.meets_last_years_log = true;
-      return truth;
-    }
-    if (record_.empty() || first == 0) {
-      cannot("nothing recorded yet");
-      return truth;
-    }
-    if (record_ != sessions_[first - 1].logout) cannot("the record is not the user's last logout");
-    if (first == sessions_.size()) {
-      cannot("no session since the recorded one");
-      return truth;
-    }
-    for (std::size_t i = first; i < sessions_.size(); ++i) {
-      const Session& s = sessions_[i];
-      if (s.log_deleted) cannot("a day's log was deleted");
-      if (!s.login_line) cannot("a login line is missing");
-      if (!s.logout_line && i + 1 < sessions_.size()) cannot("a logout line is missing");
-      if (day - s.day > kDaysBack) cannot("a session since the record is more than 31 days back");
-    }
-    if (!truth.knows) return truth;
-
-    const Session& recorded = sessions_[first - 1];
-    // The days after the one that joins the record, which the run looks over.
-    for (int crossed = sessions_[first].intrusions == 0 ? sessions_[first].day : recorded.day; ++crossed < day;) {
-      const auto file = logs_.find(log_name(crossed));
-      if (file != logs_.end() && file->second.day != crossed) truth.meets_last_years_log = true;
-    }
-    std::size_t today_first = first;
-    while (sessions_[today_first].day != day) ++today_first;
-    std::size_t intruded = first;
-    while (intruded < sessions_.size() && sessions_[intruded].intrusions == 0) ++intruded;
-    if (intruded == sessions_.size()) {
-      truth.shown = {Verdict::ok, sessions_[today_first].host, sessions_[today_first].host};
-      return truth;
-    }
-    const bool record_log_gone = logs_.count(log_name(recorded.day)) == 0 ||
-                                 logs_.at(log_name(recorded.day)).day != recorded.day;
-    if (intruded == first && sessions_[first].day != day && (day - recorded.day > kDaysBack || record_log_gone)) {
-      // No log in reach holds the record: the run checks today's log
-      // alone, and its first login shows a later time than the record.
-      truth.shown = {Verdict::warning, sessions_[today_first].host, record_};
-    } else {
-      truth.shown = {Verdict::warning, sessions_[intruded].host,
-                     intruded == first ? record_ : sessions_[intruded - 1].logout};
-    }
-    return truth;
-  }
-
-  void run(int day, Time at) {
-    ++tally_.runs;
-    child::Launch launch;
-    launch.program = faketime_;
-    launch.dir = folder_;
-    launch.args = {format_time(at, '-'), veldor_};
-    launch.env = env_;
-    const child::Outcome outcome = child::run(launch);
-    const auto found = logs_.find(log_name(day));
-    const LogFile* log = found == logs_.end() ? nullptr : &found->second;
-    const std::string settings_after = read_file(folder_ / "VELDOR.DEF");
-    std::string context = "run at " + format_time(at, '-') + " (day " + std::to_string(day) + "), record [" +
-                          record_ + "], stderr: " + outcome.err;
-
-    if (log == nullptr) {
-      ++tally_.runs_without_log;
-      if (outcome.status != 2 || outcome.out != screen::kBanner + screen::kLogOpenFailed + screen::kKeyPause ||
-          settings_after != settings_) {
-        ++tally_.other_faults;
-        ADD_FAILURE() << "a run without a log must fail to open it and leave VELDOR.DEF; " << context
-                      << "status " << outcome.status;
+    ++tally_.session_days;
+    const std::size_t style = chance(75) ? 0 : 1 + next() % (kStyleCount - 1);
+    const Terminal terminal{Naming::by_session_start, &kStyles[style], true};
+    tally_.days_not_run += plan.mode == RunMode::not_run;
+    tally_.days_run_after_each += plan.mode == RunMode::after_each;
+    tally_.days_run_after_first += plan.mode == RunMode::after_first_only;
+    tally_.mishaps += plan.mishap != Mishap::none;
+    const std::size_t first_session = sessions_.size();
+    Time last_logout{};
+    for (int k = 0; k < plan.sessions; ++k) {
+      const Time login = midnight + minutes{between(windows[k].from, windows[k].to)} + seconds{between(0, 59)};
+      if (plan.intrusion_before == k) {
+        if (k == 0) {
+          intrude(midnight + hours{1}, midnight + hours{5} + minutes{30}, 1800);
+        } else {
+          intrude(last_logout + minutes{10}, login - minutes{40}, 1800);
+        }
       }
-      return;
-    }
-    const std::optional<Shown> shown = read_report(outcome.out);
-    if (outcome.status != 0 || !shown) {
-      ++tally_.other_faults;
-      ADD_FAILURE() << "no complete run: status " << outcome.status << "; " << context;
-      return;
-    }
-    const Truth expected = truth(day, *log);
-    judge(expected, *shown, context + describe_since());
-
-    // The record: the day's last logout line; a day without one keeps it,
-    // and so does last year's log of the date, whose logout is older.
-    if (!log->last_logout.empty() && log->day == day) {
-      settings_ = kSettingsHead + "*a\r\n" + log->last_logout + "\r\n*b\r\n" + record_ + "\r\n*z\r\n";
-      record_ = log->last_logout;
-      since_record_ = sessions_.size();
-      while (since_record_ > 0 && sessions_[since_record_ - 1].logout != record_) --since_record_;
-    }
-    if (settings_after != settings_) {
-      ++tally_.other_faults;
-      ADD_FAILURE() << "VELDOR.DEF is not as the day leaves it; " << context << "\n" << testing::PrintToString(settings_after);
-      settings_ = settings_after;
-    }
-    checked_ = sessions_.size();
-  }
-
-  void judge(const Truth& expected, const Shown& shown, const std::string& context) {
-    if (expected.meets_last_years_log) ++tally_.last_years_log;
-    switch (shown.verdict) {
-      case Verdict::ok: ++tally_.oks; break;
-      case Verdict::warning: ++tally_.warnings; break;
-      case Verdict::doubtful: ++tally_.doubts; break;
-    }
-    const std::string seen = std::string(verdict_name(shown.verdict)) + " [" + shown.host + "] against [" +
-                             shown.expected + "]";
-    if (verbose_) {
-      std::cout << "simulation: " << seen << "; "
-                << (expected.knows ? "should be " + std::string(verdict_name(expected.shown.verdict))
-                                   : "cannot know: " + expected.why_not)
-                << "; " << context << "\n";
-    }
-    if (!expected.knows) {
-      ++tally_.runs_unknown;
-      tally_.intrusions_unknown += expected.intrusions;
-      if (shown.verdict == Verdict::ok) {
-        ++tally_.ok_without_proof;
-        ADD_FAILURE() << "OK although the run could not know (" << expected.why_not << "): " << seen << "; "
-                      << context;
+      const Time logout = login + seconds{between(3 * 60, 50 * 60)};
+      session(terminal, login, logout, !(plan.mishap == Mishap::second_login_lost && k == 1),
+              !((plan.mishap == Mishap::first_logout_lost && k == 0) ||
+                (plan.mishap == Mishap::last_logout_lost && k == plan.sessions - 1)));
+      last_logout = logout;
+      if (plan.mode == RunMode::after_each || (plan.mode == RunMode::after_first_only && k == 0)) {
+        run(logout + seconds{between(60, 300)});
       }
-      return;
     }
-    if (expected.shown.verdict == Verdict::warning) {
-      if (shown.verdict != Verdict::warning) {
-        ++tally_.missed;
-        ADD_FAILURE() << "intrusion missed: " << seen << "; " << context;
-        return;
-      }
-      tally_.intrusions_warned += expected.intrusions;
-    } else if (shown.verdict != Verdict::ok) {
-      ++(shown.verdict == Verdict::warning ? tally_.false_alarms : tally_.false_doubts);
-      ADD_FAILURE() << "all was well, yet " << seen << "; " << context;
-      return;
-    }
-    if (shown.host != expected.shown.host || shown.expected != expected.shown.expected) {
-      ++tally_.wrong_link;
-      ADD_FAILURE() << "shown " << seen << ", the link is [" << expected.shown.host << "] against ["
-                    << expected.shown.expected << "]; " << context;
+    if (plan.mode == RunMode::once) run(last_logout + seconds{between(60, 300)});
+    if (plan.intrusion_before == plan.sessions) intrude(midnight + hours{23} + minutes{5}, midnight + hours{23} + minutes{40}, 900);
+    if (plan.mishap == Mishap::log_deleted) {
+      for (const std::string& name : logs_of_sessions(first_session)) delete_log(name);
     }
   }
 
-  std::string describe_since() const {
-    std::string text = "\nsessions since the last run:";
-    for (std::size_t i = checked_; i < sessions_.size(); ++i) {
-      const Session& s = sessions_[i];
-      text += "\n  day " + std::to_string(s.day) + " host [" + s.host + "] logout [" + s.logout + "]" +
-              (s.intrusions ? " after " + std::to_string(s.intrusions) + " intrusion(s)" : "") +
-              (s.login_line ? "" : " no login line") + (s.logout_line ? "" : " no logout line");
-    }
-    return text;
-  }
-
-  const bool verbose_ = std::getenv("VELDOR_SIMULATION_VERBOSE") != nullptr;
-  fs::path folder_;
-  std::string faketime_;
-  std::string veldor_;
-  std::vector<std::string> env_;
-  std::mt19937 rng_;
-  std::string host_last_logout_;
-  int pending_intrusions_ = 0;  // since the user's last logout
   int days_off_left_ = 0;
   int days_to_intrusion_ = 12;
-  std::vector<Session> sessions_;
-  std::size_t checked_ = 0;  // the sessions before this one were covered by a complete run
-  std::size_t since_record_ = 0;  // the first session after the one whose logout is recorded
-  std::map<std::string, LogFile> logs_;  // the log folder as it is
-  std::string record_;                   // *a, as the runs should have left it
-  std::string settings_;                 // VELDOR.DEF, likewise
-  Tally tally_;
 };
+
+// The night user.  A night's sessions begin in the evening of its day;
+// the last one may end after midnight, and so may the run.
+struct NightPlan {
+  bool evening = false;    // a session at 19:30-21:00 before the night's
+  int night_sessions = 0;  // from 22:30
+  bool over_midnight = false;  // the first night session surely ends after midnight
+  RunMode mode = RunMode::once;
+  bool run_after_midnight = false;  // the run of `once` at 00:05-01:30, else right after the last session
+  int intrusion_before = -1;  // an intruder before that session of the night's; their count: after the last
+  Mishap mishap = Mishap::none;
+  bool run_without_sessions = false;
+};
+
+struct FixedNight {
+  int day;
+  NightPlan plan;
+};
+const FixedNight kFixedNights[] = {
+    // The first run after the upgrade: no place yet, and the last session
+    // before ended after midnight, in the log of the day after its login.
+    {0, {.night_sessions = 1}},
+    {1, {.night_sessions = 1, .over_midnight = true, .run_after_midnight = true}},
+    // Logs deleted on a night not run, one a night with each naming.
+    {40, {.night_sessions = 2, .over_midnight = true, .mode = RunMode::not_run, .mishap = Mishap::log_deleted}},
+    {41, {.night_sessions = 1}},
+    {100, {.night_sessions = 1, .over_midnight = true, .mode = RunMode::not_run, .mishap = Mishap::log_deleted}},
+    {101, {.night_sessions = 1}},
+    // Dropped connections.
+    {120, {.evening = true, .night_sessions = 1, .over_midnight = true, .mishap = Mishap::first_logout_lost}},
+    {160, {.night_sessions = 2, .over_midnight = true, .mishap = Mishap::last_logout_lost}},
+    {161, {.night_sessions = 1}},
+    // Intruders: in the day before a night session, between the evening's
+    // and the night's, and between two night sessions.
+    {180, {.night_sessions = 1, .intrusion_before = 0}},
+    {181, {.evening = true, .night_sessions = 1, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 1}},
+    {182, {.night_sessions = 2, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 1}},
+    {220, {.night_sessions = 1, .intrusion_before = 0}},
+    {221, {.evening = true, .night_sessions = 1, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 1}},
+    {222, {.night_sessions = 2, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 1}},
+    // A night over midnight, then more than 31 days off before the next run.
+    {250, {.night_sessions = 1, .over_midnight = true, .mode = RunMode::not_run}},
+    {290, {.night_sessions = 1}},
+    // A year on, nights over midnight into last year's logs of the date,
+    // with each naming, and with an intruder before.
+    {370, {.night_sessions = 1, .over_midnight = true, .run_after_midnight = true}},
+    {371, {.night_sessions = 1, .over_midnight = true}},
+    {372, {.night_sessions = 1, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 0}},
+    {374, {.run_without_sessions = true}},
+    {385, {.night_sessions = 1, .over_midnight = true, .run_after_midnight = true}},
+    {386, {.night_sessions = 1, .over_midnight = true}},
+    {387, {.night_sessions = 1, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 0}},
+    {388, {.night_sessions = 2, .over_midnight = true, .run_after_midnight = true, .intrusion_before = 1}},
+    {390, {.run_without_sessions = true}},
+};
+const DaysOff kFixedNightsOff[] = {{251, 289}};
+
+// The terminal programs of the night user, each from its day on.
+struct TerminalPeriod {
+  int from_day;
+  Naming naming;
+  std::size_t style;
+};
+const TerminalPeriod kNightTerminals[] = {
+    {-10, Naming::by_line_day, 0},      {70, Naming::by_session_start, 2}, {140, Naming::by_line_day, 1},
+    {210, Naming::by_session_start, 0}, {280, Naming::by_line_day, 3},     {340, Naming::by_session_start, 4},
+    {378, Naming::by_line_day, 0},
+};
+
+class NightLife : public Life {
+ public:
+  NightLife(fs::path folder, std::string faketime, std::string veldor)
+      : Life(std::move(folder), std::move(faketime), std::move(veldor), 2203) {
+    // Nights before the upgrade to a veldor that keeps a place: its
+    // VELDOR.DEF holds the last one's logout and no `*p`.
+    host_last_logout_ = host_time(Time{kFirstDay} - chr::days{4});
+    for (int day = -3; day < 0; ++day) {
+      live_night(day, NightPlan{.night_sessions = 1, .over_midnight = day == -1, .mode = RunMode::not_run});
+    }
+    begin_with_record();
+    set_settings(kSettingsHead + "*a\r\n" + record_ + "\r\n*b\r\n" + sessions_[sessions_.size() - 2].logout + "\r\n*z\r\n");
+    tally_ = Tally{};
+  }
+
+ private:
+  static Terminal terminal(int day) {
+    const TerminalPeriod* period = &kNightTerminals[0];
+    for (const TerminalPeriod& p : kNightTerminals) {
+      if (day >= p.from_day) period = &p;
+    }
+    return Terminal{period->naming, &kStyles[period->style], false};
+  }
+
+  NightPlan random_plan() {
+    NightPlan plan;
+    if (days_off_left_ > 0) {
+      --days_off_left_;
+    } else if (chance(1)) {
+      days_off_left_ = static_cast<int>(between(3, 12));
+    } else if (chance(8)) {
+      plan.run_without_sessions = chance(25);
+    } else {
+      plan.evening = chance(25);
+      const int roll = static_cast<int>(next() % 100);
+      plan.night_sessions = roll < 55 ? 1 : roll < 88 ? 2 : 3;
+      plan.run_after_midnight = chance(55);
+      const int total = plan.night_sessions + plan.evening;
+      if (chance(12)) {
+        plan.mode = RunMode::not_run;
+      } else if (total >= 2 && chance(12)) {
+        plan.mode = chance(70) ? RunMode::after_each : RunMode::after_first_only;
+      }
+      if (chance(2)) plan.mishap = chance(50) ? Mishap::first_logout_lost : Mishap::last_logout_lost;
+    }
+    if (--days_to_intrusion_ == 0) {
+      days_to_intrusion_ = static_cast<int>(between(8, 32));
+      plan.intrusion_before = static_cast<int>(between(0, plan.night_sessions + plan.evening));
+    }
+    return plan;
+  }
+
+  void live_day(int day) override {
+    const NightPlan random = random_plan();
+    NightPlan plan = random;
+    for (const FixedNight& fixed : kFixedNights) {
+      if (fixed.day == day) plan = fixed.plan;
+    }
+    for (const DaysOff& off : kFixedNightsOff) {
+      if (day >= off.first && day <= off.last) plan = NightPlan{};
+    }
+    if (plan.intrusion_before < 0) plan.intrusion_before = std::min(random.intrusion_before, plan.night_sessions + plan.evening);
+    ++tally_.days;
+    live_night(day, plan);
+  }
+
+  void live_night(int day, const NightPlan& plan) {
+    const Time midnight{date_of(day)};
+    const Time next_midnight = midnight + hours{24};
+    struct Slot {
+      Time login;
+      Time logout;
+    };
+    std::vector<Slot> slots;
+    if (plan.evening) {
+      const Time login = at_second(midnight + hours{19} + minutes{30}, midnight + hours{21});
+      slots.push_back({login, login + seconds{between(5 * 60, 40 * 60)}});
+    }
+    for (int k = 0; k < plan.night_sessions; ++k) {
+      Slot slot;
+      if (k == 0 && plan.over_midnight) {
+        slot = {at_second(midnight + hours{23}, midnight + hours{23} + minutes{50}),
+                at_second(next_midnight + minutes{1}, next_midnight + minutes{50})};
+      } else if (k == 0) {
+        slot.login = at_second(midnight + hours{22} + minutes{30}, midnight + hours{23} + minutes{45});
+        slot.logout = slot.login + seconds{between(5 * 60, 75 * 60)};
+      } else {
+        const bool intruder = plan.intrusion_before == static_cast<int>(slots.size());
+        slot.login = slots.back().logout + seconds{intruder ? between(25 * 60, 45 * 60) : between(5 * 60, 30 * 60)};
+        if (slot.login > next_midnight + minutes{50}) break;
+        slot.logout = slot.login + seconds{between(5 * 60, 35 * 60)};
+      }
+      slots.push_back(slot);
+    }
+    if (slots.empty()) {
+      if (day >= 0) ++tally_.days_off;
+      if (plan.intrusion_before == 0) intrude(midnight + hours{10}, midnight + hours{20}, 3600);
+      if (plan.run_without_sessions) run(chance(50) ? midnight + hours{23} : next_midnight + minutes{between(5, 90)});
+      return;
+    }
+    const Terminal term = terminal(day);
+    ++tally_.session_days;
+    tally_.days_not_run += plan.mode == RunMode::not_run;
+    tally_.days_run_after_each += plan.mode == RunMode::after_each;
+    tally_.days_run_after_first += plan.mode == RunMode::after_first_only;
+    tally_.mishaps += plan.mishap != Mishap::none;
+    const int count = static_cast<int>(slots.size());
+    const std::size_t first_session = sessions_.size();
+    for (int k = 0; k < count; ++k) {
+      const Slot& slot = slots[k];
+      if (plan.intrusion_before == k) {
+        if (k == 0) {
+          ++tally_.intrusions_before_night;
+          intrude(midnight + hours{9}, slot.login - minutes{40}, 1800);
+        } else {
+          ++tally_.intrusions_between;
+          intrude(slots[k - 1].logout + minutes{8}, slot.login - minutes{8}, 600);
+        }
+      }
+      session(term, slot.login, slot.logout, true,
+              !((plan.mishap == Mishap::first_logout_lost && k == 0) ||
+                (plan.mishap == Mishap::last_logout_lost && k == count - 1)));
+      if (plan.mode == RunMode::after_each || (plan.mode == RunMode::after_first_only && k == 0)) {
+        night_run(slot.logout + seconds{between(60, 180)});
+      }
+    }
+    const Time last = slots.back().logout;
+    if (plan.mode == RunMode::once) {
+      Time at = last + seconds{between(60, 300)};
+      if (plan.run_after_midnight || at >= next_midnight) {
+        at = std::max(at, at_second(next_midnight + minutes{5}, next_midnight + minutes{90}));
+      }
+      night_run(at);
+    }
+    if (plan.intrusion_before >= count) {
+      ++tally_.intrusions_after_last;
+      intrude(next_midnight + hours{2} + minutes{30}, next_midnight + hours{6}, 1800);
+    }
+    if (plan.mishap == Mishap::log_deleted) {
+      for (const std::string& name : logs_of_sessions(first_session)) delete_log(name);
+    }
+  }
+
+  void night_run(Time at) {
+    ++(at - chr::floor<chr::days>(at) < hours{12} ? tally_.runs_after_midnight : tally_.evening_runs);
+    run(at);
+  }
+
+  int days_off_left_ = 0;
+  int days_to_intrusion_ = 9;
+};
+
+void print_summary(const char* who, const Tally& t, int not_yet_shown) {
+  const std::string label = std::string("simulation (") + who + "): ";
+  std::cout << label << t.days << " days (" << t.session_days << " with sessions, " << t.sessions << " sessions; "
+            << t.days_not_run << " not run, " << t.days_off << " without sessions, " << t.days_run_after_each
+            << " run after each session, " << t.days_run_after_first << " after the first only; " << t.mishaps
+            << " with a log or line lost; logs by style:";
+  for (std::size_t i = 0; i < kStyleCount; ++i) std::cout << (i ? ", " : " ") << t.logs_by_style[i] << " " << kStyles[i].name;
+  std::cout << ")\n"
+            << label << t.runs << " runs (" << t.runs_without_todays_log << " without today's log, "
+            << t.runs_without_any_log << " without any log, " << t.runs_without_place
+            << " without a place that serves); verdicts: " << t.oks << " OK, " << t.warnings << " warnings, " << t.doubts
+            << " doubtful\n"
+            << label << "intrusions " << t.intrusions << ": " << t.intrusions_warned << " warned on the first run after, "
+            << t.intrusions_unknown << " where the run could not know (" << t.runs_unknown << " such runs), "
+            << t.intrusions_missed << " missed, " << not_yet_shown << " not yet shown by a login\n"
+            << label << "false alarms " << t.false_alarms << ", false doubts " << t.false_doubts << ", missed " << t.missed
+            << ", OK without proof " << t.ok_without_proof << ", wrong link shown " << t.wrong_link
+            << ", wrong record " << t.wrong_record << ", other faults " << t.other_faults
+            << "; runs that met last year's log of a date: " << t.last_years_log << "\n";
+}
+
+void expect_habits(const Tally& t, int not_yet_shown) {
+  EXPECT_EQ(t.intrusions, t.intrusions_warned + t.intrusions_unknown + t.intrusions_missed + not_yet_shown);
+  EXPECT_GT(t.intrusions_warned, 10) << "too few intrusions to tell anything";
+  for (const int habit : {t.days_not_run, t.days_off, t.days_run_after_each, t.days_run_after_first,
+                          t.runs_without_todays_log, t.runs_without_place, t.mishaps}) {
+    EXPECT_GT(habit, 0) << "a habit of the user's never came up";
+  }
+  EXPECT_GT(t.last_years_log, 0) << "no run met last year's log of a date";
+}
 
 std::string faketime_path() { return child::find_on_path("faketime"); }
 
 TEST(Simulation, AUsersDaysWithIntruders) {
   ScratchDir dir(testing::TempDir());
   ASSERT_FALSE(dir.path.empty());
-  Life life(dir.path, faketime_path(), VELDOR_EXE);
+  DayLife life(dir.path, faketime_path(), VELDOR_EXE);
   life.live(kDays);
   const Tally& t = life.tally();
-  std::cout << "simulation: " << t.days << " days (" << t.session_days << " with sessions, " << t.sessions
-            << " sessions; " << t.days_not_run << " not run, " << t.days_off << " without sessions, "
-            << t.days_run_after_each << " run after each session, " << t.days_run_after_first
-            << " after the first only; " << t.session_days - t.logs_by_style[0] << " logs not Shift-JIS CR LF; "
-            << t.mishaps << " with a log or line lost)\n"
-            << "simulation: " << t.runs << " runs (" << t.runs_without_log << " without a log); verdicts: " << t.oks
-            << " OK, " << t.warnings << " warnings, " << t.doubts << " doubtful\n"
-            << "simulation: intrusions " << t.intrusions << ": " << t.intrusions_warned << " warned on the first run after, "
-            << t.intrusions_unknown << " where the run could not know (" << t.runs_unknown << " such runs), "
-            << life.intrusions_not_yet_shown() << " not yet shown by a login\n"
-            << "simulation: false alarms " << t.false_alarms << ", false doubts " << t.false_doubts << ", missed "
-            << t.missed << ", OK without proof " << t.ok_without_proof << ", wrong link shown " << t.wrong_link
-            << ", other faults " << t.other_faults << "; runs that met last year's log of a date: "
-            << t.last_years_log << "\n";
-  EXPECT_EQ(t.intrusions, t.intrusions_warned + t.intrusions_unknown + life.intrusions_not_yet_shown());
-  EXPECT_GT(t.intrusions_warned, 10) << "too few intrusions to tell anything";
-  for (const int habit : {t.days_not_run, t.days_off, t.days_run_after_each, t.days_run_after_first, t.runs_without_log}) {
-    EXPECT_GT(habit, 0) << "a habit of the user's never came up";
-  }
+  print_summary("day user", t, life.intrusions_not_yet_shown());
+  expect_habits(t, life.intrusions_not_yet_shown());
   for (const int logs : t.logs_by_style) EXPECT_GT(logs, 0) << "a kind of log never came up";
-  EXPECT_GT(t.last_years_log, 0) << "no run met last year's log of a date";
+}
+
+TEST(Simulation, ANightUsersNightsWithIntruders) {
+  ScratchDir dir(testing::TempDir());
+  ASSERT_FALSE(dir.path.empty());
+  NightLife life(dir.path, faketime_path(), VELDOR_EXE);
+  life.live(kDays);
+  const Tally& t = life.tally();
+  print_summary("night user", t, life.intrusions_not_yet_shown());
+  std::cout << "simulation (night user): sessions over midnight " << t.sessions_over_midnight[0]
+            << " logged by the day they began, " << t.sessions_over_midnight[1] << " by the day of each line; runs "
+            << t.evening_runs << " in the evening, " << t.runs_after_midnight << " after midnight; intrusions "
+            << t.intrusions_before_night << " before a night's first session, " << t.intrusions_between
+            << " between sessions, " << t.intrusions_after_last << " after the last; logs appended to last year's "
+            << t.logs_appended_to_last_year << "\n";
+  expect_habits(t, life.intrusions_not_yet_shown());
+  for (const int habit : {t.sessions_over_midnight[0], t.sessions_over_midnight[1], t.evening_runs,
+                          t.runs_after_midnight, t.intrusions_before_night, t.intrusions_between,
+                          t.intrusions_after_last, t.logs_appended_to_last_year}) {
+    EXPECT_GT(habit, 0) << "a habit of the night user's never came up";
+  }
 }
 
 // Whether faketime is there and sets the date that a program sees.
