@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view head(log.data(), sample);
   const char line_end = head.find('\r') != std::string_view::npos && head.find('\n') == std::string_view::npos ? '\r' : '\n';
   const PlainDay expected = plain_day(log, record.c_str(), textio::log_rules(line_end));
-  if (!(check::Stamp(expected.closing.c_str()) == day.closing.logout)) std::abort();
+  if (!(expected.chain.last_logout() == day.closing.logout)) std::abort();
   if (expected.chain.verdict() != day.verdict) std::abort();
   if (std::strcmp(expected.chain.shown().host.text(), day.shown.host.text()) != 0) std::abort();
   return 0;
