@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   run.directory = options.directory;
   run.dry_run = options.dry_run;
   run.verdict_status = options.verdict_status;
+  run.history = options.history;
   int status = check::run_check(run, services);
 
   // Standard output is written out last; if it failed, the report never

@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"LoneDashAfterTheDirectory", {"a/", "-"}, Action::usage_error, nullptr, "-: extra argument"},
         OptionsCase{"DryRunAndVerdictStatus", {"-ns", "conf/"}, Action::run, "conf/", nullptr},
         OptionsCase{"LongDryRun", {"--dry-run", "--verdict-status"}, Action::run, nullptr, nullptr},
-        OptionsCase{"DryRunAfterTheDirectory", {"a/", "-n"}, Action::usage_error, nullptr, "-n: extra argument"}),
+        OptionsCase{"DryRunAfterTheDirectory", {"a/", "-n"}, Action::usage_error, nullptr, "-n: extra argument"},
+        OptionsCase{"History", {"--history", "conf/"}, Action::run, "conf/", nullptr},
+        OptionsCase{"HistoryWithDryRun", {"--history", "-n"}, Action::usage_error, nullptr,
+                    "--history: not with --dry-run"}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
 
 TEST(ParseOptions, ModesAreTakenFromTheirOptions) {

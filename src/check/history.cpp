@@ -12,7 +12,6 @@ namespace check {
 namespace {
 
 constexpr std::size_t kLineSize = 3 * kPathSize;
-constexpr char kColumns[][10] = {"run", "verdict", "host", "expected", "log:line", "record", "moved"};
 // The widths of the columns before the last-but-two, as the table shows them.
 constexpr int kWidths[] = {19, 8, 24, 24};
 
@@ -72,6 +71,58 @@ void append_history(Services& services, const Settings& settings, const char* di
   const bool wrote = handle >= 0 && size < sizeof line && files.write(handle, line, size) == static_cast<long>(size);
   const bool closed = handle >= 0 && files.close(handle) == 0;
   if (!wrote || !closed) services.diagnostics.report_failure(path, "no line added to the history");
+}
+
+namespace {
+
+// Prints one line of the history as a row: the columns padded to their
+// widths, the record and whether it moved, and the log and line last.
+void print_row(textio::Console& console, char* line) {
+  const char* fields[7] = {"", "", "", "", "", "", ""};
+  int count = 0;
+  for (char* field = line; count < 7 && field != nullptr; ++count) {
+    fields[count] = field;
+    char* tab = std::strchr(field, '\t');
+    if (tab != nullptr) *tab++ = '\0';
+    field = tab;
+  }
+  char row[kLineSize];
+  std::snprintf(row, sizeof row, "%-*s  %-*s  %-*s  %-*s  %-24s  %-5s  %s\n", kWidths[0], fields[0], kWidths[1],
+                fields[1], kWidths[2], fields[2], kWidths[3], fields[3], fields[5], fields[6], fields[4]);
+  console.print_text(row);
+}
+
+}  // namespace
+
+Result print_history(Services& services, const char* settings_path, const char* directory) {
+  Settings settings;
+  Result result = read_settings(services, settings_path, settings);
+  if (result < 0) return result;
+  if (settings.history[0] == '\0') {
+    services.diagnostics.report(settings_path, "names no history file (*l)");
+    return kReadFailed;
+  }
+  char path[kPathSize];
+  if (!history_path(services.io.files(), settings, directory, path)) {
+    services.diagnostics.report(settings.history, "the history's path is too long");
+    return kRejected;
+  }
+  textio::TextStream* file = services.io.open_for_reading(path);
+  if (file == nullptr) {
+    services.diagnostics.report_failure(path);
+    return kOpenFailed;
+  }
+  char header[] = "run\tverdict\thost\texpected\tlog:line\trecord\tmoved";
+  print_row(services.console, header);
+  char line[kLineSize];
+  while (textio::read_line(line, sizeof line, file) != nullptr) {
+    line[std::strcspn(line, "\n")] = '\0';
+    print_row(services.console, line);
+  }
+  result = textio::stream_error(file) ? kReadFailed : kOk;
+  if (result < 0) services.diagnostics.report_failure(path);
+  textio::close_stream(file);
+  return result;
 }
 
 }  // namespace check

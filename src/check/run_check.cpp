@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "check/history.h"
 #include "check/path.h"
 #include "check/report.h"
 #include "check/settings.h"
@@ -72,6 +73,7 @@ Outcome check_and_record(Services& services, const RunOptions& options) {
   if (options.dry_run) return outcome;
   // The report was shown: whatever fails now, the record did not move.
   if (update_settings(services, path, settings, check.closing) < 0) outcome.result = kWriteFailed;
+  append_history(services, settings, options.directory, check, outcome.result == kOk && !check.closing.logout.empty());
   return outcome;
 }
 
@@ -113,6 +115,13 @@ int exit_status_for(Result result) {
 }
 
 std::int16_t run_check(const RunOptions& options, Services& services) {
+  if (options.history) {
+    char path[kPathSize];
+    Result result = make_settings_path(services, options.directory, path);
+    if (result >= 0) result = print_history(services, path, options.directory);
+    services.console.flush();
+    return static_cast<std::int16_t>(exit_status_for(result));
+  }
   // The notes of the run come below the screen, not among its cells.
   services.diagnostics.hold();
   clear_screen(services);

@@ -33,6 +33,8 @@ struct RunOptions {
   // kExitWarning, kExitDoubtful.  A warning gives kExitWarning also when
   // the update fails after it.
   bool verdict_status = false;
+  // Prints the history of verdicts as a table and does nothing else.
+  bool history = false;
 };
 
 // Runs one check.  Diagnostic lines are held from the start, and come out

@@ -9,6 +9,7 @@ namespace cli {
 
 const char kUsage[] =
     "Usage: veldor [-n] [-s] [--] [DIRECTORY]\n"
+    "       veldor --history [--] [DIRECTORY]\n"
     "       veldor -h | --help | --version\n"
     "Checks each login in the logs since the last run against the logout\n"
     "expected before it: the first against the logout time recorded in\n"
@@ -23,6 +24,7 @@ const char kUsage[] =
     "  -n, --dry-run         check and report, with no pause, and record nothing\n"
     "  -s, --verdict-status  exit with 0 for OK, 4 for the warning, 5 for the\n"
     "                        doubtful mark\n"
+    "  --history             print the history of verdicts that *l names\n"
     "  -h, --help            print this text and exit\n"
     "  --version             print the version and exit\n"
     "\n"
@@ -37,11 +39,13 @@ namespace {
 
 // --version has no short form: its value is no option letter.
 constexpr int kVersionOption = 0x100;
+constexpr int kHistoryOption = 0x101;
 
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"dry-run", no_argument, nullptr, 'n'},
     {"verdict-status", no_argument, nullptr, 's'},
+    {"history", no_argument, nullptr, kHistoryOption},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 };
@@ -66,7 +70,9 @@ Options parse_options(int argc, char* const* argv) {
     const int got = getopt_long(argc, argv, "+hns", kLongOptions, nullptr);
     if (got == -1) break;
     if (got == '?') return usage_error(argv[at], "unknown option");
-    if (got == 'n') {
+    if (got == kHistoryOption) {
+      options.history = true;
+    } else if (got == 'n') {
       options.dry_run = true;
     } else if (got == 's') {
       options.verdict_status = true;
@@ -81,6 +87,7 @@ Options parse_options(int argc, char* const* argv) {
   if (optind < argc && !after_end_of_options && std::strcmp(argv[optind], "-") == 0)
     return usage_error(argv[optind], "unknown option");
   if (argc - optind > 1) return usage_error(argv[optind + 1], "extra argument");
+  if (options.history && options.dry_run) return usage_error("--history", "not with --dry-run");
   if (options.action == Action::run && optind < argc) options.directory = argv[optind];
   return options;
 }

@@ -19,6 +19,8 @@ struct Options {
   bool dry_run = false;
   // run: the exit status tells the verdict (-s, --verdict-status).
   bool verdict_status = false;
+  // run: print the history of verdicts (--history).
+  bool history = false;
   // usage_error: "ARGUMENT: reason", to follow "veldor: ".  Cut short
   // when the argument is long.
   char problem[80] = {};

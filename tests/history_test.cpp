@@ -1,0 +1,97 @@
+// The history of verdicts: a line a run, appended after the update, and
+// the table that --history prints.
+#include "check/history.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness.h"
+#include "screen_texts.h"
+#include "sjis.h"
+
+namespace {
+
+const std::string kHead = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*l\r\nhist/VELDOR.HIS\r\n*a\r\n";
+std::string login(const std::string& time) { return screen::kPrevious + time + "\r\n"; }
+std::string logout(const std::string& time) { return screen::kLogout + time + "\r\n"; }
+
+// Three days: OK, a warning, and nothing new (doubtful).
+struct ThreeDays {
+  Harness h;
+  ThreeDays() {
+    h.files.add_file("conf/VELDOR.DEF", kHead + "96/03/04 23:00:00\r\n*z\r\n");
+    h.files.add_file("LOG/NF0305.LOG", login("96/03/04 23:00:00") + logout("96/03/05 21:00:00"));
+  }
+  void run_days() {
+    statuses[0] = h.run("conf/");
+    h.clock.date = {1996, 3, 6};
+    h.files.add_file("LOG/NF0306.LOG", login("96/03/06 03:00:00") + logout("96/03/06 21:00:00"));
+    statuses[1] = h.run("conf/");
+    h.clock.date = {1996, 3, 7};
+    statuses[2] = h.run("conf/");
+  }
+  int statuses[3] = {};
+};
+
+TEST(History, EachRunAddsOneLine) {
+  ThreeDays days;
+  days.run_days();
+  EXPECT_EQ(days.h.files.contents("conf/hist/VELDOR.HIS"),
+            "1996-03-05 21:30:00\tOK\t96/03/04 23:00:00\t96/03/04 23:00:00\tLOG/NF0305.LOG:1\t96/03/05 21:00:00\tmoved\n"
+            "1996-03-06 21:30:00\twarning\t96/03/06 03:00:00\t96/03/05 21:00:00\tLOG/NF0306.LOG:1\t96/03/06 "
+            "21:00:00\tmoved\n"
+            "1996-03-07 21:30:00\tdoubtful\t\t96/03/06 21:00:00\t-\t96/03/06 21:00:00\tkept\n");
+}
+
+// A history that cannot be written is a note: the verdict, the record
+// and the status stay as they would be.
+TEST(History, AFailureToAppendChangesNothingElse) {
+  ThreeDays plain;
+  plain.run_days();
+  ThreeDays refused;
+  refused.h.files.refuse_new_files();
+  refused.run_days();
+  EXPECT_FALSE(refused.h.files.exists("conf/hist/VELDOR.HIS"));
+  EXPECT_EQ(refused.h.files.contents("conf/VELDOR.DEF"), plain.h.files.contents("conf/VELDOR.DEF"));
+  for (int day = 0; day < 3; ++day) EXPECT_EQ(refused.statuses[day], plain.statuses[day]) << day;
+  EXPECT_NE(refused.h.files.errors().find("conf/hist/VELDOR.HIS: injected failure; no line added to the history"),
+            std::string::npos)
+      << refused.h.files.errors();
+}
+
+TEST(History, DryRunsAddNothing) {
+  ThreeDays days;
+  check::RunOptions dry;
+  dry.directory = "conf/";
+  dry.dry_run = true;
+  EXPECT_EQ(days.h.run(dry), 0);
+  EXPECT_FALSE(days.h.files.exists("conf/hist/VELDOR.HIS"));
+}
+
+TEST(History, PrintsATableNewestLast) {
+  ThreeDays days;
+  days.run_days();
+  days.h.files.clear_output();
+  check::RunOptions history;
+  history.directory = "conf/";
+  history.history = true;
+  EXPECT_EQ(days.h.run(history), 0);
+  EXPECT_EQ(days.h.pause.count, 3) << "no pause of its own";
+  const std::string& out = days.h.files.output();
+  ASSERT_EQ(out.rfind("run                  verdict   host", 0), 0u) << out;
+  EXPECT_LT(out.find("  OK  "), out.find("  warning  "));
+  EXPECT_LT(out.find("  warning  "), out.find("  doubtful  "));
+  EXPECT_NE(out.find("96/03/05 21:00:00         moved  LOG/NF0305.LOG:1\r\n"), std::string::npos) << out;
+}
+
+TEST(History, SettingsWithoutAHistoryFileSaySo) {
+  Harness h;
+  h.files.add_file("VELDOR.DEF", "*a\r\n\r\n*z\r\n");
+  check::RunOptions history;
+  history.history = true;
+  EXPECT_EQ(h.run(history), 1);
+  EXPECT_EQ(h.files.errors(), "veldor: VELDOR.DEF: names no history file (*l)\n");
+}
+
+}  // namespace
