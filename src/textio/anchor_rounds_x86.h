@@ -1,0 +1,133 @@
+// x86-64 only.  The rounds of anchor_rounds.h over one vector width, for
+// anchor_rounds_sse2.cpp (16 bytes, the x86-64 baseline) and
+// anchor_rounds_avx2.cpp (32 bytes, compiled with -mavx2).  Each includes
+// this file once; everything here has internal linkage, so that the two
+// instruction sets never meet in one function.
+#ifndef VELDOR_TEXTIO_ANCHOR_ROUNDS_X86_H_
+#define VELDOR_TEXTIO_ANCHOR_ROUNDS_X86_H_
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "textio/anchor_search.h"
+
+namespace textio::rounds {
+namespace {
+
+// A vector of bytes V with the operations the rounds take, as in
+//   struct Sse2 { using V = __m128i; static constexpr std::size_t kWidth = 16; ... };
+
+// Whether an anchor (its bytes `first` and, `distance` on, `second`)
+// begins at each byte of the vector at `p`, whose bytes `here` holds.
+template <class S>
+inline typename S::V anchor_at(typename S::V here, const char* p, typename S::V first, typename S::V second,
+                               std::size_t distance) {
+  return S::both(S::equal(here, first), S::equal(S::load(p + distance), second));
+}
+
+// Where the line end stands `offset` + 1 bytes before each byte of the 64
+// at `p`, one of the anchor's offsets.
+template <class S>
+inline std::uint64_t line_ends_before(const char* p, std::size_t offset, typename S::V line_end) {
+  std::uint64_t ends = 0;
+  for (std::size_t part = 0; part < 64; part += S::kWidth) {
+    ends |= std::uint64_t{S::mask(S::equal(S::load(p + part - offset - 1), line_end))} << part;
+  }
+  return ends;
+}
+
+// Of the anchors of `group` among the 64 bytes at `p`, those whose line
+// may begin at one of the group's offsets before them.
+template <class S>
+inline std::uint64_t at_line_starts(const Anchor& anchor, const char* p, std::uint64_t anchors, typename S::V line_end) {
+  std::uint64_t ends = 0;
+  for (int k = 0; k < anchor.offset_count; ++k) ends |= line_ends_before<S>(p, anchor.offsets[k], line_end);
+  return anchors & ends;
+}
+
+template <class S>
+inline std::uint64_t mask64(const typename S::V* parts) {
+  std::uint64_t bits = 0;
+  for (std::size_t part = 0; part < 64 / S::kWidth; ++part) bits |= std::uint64_t{S::mask(parts[part])} << (part * S::kWidth);
+  return bits;
+}
+
+// The rounds, for the plans of one anchor (kGroups 1) or any number (0),
+// with or without 0x1A as the text's end.
+template <class S, int kGroups, bool kEndAt0x1A>
+std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop,
+                          std::size_t to) {
+  using V = typename S::V;
+  constexpr std::size_t kParts = 64 / S::kWidth;
+  const int groups = kGroups > 0 ? kGroups : plan.anchor_count;
+  V first[kMaxAnchorPrefixes];
+  V second[kMaxAnchorPrefixes];
+  std::size_t distance[kMaxAnchorPrefixes];
+  for (int g = 0; g < groups; ++g) {
+    first[g] = S::splat(plan.anchors[g].first);
+    second[g] = S::splat(plan.anchors[g].second);
+    distance[g] = plan.anchors[g].distance;
+  }
+  const V line_end = S::splat(plan.line_end);
+  const V dropped = S::splat(plan.dropped);
+  const V end_of_text = S::splat('\x1A');
+  for (; at < stop && at + 64 + plan.reach <= to; at += 64) {
+    const char* const p = bytes + at;
+    V flags[kParts];
+    V anchors[kParts];
+    V any = S::zero();
+    for (std::size_t part = 0; part < kParts; ++part) {
+      const char* const q = p + part * S::kWidth;
+      const V here = S::load(q);
+      V flag = S::but_not(S::equal(S::load(q + 1), line_end), S::equal(here, dropped));
+      if constexpr (kEndAt0x1A) flag = S::either(flag, S::equal(here, end_of_text));
+      V anchor = anchor_at<S>(here, q, first[0], second[0], distance[0]);
+      for (int g = 1; g < groups; ++g) anchor = S::either(anchor, anchor_at<S>(here, q, first[g], second[g], distance[g]));
+      flags[part] = flag;
+      anchors[part] = anchor;
+      any = S::either(any, S::either(flag, anchor));
+    }
+    if (S::none(any)) continue;
+    std::uint64_t found = mask64<S>(flags);
+    std::uint64_t anchored = mask64<S>(anchors);
+    // Only in a round with anchors: the line ends at their offsets before
+    // them, where those bytes lie in the block.
+    if (anchored != 0 && at > plan.largest_offset) {
+      if (groups == 1) {
+        anchored = at_line_starts<S>(plan.anchors[0], p, anchored, line_end);
+      } else {
+        std::uint64_t kept = 0;
+        for (int g = 0; g < groups; ++g) {
+          V own[kParts];
+          for (std::size_t part = 0; part < kParts; ++part) {
+            const char* const q = p + part * S::kWidth;
+            own[part] = anchor_at<S>(S::load(q), q, first[g], second[g], distance[g]);
+          }
+          kept |= at_line_starts<S>(plan.anchors[g], p, mask64<S>(own), line_end);
+        }
+        anchored = kept;
+      }
+    }
+    found |= anchored;
+    if (found != 0) return found;
+  }
+  return 0;
+}
+
+template <class S>
+std::uint64_t flag_rounds_for(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop,
+                              std::size_t to) {
+  if (plan.anchor_count == 1) {
+    return plan.end_at_0x1A ? flag_rounds<S, 1, true>(plan, bytes, at, stop, to)
+                            : flag_rounds<S, 1, false>(plan, bytes, at, stop, to);
+  }
+  return plan.end_at_0x1A ? flag_rounds<S, 0, true>(plan, bytes, at, stop, to)
+                          : flag_rounds<S, 0, false>(plan, bytes, at, stop, to);
+}
+
+}  // namespace
+}  // namespace textio::rounds
+
+#endif  // VELDOR_TEXTIO_ANCHOR_ROUNDS_X86_H_
