@@ -39,8 +39,17 @@ struct PlanCase {
 };
 
 std::string describe(const textio::Anchor& anchor) {
-  std::string text = std::string(1, anchor.first) + " " + anchor.second + " " + std::to_string(anchor.distance) + ":";
-  for (int k = 0; k < anchor.offset_count; ++k) text += " " + std::to_string(anchor.offsets[k]);
+  // Appended piece by piece: GCC 12 misreads a chain of + here as an overlap.
+  std::string text(1, anchor.first);
+  text += ' ';
+  text += anchor.second;
+  text += ' ';
+  text += std::to_string(anchor.distance);
+  text += ':';
+  for (int k = 0; k < anchor.offset_count; ++k) {
+    text += ' ';
+    text += std::to_string(anchor.offsets[k]);
+  }
   return text;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "textio/anchor_search.h"
 
@@ -27,29 +28,63 @@ inline typename S::V anchor_at(typename S::V here, const char* p, typename S::V 
   return S::both(S::equal(here, first), S::equal(S::load(p + distance), second));
 }
 
-// Where the line end stands `offset` + 1 bytes before each byte of the 64
-// at `p`, one of the anchor's offsets.
+// Where a line may begin at the anchor's `k`-th offset before each byte of
+// the 64 at `p`: the line end right before it and, where the plan tests
+// them, the prefix's first byte and the one right before the anchor.
 template <class S>
-inline std::uint64_t line_ends_before(const char* p, std::size_t offset, typename S::V line_end) {
-  std::uint64_t ends = 0;
+inline std::uint64_t line_starts_before(const Anchor& anchor, int k, const char* p, typename S::V line_end) {
+  const std::size_t offset = anchor.offsets[k];
+  const typename S::V lead = S::splat(anchor.lead[k]);
+  const typename S::V before = S::splat(anchor.before[k]);
+  std::uint64_t starts = 0;
+#pragma GCC unroll 4
   for (std::size_t part = 0; part < 64; part += S::kWidth) {
-    ends |= std::uint64_t{S::mask(S::equal(S::load(p + part - offset - 1), line_end))} << part;
+    const char* const q = p + part;
+    typename S::V start = S::equal(S::load(q - offset - 1), line_end);
+    if (anchor.tested[k]) {
+      start = S::both(start, S::both(S::equal(S::load(q - offset), lead), S::equal(S::load(q - 1), before)));
+    }
+    starts |= std::uint64_t{S::mask(start)} << part;
   }
-  return ends;
+  return starts;
+}
+
+// Where a line end stands within the 32 bytes before each byte of the 64 at
+// `p` (p - 64 readable): the dropped bytes of lines that began further
+// back stand in no prefix.
+template <class S>
+inline std::uint64_t line_end_near(const char* p, typename S::V line_end) {
+  std::uint64_t before = 0;
+  std::uint64_t here = 0;
+#pragma GCC unroll 4
+  for (std::size_t part = 0; part < 64; part += S::kWidth) {
+    before |= std::uint64_t{S::mask(S::equal(S::load(p - 64 + part), line_end))} << part;
+    here |= std::uint64_t{S::mask(S::equal(S::load(p + part), line_end))} << part;
+  }
+  // Bit j of `near`: a line end at j - 1 ... j - 32, spread by doubling
+  // over the 128 bits of `near` and `far` (the 64 bytes before).
+  std::uint64_t near = here << 1 | before >> 63;
+  std::uint64_t far = before << 1;
+  for (const int shift : {1, 2, 4, 8, 16}) {
+    near |= near << shift | far >> (64 - shift);
+    far |= far << shift;
+  }
+  return near;
 }
 
 // Of the anchors of `group` among the 64 bytes at `p`, those whose line
 // may begin at one of the group's offsets before them.
 template <class S>
 inline std::uint64_t at_line_starts(const Anchor& anchor, const char* p, std::uint64_t anchors, typename S::V line_end) {
-  std::uint64_t ends = 0;
-  for (int k = 0; k < anchor.offset_count; ++k) ends |= line_ends_before<S>(p, anchor.offsets[k], line_end);
-  return anchors & ends;
+  std::uint64_t starts = 0;
+  for (int k = 0; k < anchor.offset_count; ++k) starts |= line_starts_before<S>(anchor, k, p, line_end);
+  return anchors & starts;
 }
 
 template <class S>
 inline std::uint64_t mask64(const typename S::V* parts) {
   std::uint64_t bits = 0;
+#pragma GCC unroll 4
   for (std::size_t part = 0; part < 64 / S::kWidth; ++part) bits |= std::uint64_t{S::mask(parts[part])} << (part * S::kWidth);
   return bits;
 }
@@ -73,28 +108,43 @@ std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t
   const V line_end = S::splat(plan.line_end);
   const V dropped = S::splat(plan.dropped);
   const V end_of_text = S::splat('\x1A');
-  for (; at < stop && at + 64 + plan.reach <= to; at += 64) {
-    const char* const p = bytes + at;
-    V flags[kParts];
+  // Kept in locals: through `at` and `plan` the compiler would load and
+  // store them each round.
+  if (to < 64 + plan.reach) return 0;
+  const std::size_t last = to - 64 - plan.reach;  // the last round that fits
+  const std::size_t largest_offset = plan.largest_offset;
+  std::size_t round = at;
+  for (; round < stop && round <= last; round += 64) {
+    const char* const p = bytes + round;
+    V lone[kParts];
+    V end_of_text_here[kParts];
     V anchors[kParts];
     V any = S::zero();
+#pragma GCC unroll 4
     for (std::size_t part = 0; part < kParts; ++part) {
       const char* const q = p + part * S::kWidth;
       const V here = S::load(q);
-      V flag = S::but_not(S::equal(S::load(q + 1), line_end), S::equal(here, dropped));
-      if constexpr (kEndAt0x1A) flag = S::either(flag, S::equal(here, end_of_text));
+      lone[part] = S::but_not(S::equal(S::load(q + 1), line_end), S::equal(here, dropped));
+      V flag = lone[part];
+      if constexpr (kEndAt0x1A) {
+        end_of_text_here[part] = S::equal(here, end_of_text);
+        flag = S::either(flag, end_of_text_here[part]);
+      }
       V anchor = anchor_at<S>(here, q, first[0], second[0], distance[0]);
       for (int g = 1; g < groups; ++g) anchor = S::either(anchor, anchor_at<S>(here, q, first[g], second[g], distance[g]));
-      flags[part] = flag;
       anchors[part] = anchor;
       any = S::either(any, S::either(flag, anchor));
     }
     if (S::none(any)) continue;
-    std::uint64_t found = mask64<S>(flags);
+    std::uint64_t found = mask64<S>(lone);
+    // Only where a line end stands near enough before it can a dropped
+    // byte stand in a prefix.
+    if (found != 0 && round >= 64 && plan.longest <= 32) found &= line_end_near<S>(p, line_end);
+    if constexpr (kEndAt0x1A) found |= mask64<S>(end_of_text_here);
     std::uint64_t anchored = mask64<S>(anchors);
     // Only in a round with anchors: the line ends at their offsets before
     // them, where those bytes lie in the block.
-    if (anchored != 0 && at > plan.largest_offset) {
+    if (anchored != 0 && round > largest_offset) {
       if (groups == 1) {
         anchored = at_line_starts<S>(plan.anchors[0], p, anchored, line_end);
       } else {
@@ -111,8 +161,12 @@ std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t
       }
     }
     found |= anchored;
-    if (found != 0) return found;
+    if (found != 0) {
+      at = round;
+      return found;
+    }
   }
+  at = round;
   return 0;
 }
 

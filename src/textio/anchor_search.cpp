@@ -75,7 +75,8 @@ Anchor make_anchor(const char* const* prefixes, unsigned members, const Shared& 
       }
     }
   }
-  Anchor anchor{shared.bytes[first], shared.bytes[second], static_cast<unsigned char>(second - first), 0, {}};
+  Anchor anchor{shared.bytes[first], shared.bytes[second], static_cast<unsigned char>(second - first), 0, {}, {}, {},
+                {}};
   for (unsigned rest = members; rest != 0; rest &= rest - 1) {
     const char* prefix = prefixes[std::countr_zero(rest)];
     std::size_t at = 0;
@@ -84,9 +85,19 @@ Anchor make_anchor(const char* const* prefixes, unsigned members, const Shared& 
     // Largest first.
     int k = 0;
     while (k < anchor.offset_count && anchor.offsets[k] > offset) ++k;
-    if (k < anchor.offset_count && anchor.offsets[k] == offset) continue;
-    std::memmove(anchor.offsets + k + 1, anchor.offsets + k, static_cast<std::size_t>(anchor.offset_count - k));
+    if (k < anchor.offset_count && anchor.offsets[k] == offset) {
+      anchor.tested[k] = anchor.tested[k] && anchor.lead[k] == prefix[0] && anchor.before[k] == prefix[offset - 1];
+      continue;
+    }
+    const auto after = static_cast<std::size_t>(anchor.offset_count - k);
+    std::memmove(anchor.offsets + k + 1, anchor.offsets + k, after);
+    std::memmove(anchor.lead + k + 1, anchor.lead + k, after);
+    std::memmove(anchor.before + k + 1, anchor.before + k, after);
+    std::memmove(anchor.tested + k + 1, anchor.tested + k, after);
     anchor.offsets[k] = offset;
+    anchor.tested[k] = offset > 0;  // at 0 the anchor opens the line itself
+    anchor.lead[k] = prefix[0];
+    anchor.before[k] = offset > 0 ? prefix[offset - 1] : prefix[0];
     ++anchor.offset_count;
   }
   return anchor;
@@ -173,7 +184,7 @@ std::uint64_t AnchorSearch::round_bytewise(const char* bytes, std::size_t at, st
 // 0x1A itself; for a lone dropped byte, the line start it may stand in a
 // prefix of (it is the first such byte there: bytes before it are the
 // prefix's own); for an anchor, the least line start at one of its
-// offsets before it.
+// offsets before it that holds the prefix's bytes the plan tests.
 std::size_t AnchorSearch::place_of(const char* bytes, std::size_t at, std::size_t from, std::size_t to,
                                    bool block_line_start) const {
   const char c = bytes[at];
@@ -192,6 +203,7 @@ std::size_t AnchorSearch::place_of(const char* bytes, std::size_t at, std::size_
     for (int k = 0; k < anchor.offset_count; ++k) {
       const std::size_t offset = anchor.offsets[k];
       if (at < from + offset) continue;
+      if (anchor.tested[k] && (bytes[at - offset] != anchor.lead[k] || bytes[at - 1] != anchor.before[k])) continue;
       if (line_start_at(bytes, at - offset, block_line_start)) {
         if (at - offset < place) place = at - offset;
         break;  // the largest offsets come first

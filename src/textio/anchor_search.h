@@ -40,6 +40,11 @@ struct Anchor {
   // Where `first` stands in each prefix of the group, counted from the
   // line start: each different place once, the largest first.
   unsigned char offsets[kMaxAnchorPrefixes];
+  // For each offset, where the prefixes at it agree on them: the byte that
+  // opens the line and the one right before `first` (`tested`).
+  char lead[kMaxAnchorPrefixes];
+  char before[kMaxAnchorPrefixes];
+  bool tested[kMaxAnchorPrefixes];
 };
 
 // What the search looks for, worked out from the prefixes and the rules.
