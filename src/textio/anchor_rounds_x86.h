@@ -9,8 +9,8 @@
 #include <immintrin.h>
 
 #include <cstddef>
+#include <bit>
 #include <cstdint>
-#include <initializer_list>
 
 #include "textio/anchor_search.h"
 
@@ -49,30 +49,31 @@ inline std::uint64_t line_starts_before(const Anchor& anchor, int k, const char*
   return starts;
 }
 
-// Where a line end stands within the 32 bytes before each byte of the 64 at
-// `p` (p - 64 readable): the dropped bytes of lines that began further
-// back stand in no prefix.
+// Of the lone dropped bytes `lone` among the 64 at `p` (p - 32 readable),
+// those that may stand in a prefix: a line starts in the 32 bytes up to
+// each, right after a line end, and opens with a byte that opens a prefix
+// or with a dropped byte.
 template <class S>
-inline std::uint64_t line_end_near(const char* p, typename S::V line_end) {
-  std::uint64_t before = 0;
-  std::uint64_t here = 0;
-#pragma GCC unroll 4
-  for (std::size_t part = 0; part < 64; part += S::kWidth) {
-    before |= std::uint64_t{S::mask(S::equal(S::load(p - 64 + part), line_end))} << part;
-    here |= std::uint64_t{S::mask(S::equal(S::load(p + part), line_end))} << part;
+inline std::uint64_t lone_in_lines(const AnchorPlan& plan, const char* p, std::uint64_t lone, typename S::V line_end,
+                                   typename S::V dropped) {
+  std::uint64_t kept = 0;
+  for (std::uint64_t rest = lone; rest != 0; rest &= rest - 1) {
+    const int at = std::countr_zero(rest);
+    const char* const window = p + at - 32;  // its bytes: the line ends; window + 1 on: the line starts
+    std::uint32_t starts = 0;
+#pragma GCC unroll 2
+    for (std::size_t part = 0; part < 32; part += S::kWidth) {
+      const typename S::V opening = S::load(window + 1 + part);
+      typename S::V opens = S::equal(opening, dropped);
+      for (int k = 0; k < plan.first_count; ++k) opens = S::either(opens, S::equal(opening, S::splat(plan.firsts[k])));
+      starts |= S::mask(S::both(S::equal(S::load(window + part), line_end), opens)) << part;
+    }
+    if (starts != 0) kept |= std::uint64_t{1} << at;
   }
-  // Bit j of `near`: a line end at j - 1 ... j - 32, spread by doubling
-  // over the 128 bits of `near` and `far` (the 64 bytes before).
-  std::uint64_t near = here << 1 | before >> 63;
-  std::uint64_t far = before << 1;
-  for (const int shift : {1, 2, 4, 8, 16}) {
-    near |= near << shift | far >> (64 - shift);
-    far |= far << shift;
-  }
-  return near;
+  return kept;
 }
 
-// Of the anchors of `group` among the 64 bytes at `p`, those whose line
+// Of the anchors of a group among the 64 bytes at `p`, those whose line
 // may begin at one of the group's offsets before them.
 template <class S>
 inline std::uint64_t at_line_starts(const Anchor& anchor, const char* p, std::uint64_t anchors, typename S::V line_end) {
@@ -89,6 +90,8 @@ inline std::uint64_t mask64(const typename S::V* parts) {
   return bits;
 }
 
+// The rounds, for the plans of one anchor (kGroups 1) or any number (0),
+// with or without 0x1A as the text's end.
 // The rounds, for the plans of one anchor (kGroups 1) or any number (0),
 // with or without 0x1A as the text's end.
 template <class S, int kGroups, bool kEndAt0x1A>
@@ -111,10 +114,11 @@ std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t
   // Kept in locals: through `at` and `plan` the compiler would load and
   // store them each round.
   if (to < 64 + plan.reach) return 0;
-  const std::size_t last = to - 64 - plan.reach;  // the last round that fits
+  const std::size_t fits = to - 63 - plan.reach;  // rounds that start before it fit
+  const std::size_t end = stop < fits ? stop : fits;
   const std::size_t largest_offset = plan.largest_offset;
   std::size_t round = at;
-  for (; round < stop && round <= last; round += 64) {
+  for (; round < end; round += 64) {
     const char* const p = bytes + round;
     V lone[kParts];
     V end_of_text_here[kParts];
@@ -137,9 +141,9 @@ std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t
     }
     if (S::none(any)) continue;
     std::uint64_t found = mask64<S>(lone);
-    // Only where a line end stands near enough before it can a dropped
-    // byte stand in a prefix.
-    if (found != 0 && round >= 64 && plan.longest <= 32) found &= line_end_near<S>(p, line_end);
+    // Only in a line that began near enough before it can a dropped byte
+    // stand in a prefix.
+    if (found != 0 && round >= 32 && plan.longest <= 32) found = lone_in_lines<S>(plan, p, found, line_end, dropped);
     if constexpr (kEndAt0x1A) found |= mask64<S>(end_of_text_here);
     std::uint64_t anchored = mask64<S>(anchors);
     // Only in a round with anchors: the line ends at their offsets before

@@ -118,6 +118,9 @@ AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRu
   for (int k = 0; k < count; ++k) {
     const std::size_t length = std::strlen(prefixes[k]);
     if (length > plan.longest) plan.longest = length;
+    if (std::memchr(plan.firsts, prefixes[k][0], static_cast<std::size_t>(plan.first_count)) == nullptr) {
+      plan.firsts[plan.first_count++] = prefixes[k][0];
+    }
     int g = 0;
     for (; g < group_count; ++g) {
       const unsigned members = groups[g] | 1u << k;
@@ -183,7 +186,7 @@ std::uint64_t AnchorSearch::round_bytewise(const char* bytes, std::size_t at, st
 // The place that the flag of byte `at` gives the reader, or kNone: the
 // 0x1A itself; for a lone dropped byte, the line start it may stand in a
 // prefix of (it is the first such byte there: bytes before it are the
-// prefix's own); for an anchor, the least line start at one of its
+// prefix's own, the first of them one that opens a prefix); for an anchor, the least line start at one of its
 // offsets before it that holds the prefix's bytes the plan tests.
 std::size_t AnchorSearch::place_of(const char* bytes, std::size_t at, std::size_t from, std::size_t to,
                                    bool block_line_start) const {
@@ -192,7 +195,11 @@ std::size_t AnchorSearch::place_of(const char* bytes, std::size_t at, std::size_
   if (c == plan_.dropped) {
     if (at + 1 >= to || bytes[at + 1] == plan_.line_end) return kNone;
     for (std::size_t line = at + 1; line-- > from && line + plan_.longest > at;) {
-      if (line_start_at(bytes, line, block_line_start)) return line;
+      if (!line_start_at(bytes, line, block_line_start)) continue;
+      // A line that a prefix may open, or that opens with a dropped byte.
+      const bool opens = bytes[line] == plan_.dropped ||
+                         std::memchr(plan_.firsts, bytes[line], static_cast<std::size_t>(plan_.first_count)) != nullptr;
+      return opens ? line : kNone;
     }
     return kNone;
   }

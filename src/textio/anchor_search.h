@@ -51,6 +51,8 @@ struct Anchor {
 struct AnchorPlan {
   Anchor anchors[kMaxAnchorPrefixes];
   int anchor_count;
+  char firsts[kMaxAnchorPrefixes];  // the bytes that open the prefixes, each once
+  int first_count;
   char line_end;
   char dropped;
   bool end_at_0x1A;
