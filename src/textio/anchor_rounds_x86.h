@@ -73,10 +73,19 @@ inline std::uint64_t lone_in_lines(const AnchorPlan& plan, const char* p, std::u
   return kept;
 }
 
-// Of the anchors of a group among the 64 bytes at `p`, those whose line
-// may begin at one of the group's offsets before them.
+// Of the anchors of a group among the 64 bytes at `p`, those that the
+// shared string's last byte follows and whose line may begin at one of the
+// group's offsets before them.
 template <class S>
 inline std::uint64_t at_line_starts(const Anchor& anchor, const char* p, std::uint64_t anchors, typename S::V line_end) {
+  const typename S::V last = S::splat(anchor.last);
+  std::uint64_t lasts = 0;
+#pragma GCC unroll 4
+  for (std::size_t part = 0; part < 64; part += S::kWidth) {
+    lasts |= std::uint64_t{S::mask(S::equal(S::load(p + part + anchor.last_distance), last))} << part;
+  }
+  anchors &= lasts;
+  if (anchors == 0) return 0;
   std::uint64_t starts = 0;
   for (int k = 0; k < anchor.offset_count; ++k) starts |= line_starts_before<S>(anchor, k, p, line_end);
   return anchors & starts;

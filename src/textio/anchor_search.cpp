@@ -75,8 +75,15 @@ Anchor make_anchor(const char* const* prefixes, unsigned members, const Shared& 
       }
     }
   }
-  Anchor anchor{shared.bytes[first], shared.bytes[second], static_cast<unsigned char>(second - first), 0, {}, {}, {},
-                {}};
+  Anchor anchor{};
+  anchor.first = shared.bytes[first];
+  anchor.second = shared.bytes[second];
+  anchor.distance = static_cast<unsigned char>(second - first);
+  anchor.first_at = static_cast<unsigned char>(first);
+  anchor.shared_length = static_cast<unsigned char>(shared.length < kMaxShared ? shared.length : kMaxShared);
+  std::memcpy(anchor.shared, shared.bytes, anchor.shared_length);
+  anchor.last_distance = static_cast<unsigned char>(anchor.shared_length - 1 - first);
+  anchor.last = shared.bytes[anchor.shared_length - 1];
   for (unsigned rest = members; rest != 0; rest &= rest - 1) {
     const char* prefix = prefixes[std::countr_zero(rest)];
     std::size_t at = 0;
@@ -139,6 +146,7 @@ AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRu
     const Anchor anchor = make_anchor(prefixes, groups[g], longest_shared(prefixes, groups[g]));
     plan.anchors[plan.anchor_count++] = anchor;
     if (anchor.distance > plan.reach) plan.reach = anchor.distance;
+    if (anchor.last_distance > plan.reach) plan.reach = anchor.last_distance;
     if (anchor.offsets[0] > plan.largest_offset) plan.largest_offset = anchor.offsets[0];
   }
   return plan;
@@ -187,7 +195,8 @@ std::uint64_t AnchorSearch::round_bytewise(const char* bytes, std::size_t at, st
 // 0x1A itself; for a lone dropped byte, the line start it may stand in a
 // prefix of (it is the first such byte there: bytes before it are the
 // prefix's own, the first of them one that opens a prefix); for an anchor, the least line start at one of its
-// offsets before it that holds the prefix's bytes the plan tests.
+// offsets before it that holds the shared string and the prefix's bytes
+// that the plan tests.
 std::size_t AnchorSearch::place_of(const char* bytes, std::size_t at, std::size_t from, std::size_t to,
                                    bool block_line_start) const {
   const char c = bytes[at];
@@ -207,6 +216,12 @@ std::size_t AnchorSearch::place_of(const char* bytes, std::size_t at, std::size_
   for (int g = 0; g < plan_.anchor_count; ++g) {
     const Anchor& anchor = plan_.anchors[g];
     if (c != anchor.first || at + anchor.distance >= to || bytes[at + anchor.distance] != anchor.second) continue;
+    // The whole shared string, or no prefix of the group.
+    const std::size_t shared_at = at - anchor.first_at;
+    if (at < anchor.first_at || shared_at + anchor.shared_length > to ||
+        std::memcmp(bytes + shared_at, anchor.shared, anchor.shared_length) != 0) {
+      continue;
+    }
     for (int k = 0; k < anchor.offset_count; ++k) {
       const std::size_t offset = anchor.offsets[k];
       if (at < from + offset) continue;

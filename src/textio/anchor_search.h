@@ -30,12 +30,18 @@
 namespace textio {
 
 inline constexpr int kMaxAnchorPrefixes = 8;
+inline constexpr std::size_t kMaxShared = 32;
 
 // Two bytes of the string that the prefixes of a group share.
 struct Anchor {
   char first;
   char second;                // `distance` bytes after `first`, 0 for the same byte
   unsigned char distance;
+  char last;                  // the shared string's last byte, `last_distance` after `first`
+  unsigned char last_distance;
+  unsigned char first_at;     // where `first` stands in the shared string
+  unsigned char shared_length;
+  char shared[kMaxShared];    // the string (its first kMaxShared bytes)
   unsigned char offset_count;
   // Where `first` stands in each prefix of the group, counted from the
   // line start: each different place once, the largest first.
@@ -59,7 +65,7 @@ struct AnchorPlan {
   std::size_t longest;         // the longest prefix
   std::size_t largest_offset;  // of any anchor
   std::size_t reach;           // the bytes a round reads after its last: the
-                               // largest distance, at least 1
+                               // largest distance of two anchor bytes, at least 1
 };
 
 // The plan for 1 to kMaxAnchorPrefixes prefixes, each of 1 to 255 bytes
