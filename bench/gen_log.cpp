@@ -1,13 +1,14 @@
 // Writes a day's terminal log of a given kind and size, for the benchmarks
 // and for trying a scan on one kind of text by hand.
 //
-//   veldor_gen_log [--kind=KIND] [--stamps] SIZE OUTPUT
+//   veldor_gen_log [--kind=KIND] [--cr] [--stamps] SIZE OUTPUT
 //   veldor_gen_log --list
 //
 // SIZE is in bytes, or with K, M or G (KiB, MiB, GiB); OUTPUT gets exactly
 // that many bytes, the same ones for the same kind and size.  KIND is one
 // of those that --list prints (name, encoding, what the text is); `own`
-// unless told.  With --stamps, the two times that a run with
+// unless told.  With --cr every line ends in CR alone, as a log read with
+// CR line ends has them.  With --stamps, the two times that a run with
 // examples/VELDOR.DEF should take from the log go to standard output, one
 // a line: the host's time that its report shows, then the last
 // "        LOG OUT －－－ " line's, each empty when the log has none.  For
@@ -34,7 +35,7 @@ namespace {
 constexpr char kExampleRecord[] = "2026/12/19 23:41:07\n";
 
 constexpr char kUsage[] =
-    "usage: veldor_gen_log [--kind=KIND] [--stamps] SIZE OUTPUT\n"
+    "usage: veldor_gen_log [--kind=KIND] [--cr] [--stamps] SIZE OUTPUT\n"
     "       veldor_gen_log --list\n";
 
 // SIZE with its unit; 0 when it is no size.
@@ -83,8 +84,8 @@ bool write_file(const char* path, const std::string& bytes) {
   return wrote && closed;
 }
 
-bool print_stamps(const std::string& log, Encoding encoding) {
-  const LastStamps stamps = last_stamps(log, encoding, kExampleRecord);
+bool print_stamps(const std::string& log, const textio::LineRules& rules) {
+  const LastStamps stamps = last_stamps(log, kExampleRecord, rules);
   const std::string text = stamps.shown_host + "\n" + stamps.logout + "\n";
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
@@ -95,11 +96,13 @@ int main(int argc, char** argv) {
   static const option kOptions[] = {
       {"kind", required_argument, nullptr, 'k'},
       {"stamps", no_argument, nullptr, 's'},
+      {"cr", no_argument, nullptr, 'c'},
       {"list", no_argument, nullptr, 'l'},
       {nullptr, 0, nullptr, 0},
   };
   const LogKindInfo* kind = find_log_kind("own");
   bool stamps = false;
+  LineEnds ends = LineEnds::kinds;
   for (int c; (c = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'k':
@@ -111,6 +114,9 @@ int main(int argc, char** argv) {
         break;
       case 's':
         stamps = true;
+        break;
+      case 'c':
+        ends = LineEnds::cr;
         break;
       case 'l':
         return list_kinds();
@@ -124,12 +130,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* path = argv[optind + 1];
-  const std::string log = make_log(kind->kind, parse_size(argv[optind]));
+  const std::string log = make_log(kind->kind, parse_size(argv[optind]), ends);
   if (!write_file(path, log)) {
     std::fprintf(stderr, "veldor_gen_log: %s: %s\n", path, std::strerror(errno));
     return 1;
   }
-  if (stamps && !print_stamps(log, kind->encoding)) {
+  const textio::LineRules rules = ends == LineEnds::cr ? textio::log_rules('\r') : textio::kDosTextRules;
+  if (stamps && !print_stamps(log, rules)) {
     std::fprintf(stderr, "veldor_gen_log: standard output: %s\n", std::strerror(errno));
     return 1;
   }

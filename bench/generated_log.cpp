@@ -18,6 +18,9 @@ constexpr LogKindInfo kKindTable[] = {
     {LogKind::random, "random", Encoding::shift_jis, "random bytes, all but 0x1A"},
     {LogKind::mixed, "mixed", Encoding::shift_jis, "chat, CR LF and LF line ends at random"},
     {LogKind::utf8, "utf8", Encoding::utf8, "chat in UTF-8, UTF-8 prefixes"},
+    {LogKind::blanks, "blanks", Encoding::shift_jis, "every line beginning with a blank or more"},
+    {LogKind::zen, "zen", Encoding::shift_jis, "every line beginning with the login prefix's first two bytes"},
+    {LogKind::logouts, "logouts", Encoding::shift_jis, "most lines holding LOG OUT, many where a prefix holds it"},
 };
 
 // splitmix64: the same numbers from every compiler and library, which the
@@ -38,7 +41,6 @@ class Draw {
   std::uint64_t state_;
 };
 
-constexpr std::size_t kPieceBytes = 89;  // a line is read in pieces of this many bytes
 constexpr std::size_t kKiB = 1024;
 
 // Where a line holds a prefix of either encoding at `at`.
@@ -81,8 +83,12 @@ constexpr char kFirstPreviousLogout[] = "2026/12/19 23:41:07";
 // until the size is reached.
 class DayWriter {
  public:
-  DayWriter(const LogKindInfo& info, std::size_t size)
-      : kind_(info.kind), encoding_(info.encoding), size_(size), draw_(0x5EED0000u + static_cast<unsigned>(info.kind)) {
+  DayWriter(const LogKindInfo& info, std::size_t size, LineEnds ends)
+      : kind_(info.kind),
+        encoding_(info.encoding),
+        size_(size),
+        cr_(ends == LineEnds::cr),
+        draw_(0x5EED0000u + static_cast<unsigned>(info.kind)) {
     // Enough time between sessions for every one of them to fit in the day
     // (or in the days after it, for a huge log), near-misses in between.
     slot_ = 86000 / static_cast<long>(size / (256 * kKiB) + 2);
@@ -125,7 +131,7 @@ class DayWriter {
       next_event_ = log_.size() + 256 * kKiB + draw_.below(320 * kKiB);
     }
     in_session_ = !in_session_;
-    put_line(std::move(line), kind_ == LogKind::lf ? "\n" : "\r\n", true);
+    put_line(std::move(line), cr_ ? "\r" : kind_ == LogKind::lf ? "\n" : "\r\n", true);
   }
 
   // A near-miss; its time lies after the last session event and before the
@@ -156,6 +162,13 @@ class DayWriter {
         }
         return line;
       }
+      case LogKind::blanks:
+        return std::string(1 + draw_.below(12), ' ') + chat_text();
+      case LogKind::zen:
+        return "\x91O" + (draw_.below(2) == 0 ? std::string(pick(kKanjiLines)) : chat_text());
+      case LogKind::logouts:
+        if (draw_.below(10) < 2) return chat_text();
+        return std::string(pick(kLogoutLeads)) + "LOG OUT " + pick(kLogoutTails);
       case LogKind::letters: {
         const std::size_t want = 8 + draw_.below(64);
         std::string line;
@@ -168,6 +181,7 @@ class DayWriter {
   }
 
   const char* line_end() {
+    if (cr_) return "\r";
     switch (kind_) {
       case LogKind::lf:
         return "\n";
@@ -179,25 +193,25 @@ class DayWriter {
   }
 
   // Bytes drawn from all 255 but 0x1A up to the first LF, which ends the
-  // line; a CR drawn before it makes the end CR LF.
+  // line; a CR drawn before it makes the end CR LF.  With CR line ends,
+  // CR and LF change places.
   void random_line() {
     std::string line;
     for (;;) {
       std::size_t byte = draw_.below(255);
       if (byte >= 0x1A) ++byte;  // 0x1A is left out
       if (byte == '\n') break;
+      if (cr_ && byte == '\r') byte = '\n';
       line += static_cast<char>(byte);
     }
-    put_line(std::move(line), "\n", false);
+    put_line(std::move(line), cr_ ? "\r" : "\n", false);
   }
 
   // Appends a line, or, when it would not fit, fills the rest of the size.
-  // A prefix that a line holds by chance where it or one of its pieces
-  // begins is pushed one byte on.
+  // A prefix that a line of traffic holds by chance where it begins is
+  // pushed one byte on.
   void put_line(std::string line, const char* end, bool matching) {
-    for (std::size_t at = matching ? kPieceBytes : 0; at < line.size(); at += kPieceBytes) {
-      if (prefix_at(line, at)) line.insert(at, 1, '.');
-    }
+    if (!matching && prefix_at(line, 0)) line.insert(0, 1, '.');
     const std::size_t end_length = std::strlen(end);
     const std::size_t room = size_ - log_.size();
     if (line.size() + end_length > room) {
@@ -213,6 +227,7 @@ class DayWriter {
   const LogKind kind_;
   const Encoding encoding_;
   const std::size_t size_;
+  const bool cr_;
   Draw draw_;
   std::string log_;
   std::size_t next_event_ = 0;  // the log size at which the next session event comes
@@ -248,12 +263,12 @@ const LogKindInfo* find_log_kind(const char* name) {
 
 const LogKindInfo& log_kind_info(LogKind kind) { return kKindTable[static_cast<std::size_t>(kind)]; }
 
-std::string make_log(LogKind kind, std::size_t size) {
-  if (kind == LogKind::own) return make_log(size);
-  return DayWriter(log_kind_info(kind), size).run();
+std::string make_log(LogKind kind, std::size_t size, LineEnds ends) {
+  if (kind == LogKind::own) return make_log(size, ends);
+  return DayWriter(log_kind_info(kind), size, ends).run();
 }
 
-std::string make_log(std::size_t size) {
+std::string make_log(std::size_t size, LineEnds ends) {
   std::string log;
   log.reserve(size + 512);
   unsigned seed = 12345;
@@ -276,7 +291,7 @@ std::string make_log(std::size_t size) {
     } else {
       log += kOwnChat[pick % 5];
     }
-    log += "\r\n";
+    log += ends == LineEnds::cr ? "\r" : "\r\n";
   }
   log.resize(size);
   return log;

@@ -6,10 +6,9 @@
 // traffic, a logout line ("        LOG OUT －－－ " and a time).  Between
 // them stand the kind's traffic and near-misses (`前回LOG IN`, `前回LOG OUTは`,
 // `        LOG IN`, a prefix after other text, other numbers of blanks),
-// each with a time that no session has.  No byte is 0x1A, which would end
-// the text.  A prefix stands nowhere but at line starts and after other
-// text, and never where a line's 89-byte piece begins, so a scan that
-// tests piece starts finds what one that tests line starts finds.
+// each with a time that no session has.  No byte is 0x1A, which the DOS
+// text convention takes for the text's end.  A prefix stands nowhere but
+// at line starts and after other text.
 #ifndef VELDOR_BENCH_GENERATED_LOG_H_
 #define VELDOR_BENCH_GENERATED_LOG_H_
 
@@ -31,7 +30,15 @@ enum class LogKind {
   random,       // bytes drawn at random from all but 0x1A
   mixed,        // chat, each line ending at random in CR LF or LF
   utf8,         // chat in UTF-8, the prefixes in UTF-8 too
+  blanks,       // every line begins with a blank or more
+  zen,          // every line begins with 前 (0x91 0x4F), the login prefix's first two bytes
+  logouts,      // most lines hold "LOG OUT ", many as far in as a prefix holds it
 };
+
+// A log's line ends: the kind's own, or CR alone (as a log whose line end
+// is CR has them: LF is then the dropped byte, and in random bytes CR and
+// LF change places).
+enum class LineEnds { kinds, cr };
 
 struct LogKindInfo {
   LogKind kind;
@@ -48,11 +55,10 @@ const LogKindInfo* find_log_kind(const char* name);
 const LogKindInfo& log_kind_info(LogKind kind);
 
 // A log of `kind`, `size` bytes long.
-std::string make_log(LogKind kind, std::size_t size);
+std::string make_log(LogKind kind, std::size_t size, LineEnds ends = LineEnds::kinds);
 
 // A log of the kind `own`: CR LF lines of Shift-JIS chat, a login and a
-// logout line every 4000 lines, one line in fifty longer than the scan's
-// line buffer.
-std::string make_log(std::size_t size);
+// logout line every 4000 lines, one line in fifty longer than 89 bytes.
+std::string make_log(std::size_t size, LineEnds ends = LineEnds::kinds);
 
 #endif  // VELDOR_BENCH_GENERATED_LOG_H_

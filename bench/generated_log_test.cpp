@@ -10,9 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "check/texts.h"
 #include "generated_log.h"
 #include "harness.h"
 #include "last_stamps.h"
+#include "plain_reading.h"
+#include "textio/anchor_search.h"
+#include "textio/prefixed_lines.h"
 
 // A kind shows as its name in a failure.
 inline void PrintTo(const LogKindInfo& info, std::ostream* os) { *os << info.name; }
@@ -62,11 +66,6 @@ TEST_P(EveryKindTest, ASessionOrTwoToTheMiBAtLineStartsOnly) {
   int starts = 0;
   for (const std::string_view line : lines_of(log)) {
     if (starts_with_prefix(line)) ++starts;
-    // Where a later piece of a long line begins, a scan that tests pieces
-    // would take a prefix for a line's.
-    for (std::size_t at = 89; at < line.size(); at += 89) {
-      EXPECT_FALSE(starts_with_prefix(line.substr(at))) << at;
-    }
   }
   // A login and a logout line for each session.
   EXPECT_GE(starts, 2 * 4);
@@ -77,7 +76,11 @@ TEST_P(EveryKindTest, TheScanFindsWhatThePlainReadingFinds) {
   const LogKindInfo& info = GetParam();
   const std::string log = make_log(info.kind, kMiB);
   const char* record = "2026/12/19 23:41:07";
-  const LastStamps expected = last_stamps(log, info.encoding, record);
+  // As a run reads a log: 0x1A a byte like any other, CR line ends where
+  // its first 64 KiB hold a CR and no LF.
+  const std::string_view head(log.data(), std::min(log.size(), textio::kLineEndSample));
+  const char line_end = head.find('\r') != std::string_view::npos && head.find('\n') == std::string_view::npos ? '\r' : '\n';
+  const LastStamps expected = last_stamps(log, record, textio::log_rules(line_end));
   ASSERT_TRUE(expected.has_previous_logout);
   ASSERT_TRUE(expected.has_logout);
   Stage stage;
@@ -85,6 +88,82 @@ TEST_P(EveryKindTest, TheScanFindsWhatThePlainReadingFinds) {
   ASSERT_EQ(check_one_log(stage, record, log, day), 0);
   EXPECT_EQ(std::string(day.shown.host.text()), expected.shown_host);
   EXPECT_EQ(std::string(day.closing.logout.text()), expected.logout);
+}
+
+// A log of each kind with CR line ends, read by a log's rules: the same
+// sessions.
+TEST_P(EveryKindTest, WithCrLineEndsTheSameTimes) {
+  const LogKindInfo& info = GetParam();
+  const std::string log = make_log(info.kind, kMiB, LineEnds::cr);
+  if (info.kind != LogKind::random) {
+    EXPECT_EQ(log.find('\n'), std::string::npos);
+  }
+  const char* record = "2026/12/19 23:41:07\n";
+  const LastStamps with_cr = last_stamps(log, record, textio::log_rules('\r'));
+  const LastStamps as_kind = last_stamps(make_log(info.kind, kMiB), record);
+  EXPECT_TRUE(with_cr.has_logout);
+  EXPECT_EQ(with_cr.shown_host, as_kind.shown_host);
+  EXPECT_EQ(with_cr.logout.substr(0, 10), as_kind.logout.substr(0, 10)) << "the day of the last logout";
+}
+
+namespace texts = check::texts;
+const char* const kSessionPrefixes[] = {texts::kPreviousLogoutPrefix, texts::kPreviousLogoutPrefixUtf8,
+                                        texts::kLogoutPrefix, texts::kLogoutPrefixUtf8, texts::kLogoutPrefixUtf8Minus};
+
+// Every way of the anchor search gives the bytewise model's answers on
+// every kind, in the stream's blocks, as the reader asks.
+TEST_P(EveryKindTest, EveryWayOfTheSearchAgreesWithTheModel) {
+  for (const LineEnds ends : {LineEnds::kinds, LineEnds::cr}) {
+    const std::string log = make_log(GetParam().kind, kMiB, ends);
+    const textio::LineRules rules = ends == LineEnds::cr ? textio::log_rules('\r') : textio::kDosTextRules;
+    const textio::AnchorPlan plan = textio::make_anchor_plan(kSessionPrefixes, 5, rules);
+    for (const auto way : {textio::AnchorSearch::Way::sse2, textio::AnchorSearch::Way::avx2}) {
+      if (!textio::AnchorSearch::available(way)) continue;
+      textio::AnchorSearch search(plan);
+      textio::AnchorSearch model(plan);
+      for (std::size_t block = 0; block < log.size(); block += textio::kStreamBufferSize) {
+        const std::size_t size = std::min(textio::kStreamBufferSize, log.size() - block);
+        search.new_block();
+        model.new_block();
+        for (std::size_t from = 0; from < size;) {
+          const std::size_t found = search.find(way, log.data() + block, from, size, true);
+          ASSERT_EQ(found, model.find(textio::AnchorSearch::Way::bytewise, log.data() + block, from, size, true))
+              << "way " << static_cast<int>(way) << ", block at " << block << ", from " << from;
+          from = found + 1;
+        }
+      }
+    }
+  }
+}
+
+// The reader finds what the plain reading finds on every kind, in blocks
+// of every size from a byte on, by today's rules and by a log's.
+TEST_P(EveryKindTest, TheReaderFindsWhatThePlainReadingFindsInBlocksOfAnySize) {
+  const std::vector<std::string> prefixes(std::begin(kSessionPrefixes), std::end(kSessionPrefixes));
+  for (const LineEnds ends : {LineEnds::kinds, LineEnds::cr}) {
+    for (const std::size_t reads : {1, 2, 3, 5, 17, 61, 1000, 65536}) {
+      const std::string log = make_log(GetParam().kind, reads < 64 ? kMiB / 4 : kMiB, ends);
+      for (const textio::LineRules& rules :
+           {textio::kDosTextRules, textio::log_rules(ends == LineEnds::cr ? '\r' : '\n')}) {
+        MemoryFileSystem files;
+        files.add_file("LOG", log);
+        files.limit_reads("LOG", reads);
+        textio::TextIo io(files);
+        textio::TextStream* stream = io.open_for_reading("LOG");
+        const textio::PrefixSet set = {{kSessionPrefixes[0], kSessionPrefixes[1], kSessionPrefixes[2],
+                                        kSessionPrefixes[3], kSessionPrefixes[4]},
+                                       5,
+                                       texts::kUtf8ByteOrderMark};
+        textio::PrefixedLineReader reader(stream, set, 22, rules);
+        std::vector<PlainLine> found;
+        textio::PrefixedLine line;
+        while (reader.next(line) > 0) found.push_back({line.prefix, line.start, line.end, std::string(line.rest, line.rest_size)});
+        textio::close_stream(stream);
+        ASSERT_EQ(found, plain_prefixed_lines(log, prefixes, texts::kUtf8ByteOrderMark, 22, rules))
+            << "reads of " << reads << ", line end " << int{rules.line_end};
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryKindTest, testing::ValuesIn(kLogKinds.begin(), kLogKinds.end()), kind_name);
@@ -151,6 +230,12 @@ const Shape kShapes[] = {
        }
        return true;
      }},
+    {LogKind::blanks, "nearly every line begins with a blank",
+     [](const std::string&, const auto& lines) { return lines_where(lines, [](std::string_view l) { return l.starts_with(" "); }) * 100 > lines.size() * 95; }},
+    {LogKind::zen, "nearly every line begins with 0x91 0x4F",
+     [](const std::string&, const auto& lines) { return lines_where(lines, [](std::string_view l) { return l.starts_with("\x91O"); }) * 100 > lines.size() * 97; }},
+    {LogKind::logouts, "two lines in three hold LOG OUT",
+     [](const std::string& log, const auto& lines) { return count_of(log, "LOG OUT ") * 3 > lines.size() * 2; }},
     {LogKind::utf8, "no Shift-JIS prefix; the UTF-8 ones for every session",
      [](const std::string& log, const auto&) {
        return count_of(log, kPreviousLogoutPrefix.shift_jis) == 0 && count_of(log, kLogoutPrefix.shift_jis) == 0 &&
@@ -190,7 +275,7 @@ class LastStampsTest : public testing::TestWithParam<StampCase> {};
 
 TEST_P(LastStampsTest, TakesTheLastLineThatBeginsWithEachPrefix) {
   const StampCase& c = GetParam();
-  const LastStamps stamps = last_stamps(c.log, Encoding::shift_jis, "");
+  const LastStamps stamps = last_stamps(c.log, "");
   EXPECT_EQ(stamps.has_previous_logout ? stamps.previous_logout : "-", c.previous);
   EXPECT_EQ(stamps.has_logout ? stamps.logout : "-", c.logout);
 }

@@ -1,22 +1,18 @@
-// What the two passes of a run should take from a log, found the plain way:
-// the text is cut into lines at LF, CRs are dropped, it ends at the first
-// 0x1A, and each line that begins with a prefix gives that prefix's time:
-// the bytes after it, at most 22, up to the line's end or a zero byte.  The
+// What the two passes of a run should take from a log, found by the plain
+// reading (tests/support/plain_reading): each line read in turn by the
+// rules, and each that begins with a prefix gives that prefix's time: the
+// bytes after it, at most 22, up to the line's end or a zero byte.  The
 // logins and logouts, in order, make the day's chain (check/chain.h), whose
 // shown host time the report must show; the last logout is what the run
 // records.  The benchmark checks a run against it, so that a fast scan that
 // finds the wrong line does not pass.
-//
-// A prefix counts only at a line's start here, not where one of the scan's
-// 89-byte pieces of a longer line begins; the generated logs hold none
-// there, so both rules agree on them.
 #ifndef VELDOR_BENCH_LAST_STAMPS_H_
 #define VELDOR_BENCH_LAST_STAMPS_H_
 
 #include <string>
 #include <string_view>
 
-#include "log_texts.h"
+#include "textio/line_rules.h"
 
 struct LastStamps {
   bool has_previous_logout = false;  // a line begins with "前回LOG OUT "
@@ -26,8 +22,9 @@ struct LastStamps {
   std::string logout;
 };
 
-// The stamps of `log`, with the prefixes in `encoding`, for a run whose
+// The stamps of `log`, without their line ends, for a run whose
 // VELDOR.DEF records `record`.
-LastStamps last_stamps(std::string_view log, Encoding encoding, const char* record);
+LastStamps last_stamps(std::string_view log, const char* record,
+                       const textio::LineRules& rules = textio::kDosTextRules);
 
 #endif  // VELDOR_BENCH_LAST_STAMPS_H_

@@ -198,6 +198,37 @@ const Text kPrefixBytesTable[] = {
      "OUT \xEF\xBC\x8D\xEF\xBC\x8D\xEF\xBC\x8D "},
 };
 
+// For text in which most lines hold "LOG OUT ": what stands before it
+// (often as many bytes as before "LOG OUT " in a prefix, 4, 6 or 8) and
+// after it.
+const Text kLogoutLeadsTable[] = {
+    {"", nullptr},
+    {"> ", nullptr},
+    {"TAKA", nullptr},
+    {"MIKI> ", nullptr},
+    {"SYSOP:  ", nullptr},
+    {"        ", nullptr},
+    {"       ", nullptr},
+    {"  ", nullptr},
+    // 前日: the login prefix's first two bytes
+    {"\x91O\x93\xFA", "\xE5\x89\x8D\xE6\x97\xA5"},
+    // 今回
+    {"\x8D\xA1\x89\xF1", "\xE4\xBB\x8A\xE5\x9B\x9E"},
+    // 前の
+    {"\x91O\x82\xCC", "\xE5\x89\x8D\xE3\x81\xAE"},
+};
+const Text kLogoutTailsTable[] = {
+    {"--- 23:59", nullptr},
+    {"at midnight", nullptr},
+    {"and LOG IN again", nullptr},
+    // －－ 
+    {"\x81|\x81| ", "\xEF\xBC\x8D\xEF\xBC\x8D "},
+    // は何時でしたか
+    {"\x82\xCD\x89\xBD\x8E\x9E\x82\xC5\x82\xB5\x82\xBD\x82\xA9",
+     "\xE3\x81\xAF\xE4\xBD\x95\xE6\x99\x82\xE3\x81\xA7\xE3\x81\x97\xE3\x81\x9F\xE3\x81\x8B"},
+    {"", nullptr},
+};
+
 // Lines that come close to a prefix: another word, another number of
 // blanks, the prefix after other text, the prefix cut short, the words in
 // full-width letters.
@@ -266,3 +297,5 @@ const std::span<const Text> kIndentedLines = kIndentedLinesTable;
 const std::span<const Text> kShortBodies = kShortBodiesTable;
 const std::span<const Text> kPrefixBytes = kPrefixBytesTable;
 const std::span<const NearMiss> kNearMisses = kNearMissesTable;
+const std::span<const Text> kLogoutLeads = kLogoutLeadsTable;
+const std::span<const Text> kLogoutTails = kLogoutTailsTable;

@@ -4,8 +4,7 @@
 // encodings that a log may have, Shift-JIS (code page 932) and UTF-8.
 //
 // No text holds CR, LF or 0x1A, and only the prefixes themselves begin with
-// a prefix.  A near-miss may hold a whole prefix after other bytes; the
-// generator keeps it off the places where the scan's 89-byte pieces begin.
+// a prefix.  A near-miss may hold a whole prefix after other bytes.
 #ifndef VELDOR_BENCH_LOG_TEXTS_H_
 #define VELDOR_BENCH_LOG_TEXTS_H_
 
@@ -42,5 +41,8 @@ extern const std::span<const Text> kIndentedLines;  // lines that begin with 8 b
 extern const std::span<const Text> kShortBodies;    // 6 bytes each in Shift-JIS
 extern const std::span<const Text> kPrefixBytes;    // pieces of the prefixes
 extern const std::span<const NearMiss> kNearMisses;
+// What stands before and after "LOG OUT " in text where most lines hold it.
+extern const std::span<const Text> kLogoutLeads;
+extern const std::span<const Text> kLogoutTails;
 
 #endif  // VELDOR_BENCH_LOG_TEXTS_H_

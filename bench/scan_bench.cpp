@@ -1,5 +1,5 @@
-// The per-byte loops: read_line over a log held in memory, the byte search
-// that passes lines over, each way the processor has, and the whole
+// The per-byte loops: read_line over a log held in memory, the anchor
+// search that passes lines over, each way the processor has, and the whole
 // two-pass scan, on the first generator's log and on each kind.
 #include <benchmark/benchmark.h>
 
@@ -7,9 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "check/texts.h"
 #include "generated_log.h"
 #include "harness.h"
-#include "textio/line_start_search.h"
+#include "textio/anchor_search.h"
 #include "textio/text_stream.h"
 
 namespace {
@@ -31,32 +32,36 @@ void BM_ReadLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLine)->Arg(1 << 10)->Arg(4 << 20);
 
-// The search for the line starts that may begin a login or a logout line,
-// over a log, in the stream's buffers, each way the processor has.
-void BM_LineStartSearch(benchmark::State& state) {
-  const auto way = static_cast<textio::LineStartSearch::Way>(state.range(0));
-  if (!textio::LineStartSearch::available(way)) {
+// The anchor search over a log, in the stream's buffers, each way the
+// processor has, as the reader calls it for the logins and logouts.
+void BM_AnchorSearch(benchmark::State& state) {
+  const auto way = static_cast<textio::AnchorSearch::Way>(state.range(0));
+  if (!textio::AnchorSearch::available(way)) {
     state.SkipWithError("this processor lacks that way");
     return;
   }
   const std::string log = make_log(4 << 20);
-  const textio::LineStart starts[] = {{'\x91', 10, 'T'}, {'\xE5', 12, 'T'}, {' ', 14, 'T'}, {'\r', 0, 0}};
+  const char* const prefixes[] = {check::texts::kPreviousLogoutPrefix, check::texts::kPreviousLogoutPrefixUtf8,
+                                  check::texts::kLogoutPrefix, check::texts::kLogoutPrefixUtf8,
+                                  check::texts::kLogoutPrefixUtf8Minus};
+  const textio::AnchorPlan plan = textio::make_anchor_plan(prefixes, 5, textio::kDosTextRules);
   for (auto _ : state) {
-    textio::LineStartSearch search(starts, 4);
-    std::size_t hits = 0;
+    textio::AnchorSearch search(plan);
+    std::size_t places = 0;
     for (std::size_t at = 0; at < log.size(); at += textio::kStreamBufferSize) {
       search.new_block();
       const std::size_t end = std::min(log.size() - at, textio::kStreamBufferSize);
-      for (std::size_t from = 0; from < end; ++hits) from = search.find(way, log.data() + at, from, end, true) + 1;
+      for (std::size_t from = 0; from < end; ++places) from = search.find(way, log.data() + at, from, end, true) + 1;
     }
-    benchmark::DoNotOptimize(hits);
+    benchmark::DoNotOptimize(places);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
 }
-BENCHMARK(BM_LineStartSearch)
+BENCHMARK(BM_AnchorSearch)
     ->ArgName("way")
-    ->Arg(static_cast<int>(textio::LineStartSearch::Way::plain))
-    ->Arg(static_cast<int>(textio::LineStartSearch::Way::avx2));
+    ->Arg(static_cast<int>(textio::AnchorSearch::Way::bytewise))
+    ->Arg(static_cast<int>(textio::AnchorSearch::Way::sse2))
+    ->Arg(static_cast<int>(textio::AnchorSearch::Way::avx2));
 
 void BM_ScanLog(benchmark::State& state) {
   Stage stage;

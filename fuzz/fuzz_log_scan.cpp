@@ -1,7 +1,8 @@
 // Arbitrary bytes as the day's log, and the recorded stamp from the input:
 // the check must never crash, each stamp is at most 22 bytes, and what it
-// finds is what reading the log plainly gives, by a log's rules, each line
-// tested at its start for the prefixes in either encoding.
+// finds is what reading the log plainly gives (tests/support/plain_reading),
+// by a log's rules, each line tested at its start for the prefixes in
+// either encoding.
 //
 // Input: byte 0 the length of the recorded stamp (mod 25), then the stamp,
 // then the log.

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NotAfterALongLine", std::string(81, '.') + P0 + "96/03/04 23:10:00\r\n", {}},
         LineCase{"RestIsCutAndKeepsItsLf", P0 + std::string(30, '7') + "\r\n" + P0 + "\r\n",
                  {{0, std::string(22, '7')}, {0, "\n"}}},
-        LineCase{"CrsDroppedWhereverTheyStand", "\r" + P0.substr(0, 5) + "\r" + P0.substr(5) + "96\r/03\r\n",
+        LineCase{"CrsDroppedWhereverTheyStand", std::string("\r") + P0.substr(0, 5) + "\r" + P0.substr(5) + "96\r/03\r\n",
                  {{0, "96/03\n"}}},
         LineCase{"EndOfTextHidesTheRest", P0 + "A\r\n\x1A" + P0 + "B\r\n", {{0, "A\n"}}},
         LineCase{"EndOfTextInsideTheRest", P1 + "12:3\x1A" "4\r\n", {{1, "12:3"}}},

@@ -10,40 +10,6 @@ namespace {
 
 constexpr char kEndOfText = 0x1A;
 
-// What the search looks for: for each byte that a prefix begins with, one
-// more byte that every prefix beginning with it has at the same place (the
-// last, below 32, that stands only once in the part they share), and CR,
-// which is dropped and so may stand before any of them.
-LineStartSearch make_search(const PrefixSet& set) {
-  LineStart starts[kMaxPrefixes + 1];
-  int count = 0;
-  for (int k = 0; k < set.count; ++k) {
-    const char first = set.prefixes[k][0];
-    bool seen = false;
-    for (int j = 0; j < count; ++j) seen = seen || starts[j].first == first;
-    if (seen) continue;
-    std::size_t shared = std::strlen(set.prefixes[k]);
-    for (int j = k + 1; j < set.count; ++j) {
-      if (set.prefixes[j][0] != first) continue;
-      std::size_t same = 0;
-      while (same < shared && set.prefixes[j][same] == set.prefixes[k][same]) ++same;
-      shared = same;
-    }
-    if (shared > 32) shared = 32;
-    LineStart start{first, 0, 0};
-    for (std::size_t at = shared; at-- > 1;) {
-      const char* part = set.prefixes[k];
-      if (std::memchr(part, part[at], shared) == part + at && std::memchr(part + at + 1, part[at], shared - at - 1) == nullptr) {
-        start = {first, static_cast<unsigned char>(at), part[at]};
-        break;
-      }
-    }
-    starts[count++] = start;
-  }
-  starts[count++] = {'\r', 0, 0};
-  return LineStartSearch(starts, count);
-}
-
 std::size_t round_up_to_word(std::size_t length) { return (length + 7) / 8 * 8; }
 
 // The index of the first of the `length` bytes at `text` that differs from
@@ -66,23 +32,6 @@ std::size_t mismatch(const char* text, const char* pattern, std::size_t length) 
   return length;
 }
 
-// The next line start at or after `from`, or a 0x1A that ends the text:
-// every line start, for rules that the search was not made for.
-std::size_t next_line_start(const char* bytes, std::size_t from, std::size_t to, bool block_line_start,
-                            const LineRules& rules) {
-  if (from >= to) return to;
-  std::size_t limit = to;
-  if (rules.end_at_0x1A) {
-    const void* found = std::memchr(bytes + from, kEndOfText, to - from);
-    if (found != nullptr) limit = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
-  }
-  if (from == 0 ? block_line_start : bytes[from - 1] == rules.line_end) return from;
-  const void* end = std::memchr(bytes + from, rules.line_end, limit - from);
-  if (end == nullptr) return limit;
-  const std::size_t after = static_cast<std::size_t>(static_cast<const char*>(end) - bytes) + 1;
-  return after < limit ? after : limit;
-}
-
 }  // namespace
 
 PrefixedLineReader::PrefixedLineReader(TextStream* stream, const PrefixSet& set, std::size_t rest_limit,
@@ -91,7 +40,7 @@ PrefixedLineReader::PrefixedLineReader(TextStream* stream, const PrefixSet& set,
       rest_limit_(rest_limit < kMaxRest ? rest_limit : kMaxRest),
       rules_(rules),
       dropped_(rules.dropped()),
-      search_(make_search(set)) {
+      search_(make_anchor_plan(set.prefixes, set.count, rules)) {
   const std::size_t opening = std::strlen(set.text_opening);
   line_patterns_ = set.count;
   all_patterns_ = opening > 0 ? 2 * set.count : set.count;
@@ -130,11 +79,6 @@ void PrefixedLineReader::start_matching(bool text_start) {
   alive_ = (1u << count) - 1;
   matched_ = 0;
   state_ = State::matching;
-}
-
-std::size_t PrefixedLineReader::find(const char* bytes, std::size_t from, std::size_t to, bool block_line_start) {
-  if (rules_.end_at_0x1A && rules_.line_end == '\n') return search_.find(bytes, from, to, block_line_start);
-  return next_line_start(bytes, from, to, block_line_start, rules_);
 }
 
 // At a line start in the middle of a block, with the whole window of every
@@ -285,7 +229,7 @@ int PrefixedLineReader::next(PrefixedLine& line) {
         }
         continue;
       }
-      const std::size_t at = find(bytes, i, size, state_ == State::line_start);
+      const std::size_t at = search_.find(bytes, i, size, state_ == State::line_start);
       if (at == size) {
         state_ = bytes[size - 1] == rules_.line_end ? State::line_start : State::mid_line;
         i = size;

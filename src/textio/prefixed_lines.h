@@ -7,20 +7,21 @@
 // line.
 //
 // Most lines of a text are passed over without being looked at one by
-// one: see line_start_search.h.
+// one: see anchor_search.h.
 #ifndef VELDOR_TEXTIO_PREFIXED_LINES_H_
 #define VELDOR_TEXTIO_PREFIXED_LINES_H_
 
 #include <cstddef>
 #include <cstdint>
 
+#include "textio/anchor_search.h"
 #include "textio/line_rules.h"
-#include "textio/line_start_search.h"
 #include "textio/text_stream.h"
 
 namespace textio {
 
 inline constexpr int kMaxPrefixes = 6;
+static_assert(kMaxPrefixes <= kMaxAnchorPrefixes);
 inline constexpr std::size_t kMaxPrefixLength = 31;
 inline constexpr std::size_t kMaxRest = 31;
 
@@ -80,14 +81,13 @@ class PrefixedLineReader {
   void match(char c);
   void collect(char c, PrefixedLine& line, bool& delivered, std::int64_t after);
   void deliver(PrefixedLine& line, bool& delivered, std::int64_t end, State after);
-  std::size_t find(const char* bytes, std::size_t from, std::size_t to, bool block_line_start);
 
   TextStream* stream_;
   std::size_t rest_limit_;
   LineRules rules_;
   char dropped_;
   bool moved_ = true;  // the stream stands where the reading begins
-  LineStartSearch search_;
+  AnchorSearch search_;
   const char* block_ = nullptr;  // the span that search_ searched last
   unsigned block_fill_ = 0;
   Pattern patterns_[2 * kMaxPrefixes];

@@ -1,0 +1,200 @@
+// x86-64 only.  The rounds of anchor_rounds.h over one vector width, for
+// anchor_rounds_sse2.cpp (16 bytes, the x86-64 baseline) and
+// anchor_rounds_avx2.cpp (32 bytes, compiled with -mavx2).  Each includes
+// this file once; everything here has internal linkage, so that the two
+// instruction sets never meet in one function.
+#ifndef VELDOR_TEXTIO_ANCHOR_ROUNDS_X86_H_
+#define VELDOR_TEXTIO_ANCHOR_ROUNDS_X86_H_
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <bit>
+#include <cstdint>
+
+#include "textio/anchor_search.h"
+
+namespace textio::rounds {
+namespace {
+
+// A vector of bytes V with the operations the rounds take, as in
+//   struct Sse2 { using V = __m128i; static constexpr std::size_t kWidth = 16; ... };
+
+// Whether an anchor (its bytes `first` and, `distance` on, `second`)
+// begins at each byte of the vector at `p`, whose bytes `here` holds.
+template <class S>
+inline typename S::V anchor_at(typename S::V here, const char* p, typename S::V first, typename S::V second,
+                               std::size_t distance) {
+  return S::both(S::equal(here, first), S::equal(S::load(p + distance), second));
+}
+
+// Where a line may begin at the anchor's `k`-th offset before each byte of
+// the 64 at `p`: the line end right before it and, where the plan tests
+// them, the prefix's first byte and the one right before the anchor.
+template <class S>
+inline std::uint64_t line_starts_before(const Anchor& anchor, int k, const char* p, typename S::V line_end) {
+  const std::size_t offset = anchor.offsets[k];
+  const typename S::V lead = S::splat(anchor.lead[k]);
+  const typename S::V before = S::splat(anchor.before[k]);
+  std::uint64_t starts = 0;
+#pragma GCC unroll 4
+  for (std::size_t part = 0; part < 64; part += S::kWidth) {
+    const char* const q = p + part;
+    typename S::V start = S::equal(S::load(q - offset - 1), line_end);
+    if (anchor.tested[k]) {
+      start = S::both(start, S::both(S::equal(S::load(q - offset), lead), S::equal(S::load(q - 1), before)));
+    }
+    starts |= std::uint64_t{S::mask(start)} << part;
+  }
+  return starts;
+}
+
+// Of the lone dropped bytes `lone` among the 64 at `p` (p - 32 readable),
+// those that may stand in a prefix: a line starts in the 32 bytes up to
+// each, right after a line end, and opens with a byte that opens a prefix
+// or with a dropped byte.
+template <class S>
+inline std::uint64_t lone_in_lines(const AnchorPlan& plan, const char* p, std::uint64_t lone, typename S::V line_end,
+                                   typename S::V dropped) {
+  std::uint64_t kept = 0;
+  for (std::uint64_t rest = lone; rest != 0; rest &= rest - 1) {
+    const int at = std::countr_zero(rest);
+    const char* const window = p + at - 32;  // its bytes: the line ends; window + 1 on: the line starts
+    std::uint32_t starts = 0;
+#pragma GCC unroll 2
+    for (std::size_t part = 0; part < 32; part += S::kWidth) {
+      const typename S::V opening = S::load(window + 1 + part);
+      typename S::V opens = S::equal(opening, dropped);
+      for (int k = 0; k < plan.first_count; ++k) opens = S::either(opens, S::equal(opening, S::splat(plan.firsts[k])));
+      starts |= S::mask(S::both(S::equal(S::load(window + part), line_end), opens)) << part;
+    }
+    if (starts != 0) kept |= std::uint64_t{1} << at;
+  }
+  return kept;
+}
+
+// Of the anchors of a group among the 64 bytes at `p`, those that the
+// shared string's last byte follows and whose line may begin at one of the
+// group's offsets before them.
+template <class S>
+inline std::uint64_t at_line_starts(const Anchor& anchor, const char* p, std::uint64_t anchors, typename S::V line_end) {
+  const typename S::V last = S::splat(anchor.last);
+  std::uint64_t lasts = 0;
+#pragma GCC unroll 4
+  for (std::size_t part = 0; part < 64; part += S::kWidth) {
+    lasts |= std::uint64_t{S::mask(S::equal(S::load(p + part + anchor.last_distance), last))} << part;
+  }
+  anchors &= lasts;
+  if (anchors == 0) return 0;
+  std::uint64_t starts = 0;
+  for (int k = 0; k < anchor.offset_count; ++k) starts |= line_starts_before<S>(anchor, k, p, line_end);
+  return anchors & starts;
+}
+
+template <class S>
+inline std::uint64_t mask64(const typename S::V* parts) {
+  std::uint64_t bits = 0;
+#pragma GCC unroll 4
+  for (std::size_t part = 0; part < 64 / S::kWidth; ++part) bits |= std::uint64_t{S::mask(parts[part])} << (part * S::kWidth);
+  return bits;
+}
+
+// The rounds, for the plans of one anchor (kGroups 1) or any number (0),
+// with or without 0x1A as the text's end.
+// The rounds, for the plans of one anchor (kGroups 1) or any number (0),
+// with or without 0x1A as the text's end.
+template <class S, int kGroups, bool kEndAt0x1A>
+std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop,
+                          std::size_t to) {
+  using V = typename S::V;
+  constexpr std::size_t kParts = 64 / S::kWidth;
+  const int groups = kGroups > 0 ? kGroups : plan.anchor_count;
+  V first[kMaxAnchorPrefixes];
+  V second[kMaxAnchorPrefixes];
+  std::size_t distance[kMaxAnchorPrefixes];
+  for (int g = 0; g < groups; ++g) {
+    first[g] = S::splat(plan.anchors[g].first);
+    second[g] = S::splat(plan.anchors[g].second);
+    distance[g] = plan.anchors[g].distance;
+  }
+  const V line_end = S::splat(plan.line_end);
+  const V dropped = S::splat(plan.dropped);
+  const V end_of_text = S::splat('\x1A');
+  // Kept in locals: through `at` and `plan` the compiler would load and
+  // store them each round.
+  if (to < 64 + plan.reach) return 0;
+  const std::size_t fits = to - 63 - plan.reach;  // rounds that start before it fit
+  const std::size_t end = stop < fits ? stop : fits;
+  const std::size_t largest_offset = plan.largest_offset;
+  std::size_t round = at;
+  for (; round < end; round += 64) {
+    const char* const p = bytes + round;
+    V lone[kParts];
+    V end_of_text_here[kParts];
+    V anchors[kParts];
+    V any = S::zero();
+#pragma GCC unroll 4
+    for (std::size_t part = 0; part < kParts; ++part) {
+      const char* const q = p + part * S::kWidth;
+      const V here = S::load(q);
+      lone[part] = S::but_not(S::equal(S::load(q + 1), line_end), S::equal(here, dropped));
+      V flag = lone[part];
+      if constexpr (kEndAt0x1A) {
+        end_of_text_here[part] = S::equal(here, end_of_text);
+        flag = S::either(flag, end_of_text_here[part]);
+      }
+      V anchor = anchor_at<S>(here, q, first[0], second[0], distance[0]);
+      for (int g = 1; g < groups; ++g) anchor = S::either(anchor, anchor_at<S>(here, q, first[g], second[g], distance[g]));
+      anchors[part] = anchor;
+      any = S::either(any, S::either(flag, anchor));
+    }
+    if (S::none(any)) continue;
+    std::uint64_t found = mask64<S>(lone);
+    // Only in a line that began near enough before it can a dropped byte
+    // stand in a prefix.
+    if (found != 0 && round >= 32 && plan.longest <= 32) found = lone_in_lines<S>(plan, p, found, line_end, dropped);
+    if constexpr (kEndAt0x1A) found |= mask64<S>(end_of_text_here);
+    std::uint64_t anchored = mask64<S>(anchors);
+    // Only in a round with anchors: the line ends at their offsets before
+    // them, where those bytes lie in the block.
+    if (anchored != 0 && round > largest_offset) {
+      if (groups == 1) {
+        anchored = at_line_starts<S>(plan.anchors[0], p, anchored, line_end);
+      } else {
+        std::uint64_t kept = 0;
+        for (int g = 0; g < groups; ++g) {
+          V own[kParts];
+          for (std::size_t part = 0; part < kParts; ++part) {
+            const char* const q = p + part * S::kWidth;
+            own[part] = anchor_at<S>(S::load(q), q, first[g], second[g], distance[g]);
+          }
+          kept |= at_line_starts<S>(plan.anchors[g], p, mask64<S>(own), line_end);
+        }
+        anchored = kept;
+      }
+    }
+    found |= anchored;
+    if (found != 0) {
+      at = round;
+      return found;
+    }
+  }
+  at = round;
+  return 0;
+}
+
+template <class S>
+std::uint64_t flag_rounds_for(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop,
+                              std::size_t to) {
+  if (plan.anchor_count == 1) {
+    return plan.end_at_0x1A ? flag_rounds<S, 1, true>(plan, bytes, at, stop, to)
+                            : flag_rounds<S, 1, false>(plan, bytes, at, stop, to);
+  }
+  return plan.end_at_0x1A ? flag_rounds<S, 0, true>(plan, bytes, at, stop, to)
+                          : flag_rounds<S, 0, false>(plan, bytes, at, stop, to);
+}
+
+}  // namespace
+}  // namespace textio::rounds
+
+#endif  // VELDOR_TEXTIO_ANCHOR_ROUNDS_X86_H_

@@ -1,0 +1,312 @@
+#include "textio/anchor_search.h"
+
+#include <bit>
+#include <cstring>
+
+#include "textio/anchor_rounds.h"
+
+namespace textio {
+
+namespace {
+
+constexpr char kEndOfText = 0x1A;
+constexpr std::size_t kNone = ~std::size_t{0};
+
+// The string that the prefixes `members` (bits of `prefixes`) all hold.
+struct Shared {
+  const char* bytes = nullptr;  // inside the shortest member
+  std::size_t length = 0;
+};
+
+bool holds(const char* prefix, const char* bytes, std::size_t length) {
+  const std::size_t size = std::strlen(prefix);
+  for (std::size_t at = 0; at + length <= size; ++at) {
+    if (std::memcmp(prefix + at, bytes, length) == 0) return true;
+  }
+  return false;
+}
+
+// The longest such string, the first of its length in the shortest member.
+Shared longest_shared(const char* const* prefixes, unsigned members) {
+  const char* shortest = nullptr;
+  for (unsigned rest = members; rest != 0; rest &= rest - 1) {
+    const char* prefix = prefixes[std::countr_zero(rest)];
+    if (shortest == nullptr || std::strlen(prefix) < std::strlen(shortest)) shortest = prefix;
+  }
+  const std::size_t size = std::strlen(shortest);
+  for (std::size_t length = size; length > 0; --length) {
+    for (std::size_t at = 0; at + length <= size; ++at) {
+      bool everywhere = true;
+      for (unsigned rest = members; rest != 0 && everywhere; rest &= rest - 1) {
+        everywhere = holds(prefixes[std::countr_zero(rest)], shortest + at, length);
+      }
+      if (everywhere) return {shortest + at, length};
+    }
+  }
+  return {};
+}
+
+// Blanks, small letters and digits fill most text: a poor anchor.
+bool common_byte(char c) { return c == ' ' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// The anchor of a group: two bytes that stand once in the shared string,
+// uncommon ones first, as far apart as may be.
+Anchor make_anchor(const char* const* prefixes, unsigned members, const Shared& shared) {
+  std::size_t once[256];
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < shared.length; ++at) {
+    if (std::memchr(shared.bytes, shared.bytes[at], shared.length) == shared.bytes + at &&
+        std::memchr(shared.bytes + at + 1, shared.bytes[at], shared.length - at - 1) == nullptr) {
+      once[count++] = at;
+    }
+  }
+  std::size_t first = 0;
+  std::size_t second = shared.length - 1;  // no byte stands once: the ends
+  if (count == 1) first = second = once[0];
+  long best = -1;
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t j = i + 1; j < count; ++j) {
+      const long rare = !common_byte(shared.bytes[once[i]]) + !common_byte(shared.bytes[once[j]]);
+      const long score = rare * 1024 + static_cast<long>(once[j] - once[i]);
+      if (score > best) {
+        best = score;
+        first = once[i];
+        second = once[j];
+      }
+    }
+  }
+  Anchor anchor{};
+  anchor.first = shared.bytes[first];
+  anchor.second = shared.bytes[second];
+  anchor.distance = static_cast<unsigned char>(second - first);
+  anchor.first_at = static_cast<unsigned char>(first);
+  anchor.shared_length = static_cast<unsigned char>(shared.length < kMaxShared ? shared.length : kMaxShared);
+  std::memcpy(anchor.shared, shared.bytes, anchor.shared_length);
+  anchor.last_distance = static_cast<unsigned char>(anchor.shared_length - 1 - first);
+  anchor.last = shared.bytes[anchor.shared_length - 1];
+  for (unsigned rest = members; rest != 0; rest &= rest - 1) {
+    const char* prefix = prefixes[std::countr_zero(rest)];
+    std::size_t at = 0;
+    while (std::memcmp(prefix + at, shared.bytes, shared.length) != 0) ++at;
+    const auto offset = static_cast<unsigned char>(at + first);
+    // Largest first.
+    int k = 0;
+    while (k < anchor.offset_count && anchor.offsets[k] > offset) ++k;
+    if (k < anchor.offset_count && anchor.offsets[k] == offset) {
+      anchor.tested[k] = anchor.tested[k] && anchor.lead[k] == prefix[0] && anchor.before[k] == prefix[offset - 1];
+      continue;
+    }
+    const auto after = static_cast<std::size_t>(anchor.offset_count - k);
+    std::memmove(anchor.offsets + k + 1, anchor.offsets + k, after);
+    std::memmove(anchor.lead + k + 1, anchor.lead + k, after);
+    std::memmove(anchor.before + k + 1, anchor.before + k, after);
+    std::memmove(anchor.tested + k + 1, anchor.tested + k, after);
+    anchor.offsets[k] = offset;
+    anchor.tested[k] = offset > 0;  // at 0 the anchor opens the line itself
+    anchor.lead[k] = prefix[0];
+    anchor.before[k] = offset > 0 ? prefix[offset - 1] : prefix[0];
+    ++anchor.offset_count;
+  }
+  return anchor;
+}
+
+}  // namespace
+
+AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRules& rules) {
+  AnchorPlan plan{};
+  plan.line_end = rules.line_end;
+  plan.dropped = rules.dropped();
+  plan.end_at_0x1A = rules.end_at_0x1A;
+  if (count > kMaxAnchorPrefixes) count = kMaxAnchorPrefixes;
+  // Groups: each prefix joins the first group whose shared string stays
+  // long enough with it for two bytes (or all of a one-byte prefix).
+  unsigned groups[kMaxAnchorPrefixes] = {};
+  int group_count = 0;
+  for (int k = 0; k < count; ++k) {
+    const std::size_t length = std::strlen(prefixes[k]);
+    if (length > plan.longest) plan.longest = length;
+    if (std::memchr(plan.firsts, prefixes[k][0], static_cast<std::size_t>(plan.first_count)) == nullptr) {
+      plan.firsts[plan.first_count++] = prefixes[k][0];
+    }
+    int g = 0;
+    for (; g < group_count; ++g) {
+      const unsigned members = groups[g] | 1u << k;
+      std::size_t shortest = length;
+      for (unsigned rest = groups[g]; rest != 0; rest &= rest - 1) {
+        const std::size_t size = std::strlen(prefixes[std::countr_zero(rest)]);
+        if (size < shortest) shortest = size;
+      }
+      if (longest_shared(prefixes, members).length >= (shortest < 2 ? shortest : 2)) break;
+    }
+    if (g == group_count) ++group_count;
+    groups[g] |= 1u << k;
+  }
+  plan.reach = 1;
+  for (int g = 0; g < group_count; ++g) {
+    const Anchor anchor = make_anchor(prefixes, groups[g], longest_shared(prefixes, groups[g]));
+    plan.anchors[plan.anchor_count++] = anchor;
+    if (anchor.distance > plan.reach) plan.reach = anchor.distance;
+    if (anchor.last_distance > plan.reach) plan.reach = anchor.last_distance;
+    if (anchor.offsets[0] > plan.largest_offset) plan.largest_offset = anchor.offsets[0];
+  }
+  return plan;
+}
+
+AnchorSearch::AnchorSearch(const AnchorPlan& plan)
+    : plan_(plan), fastest_(available(Way::avx2) ? Way::avx2 : available(Way::sse2) ? Way::sse2 : Way::bytewise) {}
+
+bool AnchorSearch::available(Way way) {
+  switch (way) {
+    case Way::bytewise:
+      return true;
+#if defined(VELDOR_ANCHOR_ROUNDS_X86)
+    case Way::sse2:
+      return true;
+    case Way::avx2:
+      return __builtin_cpu_supports("avx2");
+#else
+    case Way::sse2:
+    case Way::avx2:
+      return false;
+#endif
+  }
+  return false;
+}
+
+// The flags of the round of 64 bytes at `at`, one byte at a time, as
+// rounds::sse2 and rounds::avx2 tell them (with no anchor left out).
+std::uint64_t AnchorSearch::round_bytewise(const char* bytes, std::size_t at, std::size_t to) const {
+  std::uint64_t flags = 0;
+  const std::size_t end = to - at < kRound ? to : at + kRound;
+  for (std::size_t i = at; i < end; ++i) {
+    const char c = bytes[i];
+    bool flag = (plan_.end_at_0x1A && c == kEndOfText) ||
+                (c == plan_.dropped && i + 1 < to && bytes[i + 1] != plan_.line_end);
+    for (int g = 0; g < plan_.anchor_count && !flag; ++g) {
+      const Anchor& anchor = plan_.anchors[g];
+      flag = c == anchor.first && i + anchor.distance < to && bytes[i + anchor.distance] == anchor.second;
+    }
+    if (flag) flags |= std::uint64_t{1} << (i - at);
+  }
+  return flags;
+}
+
+// The place that the flag of byte `at` gives the reader, or kNone: the
+// 0x1A itself; for a lone dropped byte, the line start it may stand in a
+// prefix of (it is the first such byte there: bytes before it are the
+// prefix's own, the first of them one that opens a prefix); for an anchor, the least line start at one of its
+// offsets before it that holds the shared string and the prefix's bytes
+// that the plan tests.
+std::size_t AnchorSearch::place_of(const char* bytes, std::size_t at, std::size_t from, std::size_t to,
+                                   bool block_line_start) const {
+  const char c = bytes[at];
+  if (plan_.end_at_0x1A && c == kEndOfText) return at;
+  if (c == plan_.dropped) {
+    if (at + 1 >= to || bytes[at + 1] == plan_.line_end) return kNone;
+    for (std::size_t line = at + 1; line-- > from && line + plan_.longest > at;) {
+      if (!line_start_at(bytes, line, block_line_start)) continue;
+      // A line that a prefix may open, or that opens with a dropped byte.
+      const bool opens = bytes[line] == plan_.dropped ||
+                         std::memchr(plan_.firsts, bytes[line], static_cast<std::size_t>(plan_.first_count)) != nullptr;
+      return opens ? line : kNone;
+    }
+    return kNone;
+  }
+  std::size_t place = kNone;
+  for (int g = 0; g < plan_.anchor_count; ++g) {
+    const Anchor& anchor = plan_.anchors[g];
+    if (c != anchor.first || at + anchor.distance >= to || bytes[at + anchor.distance] != anchor.second) continue;
+    // The whole shared string, or no prefix of the group.
+    const std::size_t shared_at = at - anchor.first_at;
+    if (at < anchor.first_at || shared_at + anchor.shared_length > to ||
+        std::memcmp(bytes + shared_at, anchor.shared, anchor.shared_length) != 0) {
+      continue;
+    }
+    for (int k = 0; k < anchor.offset_count; ++k) {
+      const std::size_t offset = anchor.offsets[k];
+      if (at < from + offset) continue;
+      if (anchor.tested[k] && (bytes[at - offset] != anchor.lead[k] || bytes[at - 1] != anchor.before[k])) continue;
+      if (line_start_at(bytes, at - offset, block_line_start)) {
+        if (at - offset < place) place = at - offset;
+        break;  // the largest offsets come first
+      }
+    }
+  }
+  return place;
+}
+
+// The place of the first flag of the round at `round` that gives one, at
+// or after `from` and before `stop`; kNone for none.
+std::size_t AnchorSearch::first_of(std::uint64_t flags, std::size_t round, const char* bytes, std::size_t from,
+                                   std::size_t stop, std::size_t to, bool block_line_start) const {
+  if (from > round) flags &= ~std::uint64_t{0} << (from - round);
+  for (; flags != 0; flags &= flags - 1) {
+    const std::size_t at = round + static_cast<std::size_t>(std::countr_zero(flags));
+    if (at >= stop) break;
+    const std::size_t place = place_of(bytes, at, from, to, block_line_start);
+    if (place != kNone) return place;
+  }
+  return kNone;
+}
+
+std::size_t AnchorSearch::find(Way way, const char* bytes, std::size_t from, std::size_t to, bool block_line_start) {
+  if (from >= to) return to;
+  // A line that begins in the tail may run on past the block: its start is
+  // the careful matcher's.  Flags after the tail's first line start give
+  // no place before it.
+  const std::size_t tail = to > plan_.longest ? to - plan_.longest : 0;
+  if (!tail_known_) {
+    tail_line_start_ = tail;
+    while (tail_line_start_ < to && !line_start_at(bytes, tail_line_start_, block_line_start)) ++tail_line_start_;
+    tail_known_ = true;
+  }
+  std::size_t stop = tail_line_start_;
+  if (from > tail) {
+    stop = from;
+    while (stop < to && !line_start_at(bytes, stop, block_line_start)) ++stop;
+  }
+  std::size_t at = from;
+  if (cached_ && from >= clean_from_ && from < cached_at_ + kRound) {
+    const std::size_t place = first_of(cached_flags_, cached_at_, bytes, from, stop, to, block_line_start);
+    if (place != kNone) return place;
+    at = cached_at_ + kRound;
+  } else {
+    clean_from_ = from;
+  }
+  while (at < stop) {
+    std::uint64_t flags = 0;
+#if defined(VELDOR_ANCHOR_ROUNDS_X86)
+    if (way == Way::avx2) flags = rounds::avx2(plan_, bytes, at, stop, to);
+    if (way == Way::sse2) flags = rounds::sse2(plan_, bytes, at, stop, to);
+#endif
+    if (flags == 0) {
+      if (at >= stop) break;
+      flags = round_bytewise(bytes, at, to);  // the way told, or too near the block's end for its rounds
+    }
+    cached_ = true;
+    cached_at_ = at;
+    cached_flags_ = flags;
+    const std::size_t place = first_of(flags, at, bytes, from, stop, to, block_line_start);
+    if (place != kNone) return place;
+    at += kRound;
+  }
+  return stop;
+}
+
+AnchorSearch::Counts AnchorSearch::count(const char* bytes, std::size_t size) const {
+  Counts counts;
+  for (std::size_t at = 0; at < size; ++at) {
+    const char c = bytes[at];
+    if (c == plan_.dropped && at + 1 < size && bytes[at + 1] != plan_.line_end) ++counts.lone_dropped;
+    for (int g = 0; g < plan_.anchor_count; ++g) {
+      const Anchor& anchor = plan_.anchors[g];
+      if (c == anchor.first && at + anchor.distance < size && bytes[at + anchor.distance] == anchor.second) {
+        ++counts.anchors;
+        break;
+      }
+    }
+  }
+  return counts;
+}
+
+}  // namespace textio

@@ -1,0 +1,136 @@
+// The search that a scan for prefixed lines spends its time in: where in a
+// block of text a line may begin with one of a few prefixes.  It does not
+// look at line starts one by one.  It looks for an anchor: two bytes of a
+// string that every prefix holds ("LOG OUT " in the login and logout
+// prefixes), at their distance.  Only where an anchor stands does it test
+// for a line end at each prefix's place before it; the reader then
+// compares the line with the prefixes.
+//
+// Two more things stop the search, since the anchor alone cannot see
+// through them: a dropped byte that ends no line (a CR that no LF follows,
+// under LF line ends), which moves the bytes after it up, and a 0x1A where
+// it ends the text.  A line that begins near the block's end, whose prefix
+// may run on into the next block, is found too.  Both are left to the
+// reader's careful, byte-by-byte matching.
+//
+// Where the prefixes share no string, each group of prefixes that shares
+// one has its own anchor.
+//
+// Three ways, the same answers: the bytewise model, which tells each byte's
+// flags one at a time; SSE2 (every x86-64 processor has it), 64 bytes a
+// round; AVX2, where the processor has it.  anchor_rounds.h has the rounds.
+#ifndef VELDOR_TEXTIO_ANCHOR_SEARCH_H_
+#define VELDOR_TEXTIO_ANCHOR_SEARCH_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "textio/line_rules.h"
+
+namespace textio {
+
+inline constexpr int kMaxAnchorPrefixes = 8;
+inline constexpr std::size_t kMaxShared = 32;
+
+// Two bytes of the string that the prefixes of a group share.
+struct Anchor {
+  char first;
+  char second;                // `distance` bytes after `first`, 0 for the same byte
+  unsigned char distance;
+  char last;                  // the shared string's last byte, `last_distance` after `first`
+  unsigned char last_distance;
+  unsigned char first_at;     // where `first` stands in the shared string
+  unsigned char shared_length;
+  char shared[kMaxShared];    // the string (its first kMaxShared bytes)
+  unsigned char offset_count;
+  // Where `first` stands in each prefix of the group, counted from the
+  // line start: each different place once, the largest first.
+  unsigned char offsets[kMaxAnchorPrefixes];
+  // For each offset, where the prefixes at it agree on them: the byte that
+  // opens the line and the one right before `first` (`tested`).
+  char lead[kMaxAnchorPrefixes];
+  char before[kMaxAnchorPrefixes];
+  bool tested[kMaxAnchorPrefixes];
+};
+
+// What the search looks for, worked out from the prefixes and the rules.
+struct AnchorPlan {
+  Anchor anchors[kMaxAnchorPrefixes];
+  int anchor_count;
+  char firsts[kMaxAnchorPrefixes];  // the bytes that open the prefixes, each once
+  int first_count;
+  char line_end;
+  char dropped;
+  bool end_at_0x1A;
+  std::size_t longest;         // the longest prefix
+  std::size_t largest_offset;  // of any anchor
+  std::size_t reach;           // the bytes a round reads after its last: the
+                               // largest distance of two anchor bytes, at least 1
+};
+
+// The plan for 1 to kMaxAnchorPrefixes prefixes, each of 1 to 255 bytes
+// with no CR, LF or 0x1A.
+AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRules& rules);
+
+class AnchorSearch {
+ public:
+  enum class Way { bytewise, sse2, avx2 };
+  static constexpr std::size_t kRound = 64;
+
+  explicit AnchorSearch(const AnchorPlan& plan);
+
+  // In the block bytes[0, to): the least place at or after `from` that the
+  // reader must look at, `to` when there is none.  That is a 0x1A that
+  // ends the text, or a line start (bytes[i - 1] is the line end, or i is
+  // 0 and `block_line_start`) where a line may begin with a prefix: every
+  // such line is found, a few others too.  A line that begins before
+  // `from` is the caller's.  Reads nothing outside bytes[0, to).  Calls for
+  // one block come with `from` growing; new_block() starts another.  Takes
+  // the fastest way that the processor has.
+  std::size_t find(const char* bytes, std::size_t from, std::size_t to, bool block_line_start) {
+    return find(fastest_, bytes, from, to, block_line_start);
+  }
+  // The same, the way told; for the tests and the benchmark.
+  std::size_t find(Way way, const char* bytes, std::size_t from, std::size_t to, bool block_line_start);
+  static bool available(Way way);
+
+  // Forgets the block last searched.  Call it before searching another,
+  // or the same place once its bytes have changed (a buffer filled again).
+  void new_block() { cached_ = tail_known_ = false; }
+
+  const AnchorPlan& plan() const { return plan_; }
+
+  // For the benchmark's counts: the anchors and the dropped bytes that
+  // end no line in bytes[0, size).
+  struct Counts {
+    std::uint64_t anchors = 0;
+    std::uint64_t lone_dropped = 0;
+  };
+  Counts count(const char* bytes, std::size_t size) const;
+
+ private:
+  bool line_start_at(const char* bytes, std::size_t at, bool block_line_start) const {
+    return at == 0 ? block_line_start : bytes[at - 1] == plan_.line_end;
+  }
+  std::uint64_t round_bytewise(const char* bytes, std::size_t at, std::size_t to) const;
+  std::size_t place_of(const char* bytes, std::size_t at, std::size_t from, std::size_t to,
+                       bool block_line_start) const;
+  std::size_t first_of(std::uint64_t flags, std::size_t round, const char* bytes, std::size_t from,
+                       std::size_t stop, std::size_t to, bool block_line_start) const;
+
+  AnchorPlan plan_;
+  Way fastest_;
+  // What the block last searched showed, valid until new_block(): the
+  // first line start of its tail; the flags of the round at cached_at_,
+  // with no flag in [clean_from_, cached_at_).
+  bool tail_known_ = false;
+  std::size_t tail_line_start_ = 0;
+  bool cached_ = false;
+  std::size_t clean_from_ = 0;
+  std::size_t cached_at_ = 0;
+  std::uint64_t cached_flags_ = 0;
+};
+
+}  // namespace textio
+
+#endif  // VELDOR_TEXTIO_ANCHOR_SEARCH_H_
