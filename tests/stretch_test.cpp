@@ -384,3 +384,25 @@ TEST(Nights, PlaceThatCannotServeNeitherWedgesNorCriesWolf) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run reads each log of the stretch once, also where it has no place to
+// start from and looks back for the record.
+TEST(Stretch, ReadsTodaysLogOnce) {
+  for (const char* record : {kA.c_str(), "96/01/01 00:00:00"}) {
+    std::string log = login(kA) + logout(kB);
+    while (log.size() < 5 * textio::kStreamBufferSize) log += kChat;
+    log += login(kB) + logout(kC);
+    Stage stage;
+    check::DayCheck day;
+    ASSERT_EQ(check_one_log(stage, record, log, day), 0);
+    // Six blocks of the log, the settings' one, the fingerprint's two, the
+    // sample that tells its line end and, for a warning's line number, the
+    // block before its login: one pass over the log, where two would take
+    // twelve reads of the log alone.
+    EXPECT_LE(stage.files.reads(), 11) << record;
+  }
+}
+
+}  // namespace

@@ -14,6 +14,8 @@ namespace check {
 
 namespace {
 
+constexpr char kMarkerLogouts[] = "a logout line whose time begins with '*' was left out";
+
 // Where the stretch begins.
 struct Start {
   platform::Date date;
@@ -84,7 +86,7 @@ LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
 // Counts a log of the stretch read, and notes what it left out.
 void note_read(Walk& walk, const char* path, const LogFacts& facts) {
   ++walk.logs_read;
-  if (facts.marker_logouts > 0) walk.services.diagnostics.note(path, "a logout line whose time begins with '*' was left out");
+  if (facts.marker_logouts > 0) walk.services.diagnostics.note(path, kMarkerLogouts);
 }
 
 Result log_failed(Walk& walk, const char* path, LogEnd end) {
@@ -129,35 +131,77 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
   return true;
 }
 
+// A log changed before the day its name stands for, none of whose times
+// sorts after the logout expected when the chain came to it, is an older
+// year's log of that date: the chain goes on as if it were missing.
+bool older_years_log(Walk& walk, const char* path, const platform::Date& date, const LogFacts& facts,
+                     const ChainSink& sink) {
+  if (!facts.known || days_between(facts.file.modified, date) <= 0 || sink.later_seen) return false;
+  walk.services.diagnostics.note(path, "changed before its day and holds nothing newer: an older year's log, passed over");
+  return true;
+}
+
+// What the look back found in one log.
+enum class Looked { missing, read, holds_record };
+
+// Reads the log of `date` for a line equal to the record; with `chain`,
+// hands its lines to it on the way (today's log, the newest).
+Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& looked, LogFacts& facts) {
+  looked = Looked::missing;
+  char path[kPathSize];
+  if (!compose_log_name(walk.settings, date, path)) return kOk;
+  HostLog log(walk.services);
+  LogEnd end = open_log(walk, log, path, facts);
+  if (end == LogEnd::missing) return kOk;
+  Chain unused(walk.settings.record);
+  ChainSink chain_sink(chain != nullptr ? *chain : unused, date);
+  RecordSink sink(walk.settings.record, chain != nullptr ? &chain_sink : nullptr);
+  if (end == LogEnd::read) end = log.read(0, sink, facts);
+  if (end != LogEnd::read) return log_failed(walk, path, end);
+  if (chain != nullptr && older_years_log(walk, path, date, facts, chain_sink)) {
+    *chain = Chain(walk.settings.record);
+    return kOk;
+  }
+  if (chain != nullptr) ++walk.logs_read;
+  looked = sink.found ? Looked::holds_record : Looked::read;
+  if (looked == Looked::holds_record && chain == nullptr) {
+    walk.services.diagnostics.note(path, "holds the logout that VELDOR.DEF records; the days since were checked");
+  }
+  return kOk;
+}
+
 // Looks back from today for the newest log that holds a line equal to the
 // record; the stretch begins at its start.  With none, or no record, it
 // begins with yesterday's log.  Today's log is read into `chain` on the
-// way: where it is the one, `chained` tells that the stretch is read.
+// way: where the stretch holds no other log before it, `chained` tells that
+// the stretch is read.
 Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& start, bool& chained) {
   start = Start{days_before(today, 1), 0, false};
   chained = false;
   if (walk.settings.record.empty()) return kOk;
-  char path[kPathSize];
+  Looked yesterday = Looked::missing;
+  LogFacts todays;
   for (int back = 0; back <= kDaysBack; ++back) {
     const platform::Date date = days_before(today, back);
-    if (!compose_log_name(walk.settings, date, path)) continue;
-    HostLog log(walk.services);
+    Looked looked;
     LogFacts facts;
-    LogEnd end = open_log(walk, log, path, facts);
-    if (end == LogEnd::missing) continue;
-    ChainSink today_chain(chain, date);
-    RecordSink sink(walk.settings.record, back == 0 ? &today_chain : nullptr);
-    if (end == LogEnd::read) end = log.read(0, sink, facts);
-    if (end != LogEnd::read) return log_failed(walk, path, end);
-    if (!sink.found) {
-      if (back == 0) chain = Chain(walk.settings.record);
-      continue;
-    }
+    const Result result = look_at(walk, date, back == 0 ? &chain : nullptr, looked, back == 0 ? todays : facts);
+    if (result < 0) return result;
+    if (back == 1) yesterday = looked;
+    if (looked != Looked::holds_record) continue;
     start = Start{date, 0, true};
     chained = back == 0;
-    if (chained) note_read(walk, path, facts);
-    if (back > 0) walk.services.diagnostics.note(path, "holds the logout that VELDOR.DEF records; the days since were checked");
-    return kOk;
+    break;
+  }
+  // With no log that joins, and none yesterday, today's reading is the stretch.
+  if (!start.joined && yesterday == Looked::missing && walk.logs_read > 0) chained = true;
+  if (!chained) {
+    chain = Chain(walk.settings.record);
+    walk.logs_read = 0;
+  } else if (todays.marker_logouts > 0) {
+    char path[kPathSize];
+    compose_log_name(walk.settings, today, path);
+    walk.services.diagnostics.note(path, kMarkerLogouts);
   }
   return kOk;
 }
@@ -176,11 +220,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   if (end == LogEnd::read) end = log.read(offset, sink, facts);
   if (end != LogEnd::read) return log_failed(walk, path, end);
   note_read(walk, path, facts);
-  const bool changed_before = facts.known && days_between(facts.file.modified, date) > 0;
-  if (changed_before && !sink.later_seen) {
-    chain = before;
-    walk.services.diagnostics.note(path, "changed before its day and holds nothing newer: an older year's log, passed over");
-  }
+  if (older_years_log(walk, path, date, facts, sink)) chain = before;
   return kOk;
 }
 
