@@ -17,7 +17,7 @@
 namespace platform {
 
 enum class Access { read_only, read_write };
-enum class Origin { start, current, end };
+enum class Origin { start, current };
 
 // Why the last call that failed did, as far as a caller acts on it.
 enum class Failure {

@@ -9,7 +9,6 @@ namespace textio {
 
 namespace {
 
-constexpr char kEndOfText = 0x1A;
 constexpr std::size_t kNone = ~std::size_t{0};
 
 // The string that the prefixes `members` (bits of `prefixes`) all hold.

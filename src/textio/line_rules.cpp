@@ -6,7 +6,6 @@ namespace textio {
 
 namespace {
 
-constexpr char kEndOfText = 0x1A;
 
 bool holds(const char* bytes, std::size_t size, char c) { return std::memchr(bytes, c, size) != nullptr; }
 

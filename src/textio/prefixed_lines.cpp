@@ -8,7 +8,6 @@ namespace textio {
 
 namespace {
 
-constexpr char kEndOfText = 0x1A;
 
 std::size_t round_up_to_word(std::size_t length) { return (length + 7) / 8 * 8; }
 
@@ -171,6 +170,92 @@ void PrefixedLineReader::collect(char c, PrefixedLine& line, bool& delivered, st
   if (rest_size_ == rest_limit_) state_ = State::to_line_end;
 }
 
+// Reads on to the line end of a line whose rest is complete.
+int PrefixedLineReader::read_to_line_end(const ByteSpan& span, std::int64_t base, PrefixedLine& line,
+                                         bool& delivered, std::size_t& i) {
+  const char* const bytes = span.bytes;
+  const void* found = std::memchr(bytes + i, rules_.line_end, span.size - i);
+  const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes) : span.size;
+  const void* text_end = rules_.end_at_0x1A ? std::memchr(bytes + i, kEndOfText, end - i) : nullptr;
+  if (text_end != nullptr) {
+    end_text_at(stream_, static_cast<std::size_t>(static_cast<const char*>(text_end) - bytes));
+    deliver(line, delivered, tell(stream_), State::ended);
+    return 1;
+  }
+  i = found ? end + 1 : span.size;
+  if (found) deliver(line, delivered, base + static_cast<std::int64_t>(i), State::line_start);
+  return kGoOn;
+}
+
+// One byte of a line start being matched, or of the rest being collected.
+int PrefixedLineReader::read_prefix_byte(const ByteSpan& span, std::int64_t base, PrefixedLine& line,
+                                         bool& delivered, std::size_t& i) {
+  const char c = span.bytes[i];
+  if (rules_.end_at_0x1A && c == kEndOfText) {
+    end_text_at(stream_, i);
+    const bool collecting = state_ == State::collecting;
+    if (collecting) deliver(line, delivered, tell(stream_), State::ended);
+    state_ = State::ended;
+    return collecting ? 1 : 0;
+  }
+  ++i;
+  if (state_ == State::collecting) {
+    collect(c, line, delivered, base + static_cast<std::int64_t>(i));
+  } else if (c != dropped_) {
+    match(c);
+  }
+  return kGoOn;
+}
+
+// Searches for the next line that may begin with a prefix, and starts
+// matching it.
+int PrefixedLineReader::find_line(const ByteSpan& span, std::int64_t base, std::size_t& i) {
+  const char* const bytes = span.bytes;
+  const std::size_t size = span.size;
+  const std::size_t at = search_.find(bytes, i, size, state_ == State::line_start);
+  if (at == size) {
+    state_ = bytes[size - 1] == rules_.line_end ? State::line_start : State::mid_line;
+    i = size;
+    return kGoOn;
+  }
+  if (rules_.end_at_0x1A && bytes[at] == kEndOfText) {
+    end_text_at(stream_, at);
+    state_ = State::ended;
+    return 0;
+  }
+  start_matching(/*text_start=*/false);
+  start_ = base + static_cast<std::int64_t>(at);
+  i = at;
+  if (bytes[at] != dropped_ && size - at > round_up_to_word(kMaxPrefixLength) && settle_quickly(bytes, at)) {
+    i = state_ == State::mid_line ? at + 1 : at + matched_;
+    if (state_ == State::collecting && rest_limit_ == 0) state_ = State::to_line_end;
+  }
+  return kGoOn;
+}
+
+int PrefixedLineReader::read_span(const ByteSpan& span, PrefixedLine& line, bool& delivered, std::size_t& i) {
+  // The search's indices count from the span's first byte: a span that
+  // begins elsewhere, or holds bytes of another fill, is another block.
+  if (span.bytes != block_ || span.fill != block_fill_) {
+    search_.new_block();
+    block_ = span.bytes;
+    block_fill_ = span.fill;
+  }
+  const std::int64_t base = tell(stream_);  // the file offset of bytes[0]
+  while (i < span.size && !delivered) {
+    int got;
+    if (state_ == State::to_line_end) {
+      got = read_to_line_end(span, base, line, delivered, i);
+    } else if (state_ == State::matching || state_ == State::collecting) {
+      got = read_prefix_byte(span, base, line, delivered, i);
+    } else {
+      got = find_line(span, base, i);
+    }
+    if (got != kGoOn) return got;
+  }
+  return kGoOn;
+}
+
 int PrefixedLineReader::next(PrefixedLine& line) {
   if (!moved_) return -1;
   bool delivered = false;
@@ -187,67 +272,9 @@ int PrefixedLineReader::next(PrefixedLine& line) {
       state_ = State::ended;
       return 0;
     }
-    // The search's indices count from the span's first byte: a span that
-    // begins elsewhere, or holds bytes of another fill, is another block.
-    if (span.bytes != block_ || span.fill != block_fill_) {
-      search_.new_block();
-      block_ = span.bytes;
-      block_fill_ = span.fill;
-    }
-    const std::int64_t base = tell(stream_);  // the file offset of bytes[0]
-    const char* const bytes = span.bytes;
-    const std::size_t size = span.size;
     std::size_t i = 0;
-    while (i < size && !delivered) {
-      if (state_ == State::to_line_end) {
-        const void* found = std::memchr(bytes + i, rules_.line_end, size - i);
-        const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes) : size;
-        const void* text_end = rules_.end_at_0x1A ? std::memchr(bytes + i, kEndOfText, end - i) : nullptr;
-        if (text_end != nullptr) {
-          end_text_at(stream_, static_cast<std::size_t>(static_cast<const char*>(text_end) - bytes));
-          deliver(line, delivered, tell(stream_), State::ended);
-          return 1;
-        }
-        i = found ? end + 1 : size;
-        if (found) deliver(line, delivered, base + static_cast<std::int64_t>(i), State::line_start);
-        continue;
-      }
-      if (state_ == State::matching || state_ == State::collecting) {
-        const char c = bytes[i];
-        if (rules_.end_at_0x1A && c == kEndOfText) {
-          end_text_at(stream_, i);
-          const bool collecting = state_ == State::collecting;
-          if (collecting) deliver(line, delivered, tell(stream_), State::ended);
-          state_ = State::ended;
-          return collecting ? 1 : 0;
-        }
-        ++i;
-        if (state_ == State::collecting) {
-          collect(c, line, delivered, base + static_cast<std::int64_t>(i));
-        } else if (c != dropped_) {
-          match(c);
-        }
-        continue;
-      }
-      const std::size_t at = search_.find(bytes, i, size, state_ == State::line_start);
-      if (at == size) {
-        state_ = bytes[size - 1] == rules_.line_end ? State::line_start : State::mid_line;
-        i = size;
-        break;
-      }
-      if (rules_.end_at_0x1A && bytes[at] == kEndOfText) {
-        end_text_at(stream_, at);
-        state_ = State::ended;
-        return 0;
-      }
-      start_matching(/*text_start=*/false);
-      start_ = base + static_cast<std::int64_t>(at);
-      i = at;
-      if (bytes[at] != dropped_ && size - at > round_up_to_word(kMaxPrefixLength) && settle_quickly(bytes, at)) {
-        i = state_ == State::mid_line ? at + 1 : at + matched_;
-        if (state_ == State::collecting && rest_limit_ == 0) state_ = State::to_line_end;
-      }
-    }
+    const int got = read_span(span, line, delivered, i);
+    if (got != kGoOn) return got;
     take_bytes(stream_, i);
     if (delivered) return 1;
   }

@@ -81,6 +81,14 @@ class PrefixedLineReader {
   void match(char c);
   void collect(char c, PrefixedLine& line, bool& delivered, std::int64_t after);
   void deliver(PrefixedLine& line, bool& delivered, std::int64_t end, State after);
+  // One span of the stream's bytes, from bytes[i] on; i is where reading
+  // stopped.  Returns 0 or 1, next()'s result, when the text ended, or
+  // kGoOn.
+  static constexpr int kGoOn = 2;
+  int read_span(const ByteSpan& span, PrefixedLine& line, bool& delivered, std::size_t& i);
+  int read_to_line_end(const ByteSpan& span, std::int64_t base, PrefixedLine& line, bool& delivered, std::size_t& i);
+  int read_prefix_byte(const ByteSpan& span, std::int64_t base, PrefixedLine& line, bool& delivered, std::size_t& i);
+  int find_line(const ByteSpan& span, std::int64_t base, std::size_t& i);
 
   TextStream* stream_;
   std::size_t rest_limit_;

@@ -6,7 +6,6 @@ namespace textio {
 
 namespace {
 
-constexpr char kEndOfText = 0x1A;
 
 }  // namespace
 

@@ -16,6 +16,9 @@
 namespace textio {
 
 inline constexpr std::size_t kStreamBufferSize = 64 * 1024;
+// The byte that ends a text in the DOS convention (VELDOR.DEF's; in a log
+// it is a byte like any other, see line_rules.h).
+inline constexpr char kEndOfText = 0x1A;
 // The longest text, LFs counted as CR LF, that rewrite_at takes.
 inline constexpr std::size_t kMaxRewrite = 16384;
 

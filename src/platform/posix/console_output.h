@@ -28,7 +28,6 @@ class ConsoleOutput {
   int finish();
 
   int fd() const { return fd_; }
-  bool converting() const { return converting_; }
 
  private:
   int fd_;

@@ -94,7 +94,7 @@ long PosixFileSystem::write(int handle, const char* bytes, std::size_t size) {
 }
 
 std::int64_t PosixFileSystem::seek(int handle, std::int64_t offset, Origin origin) {
-  const int whence = origin == Origin::start ? SEEK_SET : origin == Origin::current ? SEEK_CUR : SEEK_END;
+  const int whence = origin == Origin::start ? SEEK_SET : SEEK_CUR;
   const off_t at = ::lseek(handle, static_cast<off_t>(offset), whence);
   if (at < 0) return failed(errno);
   return static_cast<std::int64_t>(at);

@@ -67,7 +67,6 @@ class ConsoleOutput {
   int finish();
 
   int fd() const { return 1; }
-  bool is_console() const { return console_ != nullptr; }
 
  private:
   bool write_text(const char* bytes, std::size_t size);

@@ -84,7 +84,7 @@ long WindowsFileSystem::write(int handle, const char* bytes, std::size_t size) {
 }
 
 std::int64_t WindowsFileSystem::seek(int handle, std::int64_t offset, Origin origin) {
-  const int whence = origin == Origin::start ? SEEK_SET : origin == Origin::current ? SEEK_CUR : SEEK_END;
+  const int whence = origin == Origin::start ? SEEK_SET : SEEK_CUR;
   const std::int64_t at = _lseeki64(handle, offset, whence);
   return at < 0 ? failed(errno) : at;
 }
