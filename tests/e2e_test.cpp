@@ -214,7 +214,7 @@ TEST_P(WholeRoad, ScreenSettingsAndStatus) {
     }
     // <absolute> stands for today's log as an absolute path.
     const std::size_t absolute = errors.find("<absolute>");
-    if (absolute != std::string::npos) errors.replace(absolute, 10, (dir.path / log).string());
+    if (absolute != std::string::npos) errors.replace(absolute, 10, (dir.path / fs::path(log).make_preferred()).string());
     EXPECT_EQ(outcome.err, errors);
     if (c.settings) expect_settings(read_file(def), *c.settings, c.after);
     break;

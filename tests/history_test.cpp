@@ -82,7 +82,7 @@ TEST(History, PrintsATableNewestLast) {
   ASSERT_EQ(out.rfind("run                  verdict   host", 0), 0u) << out;
   EXPECT_LT(out.find("  OK  "), out.find("  warning  "));
   EXPECT_LT(out.find("  warning  "), out.find("  doubtful  "));
-  EXPECT_NE(out.find("96/03/05 21:00:00         moved  LOG/NF0305.LOG:1\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("96/03/05 21:00:00    moved  LOG/NF0305.LOG:1\r\n"), std::string::npos) << out;
 }
 
 TEST(History, SettingsWithoutAHistoryFileSaySo) {

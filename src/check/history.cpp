@@ -12,8 +12,9 @@ namespace check {
 namespace {
 
 constexpr std::size_t kLineSize = 3 * kPathSize;
-// The widths of the columns before the last-but-two, as the table shows them.
-constexpr int kWidths[] = {19, 8, 24, 24};
+// The widths of the columns, as the table shows them: a time as the host
+// writes it is 19 bytes; a longer one pushes the row on.
+constexpr int kWidths[] = {19, 8, 19, 19, 19, 5};
 
 const char* verdict_word(Verdict verdict) {
   switch (verdict) {
@@ -87,8 +88,9 @@ void print_row(textio::Console& console, char* line) {
     field = tab;
   }
   char row[kLineSize];
-  std::snprintf(row, sizeof row, "%-*s  %-*s  %-*s  %-*s  %-24s  %-5s  %s\n", kWidths[0], fields[0], kWidths[1],
-                fields[1], kWidths[2], fields[2], kWidths[3], fields[3], fields[5], fields[6], fields[4]);
+  std::snprintf(row, sizeof row, "%-*s  %-*s  %-*s  %-*s  %-*s  %-*s  %s\n", kWidths[0], fields[0], kWidths[1],
+                fields[1], kWidths[2], fields[2], kWidths[3], fields[3], kWidths[4], fields[5], kWidths[5], fields[6],
+                fields[4]);
   console.print_text(row);
 }
 
