@@ -18,6 +18,8 @@
 #include <vector>
 
 #if !defined(_WIN32)
+#include <unistd.h>
+
 #include "child_process.h"
 #endif
 #include "day_stamp.h"
@@ -556,3 +558,46 @@ TEST(Modes, WarningGivesItsStatusWhenTheUpdateFails) {
 #endif
 
 }  // namespace
+
+#if !defined(_WIN32)
+namespace {
+
+// In a log folder that others can write to (mode 1777), a log that another
+// user wrote, or that others may write, is not believed.
+TEST(Trust, LogsThatOthersCouldWriteArePassedOver) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& log);
+    const char* why;
+  };
+  for (const Case& c : {
+           Case{"another user's", [](const fs::path& log) { EXPECT_EQ(::chown(log.c_str(), 65534, 65534), 0); },
+                "not trusted: it belongs to another user"},
+           Case{"writable by others", [](const fs::path& log) { fs::permissions(log, fs::perms::others_write, fs::perm_options::add); },
+                "not trusted: other users may write it"},
+           Case{"through another user's link",
+                [](const fs::path& log) {
+                  fs::rename(log, log.string() + ".real");
+                  fs::create_symlink(log.string() + ".real", log);
+                  EXPECT_EQ(::lchown(log.c_str(), 65534, 65534), 0);
+                },
+                "not trusted: the symbolic link belongs to another user"},
+       }) {
+    ScratchDir dir(testing::TempDir());
+    ASSERT_TRUE(write_file(dir.path / "VELDOR.DEF", settings(kStampA + "\r\n")));
+    const fs::path log = dir.path / "LOG" / ("NF" + day_stamp() + ".LOG");
+    ASSERT_TRUE(write_file(log, kDay));
+    fs::permissions(dir.path / "LOG", fs::perms::all | fs::perms::sticky_bit);
+    c.make(log);
+    const Outcome outcome = run_veldor(dir.path, {});
+    EXPECT_EQ(outcome.status, 2) << c.name;
+    EXPECT_EQ(outcome.out, kBannerSjis + screen::kLogOpenFailed + kPause) << c.name;
+    EXPECT_NE(outcome.err.find(std::string("LOG/NF") + day_stamp() + ".LOG: note: " + c.why), std::string::npos)
+        << c.name << ": " << outcome.err;
+    EXPECT_EQ(read_file(dir.path / "VELDOR.DEF"), settings(kStampA + "\r\n")) << c.name;
+  }
+}
+
+}  // namespace
+#endif

@@ -406,3 +406,44 @@ TEST(Stretch, ReadsTodaysLogOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A VELDOR.DEF of an older version, without a place; the first run comes
+// after midnight, today's log not yet made: the night's log is checked.
+TEST(Nights, FirstRunAfterAnUpgradeAfterMidnight) {
+  Days d("96/03/04 21:00:00");
+  d.log(3, 4, login("96/03/04 20:00:00") + logout("96/03/04 21:00:00") + login("96/03/04 21:00:00") + kChat +
+                  logout("96/03/05 00:20:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok);
+  EXPECT_EQ(d.status, 0);
+  EXPECT_EQ(d.record(), "96/03/05 00:20:00");
+}
+
+// A host that writes two-digit years: the turn from 99 to 00 is doubtful
+// once, and an intruder after it warns.
+TEST(Nights, TwoDigitYearsTurnOverAndAnIntruderAfterWarns) {
+  Days d("99/12/31 20:00:00");
+  d.log(3, 5, login("99/12/31 20:00:00") + logout("00/01/01 00:10:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::doubtful);
+  EXPECT_EQ(d.record(), "00/01/01 00:10:00");
+  d.log(3, 6, login("00/01/01 09:00:00") + logout("00/01/01 21:00:00"));
+  EXPECT_EQ(d.run(3, 6), Verdict::warning);
+  EXPECT_TRUE(d.shows("00/01/01 09:00:00"));
+}
+
+// *d as today's paths are: absolute and long.
+TEST(Stretch, LongAbsoluteDirectory) {
+  const std::string folder = "/" + std::string(198, 'n') + "/";
+  Stage stage;
+  stage.files.add_file("VELDOR.DEF", "*d\r\n" + folder + "\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + kA + "\r\n*z\r\n");
+  stage.files.add_file(folder + "NF0305.LOG", login(kA) + logout(kB));
+  check::Settings settings;
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+  check::DayCheck day;
+  ASSERT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), 0);
+  EXPECT_EQ(day.verdict, Verdict::ok);
+  EXPECT_EQ(std::string(day.closing.place.log_path), folder + "NF0305.LOG");
+}
+
+}  // namespace

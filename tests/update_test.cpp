@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "check/settings.h"
 #include "harness.h"
@@ -216,6 +219,64 @@ TEST(Update, WritesThePlaceAfterTheReplacedStamp) {
   std::strcpy(place.log_path, "/work/*/LG0305.LOG");
   EXPECT_EQ(starred.update("96/03/05 21:00:00", place), 0);
   EXPECT_EQ(starred.file(), kHead + "96/03/05 21:00:00\r\n*b\r\n96/03/04 23:10:00\r\n*z\r\n") << "no place at all";
+}
+
+}  // namespace
+
+namespace {
+
+// VELDOR.DEF read by the rules of the versions before the place: lines in
+// 39-byte pieces, CRs dropped, 0x1A the end; the markers `*d`, `*h`, `*w`,
+// `*a` and `*z` tested in that order, each marker's value the current line
+// for the ones after it.  Gives the log's name for 0305 and the record.
+struct OldReading {
+  std::string log_name;
+  std::string record;
+  bool complete = false;
+};
+OldReading read_as_before(const std::string& file) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (const char c : file) {
+    if (c == '\x1A') break;
+    if (c == '\r') continue;
+    piece += c;
+    if (c == '\n' || piece.size() == 39) pieces.push_back(piece), piece.clear();
+  }
+  if (!piece.empty()) pieces.push_back(piece);
+  auto cut = [](std::string text) { return text.substr(0, text.find('\n')); };
+  std::string d, h, w, a;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    std::string line = pieces[i];
+    for (const auto& [letter, value] : {std::pair{'d', &d}, std::pair{'h', &h}, std::pair{'w', &w}, std::pair{'a', &a}}) {
+      if (line[0] != '*' || line[1] != letter) continue;
+      if (++i >= pieces.size()) return {};
+      line = pieces[i];
+      *value = line;
+    }
+    if (line[0] == '*' && line[1] == 'z') return {cut(d) + cut(h) + "0305" + cut(w), cut(a), true};
+  }
+  return {};
+}
+
+TEST(Update, OlderVersionsReadTheSameRecordAndLogName) {
+  for (const std::string& directory : {std::string("A:\\LOG\\"), std::string(38, 'd')}) {
+    const std::string head = "*d\r\n" + directory + "\r\n*h\r\nLG\r\n*w\r\n.LOG\r\n*a\r\n";
+    Updating u(head + "96/03/04 23:10:00\r\n*b\r\n96/03/03 22:00:00\r\n*z\r\n");
+    ASSERT_EQ(u.read, 0);
+    check::Place place;
+    place.set = true;
+    place.date = {1996, 3, 5};
+    place.offset = 4711;
+    place.fingerprint = 0x0123456789abcdefu;
+    std::snprintf(place.log_path, sizeof place.log_path, "/home/me/%sLG0305.LOG", directory.c_str());
+    ASSERT_EQ(u.update("96/03/05 21:00:00", place), 0);
+    ASSERT_NE(u.file().find("*p\r\n"), std::string::npos);
+    const OldReading old = read_as_before(u.file());
+    ASSERT_TRUE(old.complete) << u.file();
+    EXPECT_EQ(old.record, "96/03/05 21:00:00");
+    EXPECT_EQ(old.log_name, directory + "LG0305.LOG");
+  }
 }
 
 }  // namespace
