@@ -158,7 +158,7 @@ TEST_P(EveryKindTest, TheReaderFindsWhatThePlainReadingFindsInBlocksOfAnySize) {
         std::vector<PlainLine> found;
         textio::PrefixedLine line;
         while (reader.next(line) > 0) found.push_back({line.prefix, line.start, line.end, std::string(line.rest, line.rest_size)});
-        textio::close_stream(stream);
+        stream->close();
         ASSERT_EQ(found, plain_prefixed_lines(log, prefixes, texts::kUtf8ByteOrderMark, 22, rules))
             << "reads of " << reads << ", line end " << int{rules.line_end};
       }

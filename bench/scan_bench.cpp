@@ -24,9 +24,9 @@ void BM_ReadLine(benchmark::State& state) {
     textio::TextStream* stream = io.open_for_reading("LOG");
     char line[90];
     std::size_t lines = 0;
-    while (textio::read_line(line, sizeof line, stream) != nullptr) ++lines;
+    while (stream->read_line(line, sizeof line) != nullptr) ++lines;
     benchmark::DoNotOptimize(lines);
-    textio::close_stream(stream);
+    stream->close();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }

@@ -59,11 +59,11 @@ int scan(textio::TextStream* log, const textio::LineRules& rules) {
 // The whole log in memory, for the counts.
 int counts(textio::TextStream* log, const textio::LineRules& rules) {
   std::string bytes;
-  for (textio::ByteSpan span; (span = textio::unread_bytes(log)).size > 0;) {
+  for (textio::ByteSpan span; (span = log->unread_bytes()).size > 0;) {
     bytes.append(span.bytes, span.size);
-    textio::take_bytes(log, span.size);
+    log->take_bytes(span.size);
   }
-  if (textio::stream_error(log)) return 1;
+  if (log->error()) return 1;
   const textio::AnchorSearch search(textio::make_anchor_plan(kSessionLines.prefixes, kSessionLines.count, rules));
   const textio::AnchorSearch::Counts found = search.count(bytes.data(), bytes.size());
   std::printf("anchors %llu\nlone %llu\n", static_cast<unsigned long long>(found.anchors),
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
       rules = textio::log_rules(static_cast<char>(line_end));
     }
     const int status = count ? counts(log, rules) : scan(log, rules);
-    textio::close_stream(log);
+    log->close();
     if (status != 0) {
       std::fprintf(stderr, "veldor_scan_log: %s: a read failed\n", argv[optind]);
       return status;

@@ -54,7 +54,7 @@ void check_reader(const std::string& text, const textio::LineRules& rules, std::
   textio::PrefixedLine line;
   int got;
   while ((got = reader.next(line)) > 0) found.push_back({line.prefix, line.start, line.end, std::string(line.rest, line.rest_size)});
-  textio::close_stream(stream);
+  stream->close();
   const std::vector<std::string> prefixes(std::begin(kPrefixes), std::end(kPrefixes));
   if (got != 0 || found != plain_prefixed_lines(text, prefixes, texts::kUtf8ByteOrderMark, limit, rules, begin_at)) {
     std::abort();

@@ -33,11 +33,11 @@ TEST_P(LogLineEndTest, DecidedByTheFirst64KiB) {
     EXPECT_EQ(textio::log_line_end(stream), c.line_end) << "reads of " << reads;
     // The stream stands at the start again.
     char first[2];
-    EXPECT_NE(textio::read_line(first, sizeof first, stream) == nullptr, !c.text.empty() && c.text[0] != '\x1A');
+    EXPECT_NE(stream->read_line(first, sizeof first) == nullptr, !c.text.empty() && c.text[0] != '\x1A');
     if (!c.text.empty() && c.text[0] != '\r' && c.text[0] != '\x1A') {
       EXPECT_EQ(first[0], c.text[0]);
     }
-    textio::close_stream(stream);
+    stream->close();
   }
 }
 
@@ -61,8 +61,8 @@ TEST(LogLineEnd, AFailedReadIsTold) {
   textio::TextIo io(files);
   textio::TextStream* stream = io.open_for_reading("LOG");
   EXPECT_EQ(textio::log_line_end(stream), -1);
-  EXPECT_TRUE(textio::stream_error(stream));
-  textio::close_stream(stream);
+  EXPECT_TRUE(stream->error());
+  stream->close();
 }
 
 struct CountCase {
@@ -84,9 +84,9 @@ TEST_P(CountLineEndsTest, CountsTheLineEndsBeforeTheOffset) {
     textio::TextIo io(files);
     textio::TextStream* stream = io.open_for_reading("LOG");
     char line[8];
-    textio::read_line(line, sizeof line, stream);  // from wherever the stream stands
+    stream->read_line(line, sizeof line);  // from wherever the stream stands
     EXPECT_EQ(textio::count_line_ends(stream, c.up_to, c.rules), c.line_ends) << "reads of " << reads;
-    textio::close_stream(stream);
+    stream->close();
   }
 }
 
@@ -113,7 +113,7 @@ TEST(CountLineEnds, AFailedReadIsTold) {
   textio::TextStream* stream = io.open_for_reading("LOG");
   EXPECT_EQ(textio::count_line_ends(stream, 5, kDosTextRules), 1) << "the bytes before the failure suffice";
   EXPECT_EQ(textio::count_line_ends(stream, 10, kDosTextRules), -1);
-  textio::close_stream(stream);
+  stream->close();
 }
 
 TEST(ReadFrom, ReadingGoesOnAtTheOffsetAlsoAfterTheTextEnded) {
@@ -122,18 +122,18 @@ TEST(ReadFrom, ReadingGoesOnAtTheOffsetAlsoAfterTheTextEnded) {
   textio::TextIo io(files);
   textio::TextStream* stream = io.open_for_reading("LOG");
   char line[16];
-  ASSERT_NE(textio::read_line(line, sizeof line, stream), nullptr);
-  EXPECT_EQ(textio::read_line(line, sizeof line, stream), nullptr);
-  EXPECT_TRUE(textio::end_of_file(stream));
-  ASSERT_EQ(textio::read_from(stream, 3), 0);
-  EXPECT_FALSE(textio::end_of_file(stream));
-  EXPECT_EQ(textio::tell(stream), 3);
-  ASSERT_NE(textio::read_line(line, sizeof line, stream), nullptr);
+  ASSERT_NE(stream->read_line(line, sizeof line), nullptr);
+  EXPECT_EQ(stream->read_line(line, sizeof line), nullptr);
+  EXPECT_TRUE(stream->end_of_file());
+  ASSERT_EQ(stream->read_from(3), 0);
+  EXPECT_FALSE(stream->end_of_file());
+  EXPECT_EQ(stream->tell(), 3);
+  ASSERT_NE(stream->read_line(line, sizeof line), nullptr);
   EXPECT_STREQ(line, "cd\n");
-  ASSERT_EQ(textio::read_from(stream, 7), 0);
-  ASSERT_NE(textio::read_line(line, sizeof line, stream), nullptr);
+  ASSERT_EQ(stream->read_from(7), 0);
+  ASSERT_NE(stream->read_line(line, sizeof line), nullptr);
   EXPECT_STREQ(line, "ef\n");
-  textio::close_stream(stream);
+  stream->close();
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ Reading read_all(MemoryFileSystem& files, const std::vector<std::string>& prefix
   }
   PrefixedLine after;
   EXPECT_EQ(reader.next(after), reading.last) << "the end stays the end";
-  textio::close_stream(stream);
+  stream->close();
   return reading;
 }
 

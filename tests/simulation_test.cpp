@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "faked_clock.h"
 #include "scratch_dir.h"
 #include "screen_texts.h"
 #include "sjis.h"
@@ -298,8 +299,8 @@ struct Truth {
 // A life's model of the host, the log folder and VELDOR.DEF, and its runs.
 class Life {
  public:
-  Life(fs::path folder, std::string faketime, std::string veldor, std::uint32_t seed)
-      : folder_(std::move(folder)), faketime_(std::move(faketime)), veldor_(std::move(veldor)), rng_(seed) {
+  Life(fs::path folder, std::string veldor, std::uint32_t seed)
+      : folder_(std::move(folder)), veldor_(std::move(veldor)), rng_(seed) {
     const char* path = std::getenv("PATH");
     const char* asan = std::getenv("ASAN_OPTIONS");
     const char* ubsan = std::getenv("UBSAN_OPTIONS");
@@ -440,10 +441,10 @@ class Life {
     sync_logs();
     const Truth expected = truth(at);
     child::Launch launch;
-    launch.program = faketime_;
+    launch.program = veldor_;
     launch.dir = folder_;
-    launch.args = {format_time(at, '-'), veldor_};
     launch.env = env_;
+    for (const std::string& setting : faked_clock_env(format_time(at, '-'))) launch.env.push_back(setting);
     const child::Outcome outcome = child::run(launch);
     const std::string settings_after = read_file(folder_ / "VELDOR.DEF");
     const std::string context = "run at " + format_time(at, '-') + ", record [" + record_ + "], stderr: " + outcome.err;
@@ -724,7 +725,6 @@ class Life {
   const bool verbose_ = std::getenv("VELDOR_SIMULATION_VERBOSE") != nullptr;
   fs::path folder_;
   fs::path absolute_folder_;
-  std::string faketime_;
   std::string veldor_;
   std::vector<std::string> env_;
   std::mt19937 rng_;
@@ -797,8 +797,7 @@ std::optional<DayPlan> fixed_plan(int day) {
 
 class DayLife : public Life {
  public:
-  DayLife(fs::path folder, std::string faketime, std::string veldor)
-      : Life(std::move(folder), std::move(faketime), std::move(veldor), 1719) {
+  DayLife(fs::path folder, std::string veldor) : Life(std::move(folder), std::move(veldor), 1719) {
     // The user set veldor up and left *a empty.
     set_settings(kSettingsHead + "*a\r\n\r\n*z\r\n");
     host_last_logout_ = host_time(Time{kFirstDay} - hours{2});
@@ -961,8 +960,7 @@ const TerminalPeriod kNightTerminals[] = {
 
 class NightLife : public Life {
  public:
-  NightLife(fs::path folder, std::string faketime, std::string veldor)
-      : Life(std::move(folder), std::move(faketime), std::move(veldor), 2203) {
+  NightLife(fs::path folder, std::string veldor) : Life(std::move(folder), std::move(veldor), 2203) {
     // Nights before the upgrade to a veldor that keeps a place: its
     // VELDOR.DEF holds the last one's logout and no `*p`.
     host_last_logout_ = host_time(Time{kFirstDay} - chr::days{4});
@@ -1142,12 +1140,11 @@ void expect_habits(const Tally& t, int not_yet_shown) {
   EXPECT_GT(t.last_years_log, 0) << "no run met last year's log of a date";
 }
 
-std::string faketime_path() { return child::find_on_path("faketime"); }
 
 TEST(Simulation, AUsersDaysWithIntruders) {
   ScratchDir dir(testing::TempDir());
   ASSERT_FALSE(dir.path.empty());
-  DayLife life(dir.path, faketime_path(), VELDOR_EXE);
+  DayLife life(dir.path, VELDOR_EXE);
   life.live(kDays);
   const Tally& t = life.tally();
   print_summary("day user", t, life.intrusions_not_yet_shown());
@@ -1158,7 +1155,7 @@ TEST(Simulation, AUsersDaysWithIntruders) {
 TEST(Simulation, ANightUsersNightsWithIntruders) {
   ScratchDir dir(testing::TempDir());
   ASSERT_FALSE(dir.path.empty());
-  NightLife life(dir.path, faketime_path(), VELDOR_EXE);
+  NightLife life(dir.path, VELDOR_EXE);
   life.live(kDays);
   const Tally& t = life.tally();
   print_summary("night user", t, life.intrusions_not_yet_shown());
@@ -1176,17 +1173,17 @@ TEST(Simulation, ANightUsersNightsWithIntruders) {
   }
 }
 
-// Whether faketime is there and sets the date that a program sees.
+// Whether libfaketime is there and sets the date that a program sees.
 bool faketime_works() {
-  const std::string faketime = faketime_path();
   const std::string date = child::find_on_path("date");
-  if (faketime.empty() || date.empty()) return false;
-  const char* path = std::getenv("PATH");
+  std::vector<std::string> env = faked_clock_env("2001-02-03 04:05:06");
+  if (env.empty() || date.empty()) return false;
+  env.push_back("TZ=UTC");
   child::Launch launch;
-  launch.program = faketime;
+  launch.program = date;
   launch.dir = fs::current_path();
-  launch.args = {"2001-02-03 04:05:06", date, "+%Y%m%d"};
-  launch.env = {"TZ=UTC", std::string("PATH=") + (path ? path : "/usr/bin:/bin")};
+  launch.args = {"+%Y%m%d"};
+  launch.env = env;
   const child::Outcome outcome = child::run(launch);
   return outcome.status == 0 && outcome.out == "20010203\n";
 }

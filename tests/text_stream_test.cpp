@@ -11,13 +11,8 @@
 
 namespace {
 
-using textio::close_stream;
-using textio::end_of_file;
-using textio::read_line;
-using textio::stream_error;
 using textio::TextIo;
 using textio::TextStream;
-using textio::write_text;
 
 constexpr const char* kNothing = "<nothing>";
 
@@ -27,7 +22,7 @@ std::vector<std::string> read_all(MemoryFileSystem& files, TextStream* stream, i
   std::vector<std::string> lines;
   std::vector<char> buffer(static_cast<std::size_t>(capacity));
   for (int guard = 0; guard < reads; ++guard) {
-    if (read_line(buffer.data(), capacity, stream) == nullptr) {
+    if (stream->read_line(buffer.data(), capacity) == nullptr) {
       lines.push_back(kNothing);
       break;
     }
@@ -55,12 +50,12 @@ TEST_P(ReadLineTest, DeliversLinesInTheDosConvention) {
   TextStream* stream = io.open_for_reading("F");
   ASSERT_NE(stream, nullptr);
   EXPECT_EQ(read_all(files, stream, c.capacity), c.lines);
-  EXPECT_TRUE(end_of_file(stream));
-  EXPECT_FALSE(stream_error(stream));
+  EXPECT_TRUE(stream->end_of_file());
+  EXPECT_FALSE(stream->error());
   // Once the text has ended, no read delivers anything.
   char buffer[8];
-  EXPECT_EQ(read_line(buffer, sizeof buffer, stream), nullptr);
-  EXPECT_EQ(close_stream(stream), 0);
+  EXPECT_EQ(stream->read_line(buffer, sizeof buffer), nullptr);
+  EXPECT_EQ(stream->close(), 0);
 }
 
 const std::string kLong(100, 'x');
@@ -135,7 +130,7 @@ TEST(ReadLine, AgreesWithTheByteByByteRuleOnMixedText) {
       const int reads = static_cast<int>(bytes.size()) + 2;
       ASSERT_EQ(read_all(files, stream, capacity, reads), reference_lines(bytes, capacity))
           << "round " << round << ", capacity " << capacity;
-      EXPECT_EQ(close_stream(stream), 0);
+      EXPECT_EQ(stream->close(), 0);
     }
   }
 }
@@ -146,14 +141,14 @@ TEST(ReadLine, CapacityOneStoresOnlyTheTerminatorAndTakesNothing) {
   TextIo io(files);
   TextStream* stream = io.open_for_reading("F");
   char buffer[40] = "zzz";
-  EXPECT_EQ(read_line(buffer, 1, stream), buffer);
+  EXPECT_EQ(stream->read_line(buffer, 1), buffer);
   EXPECT_EQ(buffer[0], '\0');
-  ASSERT_NE(read_line(buffer, 40, stream), nullptr);
+  ASSERT_NE(stream->read_line(buffer, 40), nullptr);
   EXPECT_STREQ(buffer, "ab\n");
-  ASSERT_EQ(read_line(buffer, 40, stream), nullptr);
+  ASSERT_EQ(stream->read_line(buffer, 40), nullptr);
   // Even at the end of the text.
   buffer[0] = 'q';
-  EXPECT_EQ(read_line(buffer, 1, stream), buffer);
+  EXPECT_EQ(stream->read_line(buffer, 1), buffer);
   EXPECT_EQ(buffer[0], '\0');
 }
 
@@ -162,7 +157,7 @@ TEST(ReadLine, NothingReadStillStoresTheTerminator) {
   files.add_file("F", "");
   TextIo io(files);
   char buffer[8] = "stale";
-  EXPECT_EQ(read_line(buffer, 8, io.open_for_reading("F")), nullptr);
+  EXPECT_EQ((io.open_for_reading("F"))->read_line(buffer, 8), nullptr);
   EXPECT_EQ(buffer[0], '\0');
 }
 
@@ -187,19 +182,19 @@ TEST_P(ReadFailureTest, SetsStreamErrorAndKeepsIt) {
   TextStream* stream = io.open_for_reading("F");
   char buffer[40];
   for (std::size_t i = 0; i < c.whole_lines; ++i) {
-    ASSERT_NE(read_line(buffer, 40, stream), nullptr) << i;
+    ASSERT_NE(stream->read_line(buffer, 40), nullptr) << i;
     ASSERT_EQ(std::string(buffer), "line-" + std::to_string(1000 + i) + "\n");
   }
   if (!c.piece.empty()) {
-    ASSERT_NE(read_line(buffer, 40, stream), nullptr);
+    ASSERT_NE(stream->read_line(buffer, 40), nullptr);
     EXPECT_EQ(std::string(buffer), c.piece);
   }
-  EXPECT_EQ(read_line(buffer, 40, stream), nullptr);
-  EXPECT_TRUE(stream_error(stream));
-  EXPECT_FALSE(end_of_file(stream));
+  EXPECT_EQ(stream->read_line(buffer, 40), nullptr);
+  EXPECT_TRUE(stream->error());
+  EXPECT_FALSE(stream->end_of_file());
   const int reads = files.reads();
-  EXPECT_EQ(read_line(buffer, 40, stream), nullptr);
-  EXPECT_TRUE(stream_error(stream));
+  EXPECT_EQ(stream->read_line(buffer, 40), nullptr);
+  EXPECT_TRUE(stream->error());
   EXPECT_EQ(files.reads(), reads) << "no read after a failure";
 }
 
@@ -221,37 +216,18 @@ TEST(Open, NeverCreatesAndUpdateRefusesReadOnlyFiles) {
   EXPECT_NE(io.open_for_reading("RO"), nullptr);
 }
 
-// Reads `lines` lines of the file, then writes each text, then closes.
-std::string update(const std::string& bytes, int lines, std::vector<const char*> texts) {
+// A stream that has read takes no text: the update writes in place with
+// rewrite_at, as one whole.
+TEST(Write, AStreamThatHasReadTakesNoText) {
   MemoryFileSystem files;
-  files.add_file("F", bytes);
+  files.add_file("F", "one\r\ntwo\r\n");
   TextIo io(files);
   TextStream* stream = io.open_for_update("F");
   char buffer[40];
-  for (int i = 0; i < lines; ++i) read_line(buffer, 40, stream);
-  for (const char* text : texts) EXPECT_EQ(write_text(text, stream), 0);
-  EXPECT_EQ(close_stream(stream), 0);
-  EXPECT_EQ(files.open_handles(), 0);
-  return files.contents("F");
-}
-
-TEST(Update, FirstWriteLandsRightAfterTheLastByteTaken) {
-  // After a whole line: at the next line, even though the buffer read ahead.
-  EXPECT_EQ(update("one\r\ntwo\r\nthree-long-old-tail\r\n", 1, {"A\n", "B\n"}), "one\r\nA\r\nB\r\nhree-long-old-tail\r\n");
-  // A file whose last line was read grows.
-  EXPECT_EQ(update("one\r\n", 1, {"A\n"}), "one\r\nA\r\n");
-  // After a whole file of CR LF lines, 0x1A and more: right after the 0x1A.
-  EXPECT_EQ(update("one\r\n\x1Aold", 2, {"N"}), "one\r\n\x1AN" "ld");
-  // A CR already in the text gives CR CR LF.
-  EXPECT_EQ(update("x\n", 1, {"a\r\n"}), "x\na\r\r\n");
-}
-
-TEST(Update, WritesAfterReadingAcrossManyBuffers) {
-  std::string bytes;
-  for (int i = 0; i < 300; ++i) bytes += "line-" + std::to_string(1000 + i) + "\r\n";
-  const std::string head = bytes.substr(0, 11 * 150);
-  const std::string expected = head + "NEW\r\n" + bytes.substr(head.size() + 5);
-  EXPECT_EQ(update(bytes, 150, {"NEW\n"}), expected);
+  ASSERT_NE(stream->read_line(buffer, 40), nullptr);
+  EXPECT_EQ(stream->write_text("A\n"), -1);
+  EXPECT_EQ(stream->close(), 0);
+  EXPECT_EQ(files.contents("F"), "one\r\ntwo\r\n");
 }
 
 TEST(Write, DiskFailureShowsOnlyWhenTheBufferGoesOut) {
@@ -260,9 +236,9 @@ TEST(Write, DiskFailureShowsOnlyWhenTheBufferGoesOut) {
   files.fail_write_at("F", 0);
   TextIo io(files);
   TextStream* stream = io.open_for_update("F");
-  EXPECT_EQ(write_text("short\n", stream), 0);
-  EXPECT_FALSE(stream_error(stream));
-  EXPECT_EQ(close_stream(stream), -1);
+  EXPECT_EQ(stream->write_text("short\n"), 0);
+  EXPECT_FALSE(stream->error());
+  EXPECT_EQ(stream->close(), -1);
   EXPECT_EQ(files.contents("F"), "");
 }
 
@@ -273,10 +249,10 @@ TEST(Write, FullBufferFailureFailsTheWriteAndStopsIt) {
   TextIo io(files);
   TextStream* stream = io.open_for_update("F");
   const std::string big(textio::kStreamBufferSize + 500, 'y');
-  EXPECT_EQ(write_text(big.c_str(), stream), -1);
-  EXPECT_TRUE(stream_error(stream));
+  EXPECT_EQ(stream->write_text(big.c_str()), -1);
+  EXPECT_TRUE(stream->error());
   EXPECT_EQ(files.contents("F"), std::string(100, 'y'));
-  EXPECT_EQ(close_stream(stream), -1) << "data that never reached the file fails the close";
+  EXPECT_EQ(stream->close(), -1) << "data that never reached the file fails the close";
 }
 
 TEST(Write, BufferGoesOutWhenAByteArrivesWhileItIsFull) {
@@ -285,11 +261,11 @@ TEST(Write, BufferGoesOutWhenAByteArrivesWhileItIsFull) {
   TextIo io(files);
   TextStream* stream = io.open_for_update("F");
   const std::string exactly(textio::kStreamBufferSize, 'z');
-  ASSERT_EQ(write_text(exactly.c_str(), stream), 0);
+  ASSERT_EQ(stream->write_text(exactly.c_str()), 0);
   EXPECT_EQ(files.contents("F"), "");
-  ASSERT_EQ(write_text("!", stream), 0);
+  ASSERT_EQ(stream->write_text("!"), 0);
   EXPECT_EQ(files.contents("F"), exactly);
-  EXPECT_EQ(close_stream(stream), 0);
+  EXPECT_EQ(stream->close(), 0);
   EXPECT_EQ(files.contents("F"), exactly + "!");
 }
 
@@ -298,7 +274,7 @@ TEST(Write, CloseFailureIsReported) {
   files.add_file("F", "x\n");
   files.fail_close("F");
   TextIo io(files);
-  EXPECT_EQ(close_stream(io.open_for_update("F")), -1);
+  EXPECT_EQ((io.open_for_update("F"))->close(), -1);
   EXPECT_EQ(files.open_handles(), 0);
 }
 
@@ -306,7 +282,7 @@ TEST(Write, CharacterDeviceGetsEveryByteAtOnce) {
   MemoryFileSystem files;
   files.set_output_is_device(true);
   TextIo io(files);
-  EXPECT_EQ(write_text("a\nb", &io.standard_output()), 0);
+  EXPECT_EQ(io.standard_output().write_text("a\nb"), 0);
   EXPECT_EQ(files.output(), "a\r\nb");
 }
 
@@ -315,8 +291,8 @@ TEST(Write, CharacterDeviceFailureShowsAtOnce) {
   files.set_output_is_device(true);
   files.fail_write_at(MemoryFileSystem::kOutput, 2);
   TextIo io(files);
-  EXPECT_EQ(write_text("abcd", &io.standard_output()), -1);
-  EXPECT_TRUE(stream_error(&io.standard_output()));
+  EXPECT_EQ(io.standard_output().write_text("abcd"), -1);
+  EXPECT_TRUE(io.standard_output().error());
   EXPECT_EQ(io.close_all(), -1);
 }
 
@@ -324,7 +300,7 @@ TEST(Write, RedirectedOutputIsBufferedAndWrittenOutAtTheEnd) {
   MemoryFileSystem files;
   files.set_output_is_device(false);
   TextIo io(files);
-  EXPECT_EQ(write_text("report\n", &io.standard_output()), 0);
+  EXPECT_EQ(io.standard_output().write_text("report\n"), 0);
   EXPECT_EQ(files.output(), "");
   EXPECT_EQ(io.close_all(), 0);
   EXPECT_EQ(files.output(), "report\r\n");
@@ -335,7 +311,7 @@ TEST(CloseAll, ClosesStreamsLeftOpenAndReportsOnlyStandardOutput) {
   files.add_file("F", "x\n");
   files.fail_write_at("F", 0);
   TextIo io(files);
-  write_text("lost", io.open_for_update("F"));
+  (io.open_for_update("F"))->write_text("lost");
   io.open_for_reading("F");
   EXPECT_EQ(io.close_all(), 0);
   EXPECT_EQ(files.open_handles(), 0);
@@ -365,9 +341,9 @@ TEST(Position, TellStandsAfterTheLastByteTakenAndBeforeAnEndingEof) {
     TextIo io(files);
     TextStream* stream = io.open_for_reading("F");
     char buffer[40];
-    for (int i = 0; i < c.lines; ++i) ASSERT_NE(read_line(buffer, 40, stream), nullptr);
-    EXPECT_EQ(textio::tell(stream), c.position) << testing::PrintToString(c.bytes);
-    EXPECT_EQ(textio::last_line_ended(stream), c.ended) << testing::PrintToString(c.bytes);
+    for (int i = 0; i < c.lines; ++i) ASSERT_NE(stream->read_line(buffer, 40), nullptr);
+    EXPECT_EQ(stream->tell(), c.position) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(stream->last_line_ended(), c.ended) << testing::PrintToString(c.bytes);
   }
 }
 
@@ -376,12 +352,12 @@ TEST(Rewrite, WritesAtThePositionAndSyncs) {
   files.add_file("F", "head\r\nold tail\r\n");
   TextIo io(files);
   TextStream* stream = io.open_for_update("F");
-  EXPECT_EQ(textio::rewrite_at(stream, 6, "new\n"), 0);
+  EXPECT_EQ(stream->rewrite_at(6, "new\n"), 0);
   EXPECT_EQ(files.contents("F"), "head\r\nnew\r\nail\r\n");
   EXPECT_EQ(files.syncs("F"), 1);
-  EXPECT_EQ(textio::rewrite_at(stream, 16, "grown\n"), 0);
+  EXPECT_EQ(stream->rewrite_at(16, "grown\n"), 0);
   EXPECT_EQ(files.contents("F"), "head\r\nnew\r\nail\r\ngrown\r\n");
-  EXPECT_EQ(close_stream(stream), 0);
+  EXPECT_EQ(stream->close(), 0);
 }
 
 TEST(Rewrite, FailureAnywherePutsTheFileBack) {
@@ -400,10 +376,10 @@ TEST(Rewrite, FailureAnywherePutsTheFileBack) {
     c.arrange(files);
     TextIo io(files);
     TextStream* stream = io.open_for_update("F");
-    EXPECT_EQ(textio::rewrite_at(stream, 6, "a longer tail\n"), -1) << c.name;
-    EXPECT_TRUE(stream_error(stream)) << c.name;
+    EXPECT_EQ(stream->rewrite_at(6, "a longer tail\n"), -1) << c.name;
+    EXPECT_TRUE(stream->error()) << c.name;
     EXPECT_EQ(files.contents("F"), before) << c.name;
-    close_stream(stream);
+    stream->close();
   }
 }
 
@@ -413,9 +389,9 @@ TEST(Rewrite, RefusesATextLongerThanItsBuffer) {
   TextIo io(files);
   TextStream* stream = io.open_for_update("F");
   const std::string lines(textio::kMaxRewrite / 2 + 1, '\n');  // twice as long with its CRs
-  EXPECT_EQ(textio::rewrite_at(stream, 0, lines.c_str()), -1);
+  EXPECT_EQ(stream->rewrite_at(0, lines.c_str()), -1);
   EXPECT_EQ(files.contents("F"), "x");
-  close_stream(stream);
+  stream->close();
 }
 
 }  // namespace

@@ -117,13 +117,13 @@ Result print_history(Services& services, const char* settings_path, const char* 
   char header[] = "run\tverdict\thost\texpected\tlog:line\trecord\tmoved";
   print_row(services.console, header);
   char line[kLineSize];
-  while (textio::read_line(line, sizeof line, file) != nullptr) {
+  while (file->read_line(line, sizeof line) != nullptr) {
     line[std::strcspn(line, "\n")] = '\0';
     print_row(services.console, line);
   }
-  result = textio::stream_error(file) ? kReadFailed : kOk;
+  result = file->error() ? kReadFailed : kOk;
   if (result < 0) services.diagnostics.report_failure(path);
-  textio::close_stream(file);
+  file->close();
   return result;
 }
 

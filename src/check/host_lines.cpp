@@ -43,14 +43,14 @@ LogEnd HostLog::open(const char* path, LogFacts& facts) {
   if (stream_ == nullptr) {
     return services_.io.files().last_failure() == platform::Failure::missing ? LogEnd::missing : LogEnd::open_failed;
   }
-  facts.known = textio::file_facts(stream_, path, facts.file) == 0;
+  facts.known = stream_->facts(path, facts.file) == 0;
   // Sessions that a writer adds from here on are the next run's to check.
-  length_ = textio::file_length(stream_);
+  length_ = stream_->length();
   return LogEnd::read;
 }
 
 LogEnd HostLog::read(std::int64_t from, HostLineSink& sink, LogFacts& facts) {
-  if (length_ >= 0) textio::end_text_at_offset(stream_, length_);
+  if (length_ >= 0) stream_->end_text_at_offset(length_);
   const int line_end = textio::log_line_end(stream_);
   if (line_end < 0) return LogEnd::read_failed;
   textio::PrefixedLineReader reader(stream_, kHostPrefixSet, kStampBytes, textio::log_rules(static_cast<char>(line_end)),
@@ -69,7 +69,7 @@ LogEnd HostLog::read(std::int64_t from, HostLineSink& sink, LogFacts& facts) {
 }
 
 void HostLog::close() {
-  if (stream_ != nullptr) textio::close_stream(stream_);  // a failed read's reason stays for the diagnostics
+  if (stream_ != nullptr) stream_->close();  // a failed read's reason stays for the diagnostics
   stream_ = nullptr;
   length_ = -1;
 }
@@ -80,7 +80,7 @@ long line_number_at(Services& services, const char* path, std::int64_t offset) {
   const int line_end = textio::log_line_end(stream);
   const std::int64_t ends =
       line_end < 0 ? -1 : textio::count_line_ends(stream, offset, textio::log_rules(static_cast<char>(line_end)));
-  textio::close_stream(stream);
+  stream->close();
   return ends < 0 ? 0 : static_cast<long>(ends + 1);
 }
 

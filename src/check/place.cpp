@@ -87,9 +87,9 @@ int fingerprint_bytes(textio::TextStream* stream, std::int64_t offset, std::uint
   print = kFnvStart;
   const std::int64_t head = offset < kPrintedBytes ? offset : kPrintedBytes;
   const std::int64_t tail_start = offset - kPrintedBytes > 0 ? offset - kPrintedBytes : 0;
-  if (textio::read_at(stream, 0, bytes, static_cast<std::size_t>(head)) != 0) return -1;
+  if (stream->read_at(0, bytes, static_cast<std::size_t>(head)) != 0) return -1;
   add_bytes(print, bytes, static_cast<std::size_t>(head));
-  if (textio::read_at(stream, tail_start, bytes, static_cast<std::size_t>(offset - tail_start)) != 0) return -1;
+  if (stream->read_at(tail_start, bytes, static_cast<std::size_t>(offset - tail_start)) != 0) return -1;
   add_bytes(print, bytes, static_cast<std::size_t>(offset - tail_start));
   return 0;
 }

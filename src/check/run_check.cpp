@@ -65,7 +65,7 @@ Outcome check_and_record(Services& services, const RunOptions& options) {
   outcome.verdict = check.verdict;
   end_screen(services, options);
   // A report that never reached the screen has warned nobody.
-  outcome.lost = textio::stream_error(&services.io.standard_output());
+  outcome.lost = services.io.standard_output().error();
   if (outcome.lost) {
     outcome.result = kWriteFailed;
     return outcome;

@@ -30,8 +30,8 @@ Result read_settings(Services& services, const char* path, Settings& settings) {
   const Result got = read_to_end_marker(services, path, file, read);
   if (got < 0) return got;
   platform::FileFacts facts;
-  const bool owner_known = textio::file_facts(file, path, facts) == 0 && facts.owners_known;
-  textio::close_stream(file);
+  const bool owner_known = file->facts(path, facts) == 0 && facts.owners_known;
+  file->close();
   settings = read.settings;
   const char* home = services.io.files().home_folder();
   if (!expand_home(home, settings.log_directory) || !expand_home(home, settings.history)) {

@@ -27,32 +27,32 @@ void add_to_print(std::uint64_t& print, const char* line) {
 // needs a line end first.  A piece of a longer line needs none: the next
 // read goes on right after it, where the tail will stand.
 bool marker_unended(const textio::TextStream* file) {
-  return !textio::last_line_ended(file) && textio::end_of_file(file);
+  return !file->last_line_ended() && file->end_of_file();
 }
 
 void note_record_marker(const textio::TextStream* file, SettingsRead& read) {
   read.record_marker_seen = true;
-  read.after_record_marker = textio::tell(file);
+  read.after_record_marker = file->tell();
   read.record_marker_unended = marker_unended(file);
 }
 
 // The line read was a piece of a longer one.
 bool cut_short(const textio::TextStream* file) {
-  return !textio::last_line_ended(file) && !textio::end_of_file(file) && !textio::stream_error(file);
+  return !file->last_line_ended() && !file->end_of_file() && !file->error();
 }
 
 Result read_failed(Services& services, const char* path, textio::TextStream* file, bool bells_line) {
-  const bool error = textio::stream_error(file);
+  const bool error = file->error();
   const Failure failure{kReadFailed, bells_line ? texts::kSettingsReadFailed : texts::kSettingsReadFailedLine,
                         bells_line, path, error ? nullptr : "ends before its *z line"};
   fail(services, failure);
-  textio::close_stream(file);
+  file->close();
   return kReadFailed;
 }
 
 Result too_long(Services& services, const char* path, textio::TextStream* file, const char* reason) {
   fail(services, {kRejected, texts::kSettingsValueTooLong, false, path, reason});
-  textio::close_stream(file);
+  file->close();
   return kRejected;
 }
 
@@ -70,7 +70,7 @@ struct Field {
 bool read_rest_of_line(textio::TextStream* file, const Field& field, std::size_t used, SettingsRead& read) {
   char piece[kLineCapacity];
   bool fits = true;
-  while (cut_short(file) && textio::read_line(piece, kLineCapacity, file) != nullptr) {
+  while (cut_short(file) && file->read_line(piece, kLineCapacity) != nullptr) {
     add_to_print(read.settings.print, piece);
     std::size_t length = std::strlen(piece);
     if (length > 0 && piece[length - 1] == '\n') --length;
@@ -87,7 +87,7 @@ bool read_rest_of_line(textio::TextStream* file, const Field& field, std::size_t
 // its field.
 Result read_value(Services& services, const char* path, textio::TextStream* file, char* line, const Field& field,
                   SettingsRead& read) {
-  if (textio::read_line(line, kLineCapacity, file) == nullptr) return read_failed(services, path, file, true);
+  if (file->read_line(line, kLineCapacity) == nullptr) return read_failed(services, path, file, true);
   add_to_print(read.settings.print, line);
   std::size_t length = std::strlen(line);
   if (length > 0 && line[length - 1] == '\n') --length;
@@ -126,7 +126,7 @@ Result read_to_end_marker(Services& services, const char* path, textio::TextStre
   };
   char line[kLineCapacity];
   for (;;) {
-    if (textio::read_line(line, kLineCapacity, file) == nullptr) return read_failed(services, path, file, false);
+    if (file->read_line(line, kLineCapacity) == nullptr) return read_failed(services, path, file, false);
     add_to_print(read.settings.print, line);
     for (const Field& field : fields) {
       if (!is_marker(line, field.letter)) continue;
@@ -145,7 +145,7 @@ Result read_to_end_marker(Services& services, const char* path, textio::TextStre
 
 bool find_record_marker(textio::TextStream* file, SettingsRead& read) {
   char line[kLineCapacity];
-  while (textio::read_line(line, kLineCapacity, file) != nullptr) {
+  while (file->read_line(line, kLineCapacity) != nullptr) {
     if (!is_marker(line, 'a')) continue;
     note_record_marker(file, read);
     return true;

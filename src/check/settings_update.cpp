@@ -39,7 +39,7 @@ void make_tail(const Settings& settings, const Closing& closing, bool marker_une
 Result update_failed(Services& services, const char* path, textio::TextStream* file, const char* reason) {
   fail(services, {kWriteFailed, texts::kSettingsUpdateFailed, false, path, reason,
                   reason == nullptr ? "VELDOR.DEF left as it was" : ""});
-  if (file != nullptr) textio::close_stream(file);
+  if (file != nullptr) file->close();
   return kWriteFailed;
 }
 
@@ -54,12 +54,12 @@ Result reread(Services& services, const char* path, textio::TextStream* file, co
                          "changed by another run since this one read it; VELDOR.DEF left as it was");
   }
   if (read.record_marker_seen || find_record_marker(file, read)) return kOk;
-  if (textio::stream_error(file)) {
+  if (file->error()) {
     fail(services, {kReadFailed, texts::kSettingsReadFailedLine, false, path, nullptr});
   } else {
     fail(services, {kReadFailed, texts::kSettingsReadFailedLine, false, path, "no *a line to record the logout after"});
   }
-  textio::close_stream(file);
+  file->close();
   return kReadFailed;
 }
 
@@ -75,7 +75,7 @@ Result update_settings(Services& services, const char* path, const Settings& set
   }
   textio::TextStream* file = services.io.open_for_update(path);
   if (file == nullptr) return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, path, nullptr});
-  if (textio::lock_stream(file) != 0) return update_failed(services, path, file, nullptr);
+  if (file->lock() != 0) return update_failed(services, path, file, nullptr);
   // Another run may have recorded its own logout since this one read the
   // file, while this one waited at its pause: its record must stay.
   SettingsRead read;
@@ -83,8 +83,8 @@ Result update_settings(Services& services, const char* path, const Settings& set
   if (got < 0) return got;
   char tail[textio::kMaxRewrite];
   make_tail(settings, closing, read.record_marker_unended, tail);
-  if (textio::rewrite_at(file, read.after_record_marker, tail) != 0) return update_failed(services, path, file, nullptr);
-  if (textio::close_stream(file) != 0) return update_failed(services, path, nullptr, nullptr);
+  if (file->rewrite_at(read.after_record_marker, tail) != 0) return update_failed(services, path, file, nullptr);
+  if (file->close() != 0) return update_failed(services, path, nullptr, nullptr);
   return kOk;
 }
 

@@ -264,7 +264,7 @@ Result no_log(Walk& walk, const platform::Date& today) {
   std::snprintf(beside, sizeof beside, "%s%s", directory, path);
   textio::TextStream* there = walk.services.io.open_for_reading(beside);
   if (there == nullptr) return result;
-  textio::close_stream(there);
+  there->close();
   char hint[3 * kPathSize];
   std::snprintf(hint, sizeof hint, "did you mean %s? A relative *d counts from the current folder", beside);
   walk.services.diagnostics.note("", hint);

@@ -68,7 +68,7 @@ class Composer {
   void write_start(std::size_t count) {
     const char kept = text_[count];
     text_[count] = '\0';
-    if (count > 0 && write_text(text_, &stream_) != 0) result_ = -1;
+    if (count > 0 && stream_.write_text(text_) != 0) result_ = -1;
     text_[count] = kept;
     std::memmove(text_, text_ + count, used_ - count);
     used_ -= count;
@@ -82,11 +82,11 @@ class Composer {
 
 }  // namespace
 
-int Console::print_text(const char* text) { return write_text(text, &output_); }
+int Console::print_text(const char* text) { return output_.write_text(text); }
 
 int Console::print_line(const char* text) {
-  const int wrote = write_text(text, &output_);
-  return write_text("\n", &output_) == 0 && wrote == 0 ? 0 : -1;
+  const int wrote = output_.write_text(text);
+  return output_.write_text("\n") == 0 && wrote == 0 ? 0 : -1;
 }
 
 int Console::print_format(const char* format, std::initializer_list<FormatValue> values) {

@@ -41,7 +41,7 @@ class Console {
   int print_format(const char* format, std::initializer_list<FormatValue> values);
 
   // Hands everything printed so far to the device.  Returns 0 or -1.
-  int flush() { return flush_stream(&output_); }
+  int flush() { return output_.flush(); }
 
  private:
   TextStream& output_;

@@ -12,28 +12,28 @@ bool holds(const char* bytes, std::size_t size, char c) { return std::memchr(byt
 }  // namespace
 
 int log_line_end(TextStream* stream) {
-  if (read_from(stream, 0) != 0) return -1;
+  if (stream->read_from(0) != 0) return -1;
   bool cr = false;
   bool lf = false;
   std::size_t seen = 0;
   while (seen < kLineEndSample && !lf) {
-    const ByteSpan span = unread_bytes(stream);
+    const ByteSpan span = stream->unread_bytes();
     if (span.size == 0) break;
     const std::size_t count = span.size < kLineEndSample - seen ? span.size : kLineEndSample - seen;
     cr = cr || holds(span.bytes, count, '\r');
     lf = holds(span.bytes, count, '\n');
-    take_bytes(stream, count);
+    stream->take_bytes(count);
     seen += count;
   }
-  if (stream_error(stream) || read_from(stream, 0) != 0) return -1;
+  if (stream->error() || stream->read_from(0) != 0) return -1;
   return cr && !lf ? '\r' : '\n';
 }
 
 std::int64_t count_line_ends(TextStream* stream, std::int64_t up_to, const LineRules& rules) {
-  if (read_from(stream, 0) != 0) return -1;
+  if (stream->read_from(0) != 0) return -1;
   std::int64_t count = 0;
   for (std::int64_t at = 0; at < up_to;) {
-    const ByteSpan span = unread_bytes(stream);
+    const ByteSpan span = stream->unread_bytes();
     if (span.size == 0) break;
     std::size_t size = span.size;
     if (static_cast<std::int64_t>(size) > up_to - at) size = static_cast<std::size_t>(up_to - at);
@@ -44,13 +44,13 @@ std::int64_t count_line_ends(TextStream* stream, std::int64_t up_to, const LineR
       ++count;
     }
     if (text_end != nullptr) {
-      end_text_at(stream, size);
+      stream->end_text_at(size);
       break;
     }
-    take_bytes(stream, size);
+    stream->take_bytes(size);
     at += static_cast<std::int64_t>(size);
   }
-  return stream_error(stream) ? -1 : count;
+  return stream->error() ? -1 : count;
 }
 
 }  // namespace textio

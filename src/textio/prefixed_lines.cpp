@@ -69,7 +69,7 @@ PrefixedLineReader::PrefixedLineReader(TextStream* stream, const PrefixSet& set,
     }
   }
   start_ = begin_at;
-  if (begin_at != 0) moved_ = read_from(stream, begin_at) == 0;
+  if (begin_at != 0) moved_ = stream->read_from(begin_at) == 0;
   start_matching(/*text_start=*/begin_at == 0);
 }
 
@@ -178,8 +178,8 @@ int PrefixedLineReader::read_to_line_end(const ByteSpan& span, std::int64_t base
   const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes) : span.size;
   const void* text_end = rules_.end_at_0x1A ? std::memchr(bytes + i, kEndOfText, end - i) : nullptr;
   if (text_end != nullptr) {
-    end_text_at(stream_, static_cast<std::size_t>(static_cast<const char*>(text_end) - bytes));
-    deliver(line, delivered, tell(stream_), State::ended);
+    stream_->end_text_at(static_cast<std::size_t>(static_cast<const char*>(text_end) - bytes));
+    deliver(line, delivered, stream_->tell(), State::ended);
     return 1;
   }
   i = found ? end + 1 : span.size;
@@ -192,9 +192,9 @@ int PrefixedLineReader::read_prefix_byte(const ByteSpan& span, std::int64_t base
                                          bool& delivered, std::size_t& i) {
   const char c = span.bytes[i];
   if (rules_.end_at_0x1A && c == kEndOfText) {
-    end_text_at(stream_, i);
+    stream_->end_text_at(i);
     const bool collecting = state_ == State::collecting;
-    if (collecting) deliver(line, delivered, tell(stream_), State::ended);
+    if (collecting) deliver(line, delivered, stream_->tell(), State::ended);
     state_ = State::ended;
     return collecting ? 1 : 0;
   }
@@ -219,7 +219,7 @@ int PrefixedLineReader::find_line(const ByteSpan& span, std::int64_t base, std::
     return kGoOn;
   }
   if (rules_.end_at_0x1A && bytes[at] == kEndOfText) {
-    end_text_at(stream_, at);
+    stream_->end_text_at(at);
     state_ = State::ended;
     return 0;
   }
@@ -241,7 +241,7 @@ int PrefixedLineReader::read_span(const ByteSpan& span, PrefixedLine& line, bool
     block_ = span.bytes;
     block_fill_ = span.fill;
   }
-  const std::int64_t base = tell(stream_);  // the file offset of bytes[0]
+  const std::int64_t base = stream_->tell();  // the file offset of bytes[0]
   while (i < span.size && !delivered) {
     int got;
     if (state_ == State::to_line_end) {
@@ -260,13 +260,13 @@ int PrefixedLineReader::next(PrefixedLine& line) {
   if (!moved_) return -1;
   bool delivered = false;
   while (state_ != State::ended) {
-    const ByteSpan span = unread_bytes(stream_);
+    const ByteSpan span = stream_->unread_bytes();
     if (span.size == 0) {
-      if (stream_error(stream_)) return -1;
+      if (stream_->error()) return -1;
       // The text has ended: a line whose rest was being collected comes as
       // far as it goes.
       if (state_ == State::collecting || state_ == State::to_line_end) {
-        deliver(line, delivered, tell(stream_), State::ended);
+        deliver(line, delivered, stream_->tell(), State::ended);
         return 1;
       }
       state_ = State::ended;
@@ -275,7 +275,7 @@ int PrefixedLineReader::next(PrefixedLine& line) {
     std::size_t i = 0;
     const int got = read_span(span, line, delivered, i);
     if (got != kGoOn) return got;
-    take_bytes(stream_, i);
+    stream_->take_bytes(i);
     if (delivered) return 1;
   }
   return 0;

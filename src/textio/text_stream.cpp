@@ -36,7 +36,7 @@ TextStream* TextIo::open_for_update(const char* path) {
 
 int TextIo::close_all() {
   for (TextStream& stream : streams_) {
-    if (stream.in_use_) close_stream(&stream);
+    if (stream.in_use_) stream.close();
   }
   const bool flushed = standard_output_.flush_buffer();
   return flushed && !standard_output_.write_failed_ ? 0 : -1;
@@ -102,22 +102,6 @@ bool TextStream::fill() {
 // Whether unread bytes stand in the buffer, filling it where none do.
 bool TextStream::has_unread() { return (mode_ == Mode::reading && begin_ < end_) || fill(); }
 
-// The file position stands after the bytes read ahead into the buffer; the
-// first write belongs right after the last byte that reading delivered.
-bool TextStream::switch_to_writing() {
-  if (mode_ == Mode::reading && begin_ < end_) {
-    const auto unread = static_cast<std::int64_t>(end_ - begin_);
-    if (files_->seek(handle_, -unread, platform::Origin::current) < 0) {
-      stream_error_ = true;
-      return false;
-    }
-  }
-  mode_ = Mode::writing;
-  begin_ = 0;
-  end_ = 0;
-  return true;
-}
-
 bool TextStream::flush_buffer() {
   if (mode_ != Mode::writing || end_ == 0) return true;
   const long wrote = files_->write(handle_, buffer_, end_);
@@ -143,7 +127,7 @@ bool TextStream::put_run(const char* bytes, std::size_t size) {
   return true;
 }
 
-bool TextStream::read_at(std::int64_t position, char* bytes, std::size_t size) {
+bool TextStream::read_exactly(std::int64_t position, char* bytes, std::size_t size) {
   if (files_->seek(handle_, position, platform::Origin::start) != position) return false;
   while (size > 0) {
     const long got = files_->read(handle_, bytes, size);
@@ -171,160 +155,157 @@ int TextStream::release() {
 
 // --- stream operations ----------------------------------------------------
 
-char* read_line(char* buffer, int capacity, TextStream* stream) {
+char* TextStream::read_line(char* buffer, int capacity) {
   if (capacity < 1) return nullptr;
   const auto limit = static_cast<std::size_t>(capacity - 1);
   std::size_t stored = 0;
   bool ended = false;
   while (stored < limit && !ended) {
     // After 0x1A the buffer may still hold bytes: they are never delivered.
-    if (stream->end_of_file_ || stream->stream_error_) break;
-    if (!stream->has_unread()) break;
-    const char c = stream->buffer_[stream->begin_];
+    if (end_of_file_ || stream_error_) break;
+    if (!has_unread()) break;
+    const char c = buffer_[begin_];
     if (c == kEndOfText) {
-      end_text_at(stream, 0);
+      end_text_at(0);
       break;
     }
-    ++stream->begin_;  // a dropped CR counts as taken
+    ++begin_;  // a dropped CR counts as taken
     if (c == '\r') continue;
     buffer[stored++] = c;
     ended = c == '\n';
   }
   buffer[stored] = '\0';
-  stream->last_line_ended_ = ended;
+  last_line_ended_ = ended;
   if (stored == 0 && limit > 0) return nullptr;
   return buffer;
 }
 
-bool last_line_ended(const TextStream* stream) { return stream->last_line_ended_; }
 
-ByteSpan unread_bytes(TextStream* stream) {
-  if (stream->end_of_file_ || stream->stream_error_ || !stream->has_unread()) {
-    return {stream->buffer_, 0, stream->fills_};
+ByteSpan TextStream::unread_bytes() {
+  if (end_of_file_ || stream_error_ || !has_unread()) {
+    return {buffer_, 0, fills_};
   }
-  return {stream->buffer_ + stream->begin_, stream->end_ - stream->begin_, stream->fills_};
+  return {buffer_ + begin_, end_ - begin_, fills_};
 }
 
-void take_bytes(TextStream* stream, std::size_t count) { stream->begin_ += count; }
 
-void end_text_at(TextStream* stream, std::size_t count) {
-  stream->begin_ += count;
-  stream->text_end_ = stream->buffer_offset_ + static_cast<std::int64_t>(stream->begin_);
-  ++stream->begin_;  // the closing 0x1A counts as taken
-  stream->end_of_file_ = true;
+void TextStream::end_text_at(std::size_t count) {
+  begin_ += count;
+  text_end_ = buffer_offset_ + static_cast<std::int64_t>(begin_);
+  ++begin_;  // the closing 0x1A counts as taken
+  end_of_file_ = true;
 }
 
-std::int64_t tell(const TextStream* stream) {
-  if (stream->text_end_ >= 0) return stream->text_end_;
-  return stream->buffer_offset_ + static_cast<std::int64_t>(stream->begin_);
+std::int64_t TextStream::tell() const {
+  if (text_end_ >= 0) return text_end_;
+  return buffer_offset_ + static_cast<std::int64_t>(begin_);
 }
 
-std::int64_t file_length(TextStream* stream) { return stream->files_->size(stream->handle_); }
+std::int64_t TextStream::length() { return files_->size(handle_); }
 
-int read_at(TextStream* stream, std::int64_t position, char* bytes, std::size_t size) {
-  const std::int64_t resume = stream->buffer_offset_ + static_cast<std::int64_t>(stream->end_);
-  const bool read = stream->read_at(position, bytes, size);
-  const bool back = stream->files_->seek(stream->handle_, resume, platform::Origin::start) == resume;
-  if (!back) stream->stream_error_ = true;
+int TextStream::read_at(std::int64_t position, char* bytes, std::size_t size) {
+  const std::int64_t resume = buffer_offset_ + static_cast<std::int64_t>(end_);
+  const bool read = read_exactly(position, bytes, size);
+  const bool back = files_->seek(handle_, resume, platform::Origin::start) == resume;
+  if (!back) stream_error_ = true;
   return read && back ? 0 : -1;
 }
 
-int file_facts(TextStream* stream, const char* path, platform::FileFacts& facts) {
-  return stream->files_->facts(stream->handle_, path, facts);
+int TextStream::facts(const char* path, platform::FileFacts& facts) {
+  return files_->facts(handle_, path, facts);
 }
 
-void end_text_at_offset(TextStream* stream, std::int64_t offset) { stream->read_limit_ = offset; }
 
-int read_from(TextStream* stream, std::int64_t offset) {
-  if (!stream->flush_buffer() ||
-      stream->files_->seek(stream->handle_, offset, platform::Origin::start) != offset) {
-    stream->stream_error_ = true;
+int TextStream::read_from(std::int64_t offset) {
+  if (!flush_buffer() ||
+      files_->seek(handle_, offset, platform::Origin::start) != offset) {
+    stream_error_ = true;
     return -1;
   }
   // fill() reads on at buffer_offset_ + end_.
-  stream->mode_ = TextStream::Mode::reading;
-  stream->buffer_offset_ = offset;
-  stream->begin_ = stream->end_ = 0;
-  stream->end_of_file_ = false;
-  stream->text_end_ = -1;
-  stream->last_line_ended_ = false;
+  mode_ = Mode::reading;
+  buffer_offset_ = offset;
+  begin_ = end_ = 0;
+  end_of_file_ = false;
+  text_end_ = -1;
+  last_line_ended_ = false;
   return 0;
 }
 
-int lock_stream(TextStream* stream) { return stream->files_->lock(stream->handle_); }
+int TextStream::lock() { return files_->lock(handle_); }
 
-int rewrite_at(TextStream* stream, std::int64_t position, const char* text) {
+int TextStream::rewrite_at(std::int64_t position, const char* text) {
   // The bytes that go out, and the bytes that they will overwrite.
   char bytes[kMaxRewrite];
   std::size_t size = 0;
   for (const char* p = text; *p != '\0'; ++p) {
     if (size + (*p == '\n' ? 2 : 1) > kMaxRewrite) {
-      stream->stream_error_ = true;
+      stream_error_ = true;
       return -1;
     }
     if (*p == '\n') bytes[size++] = '\r';
     bytes[size++] = *p;
   }
   // Whatever the buffer held is stale from here on.
-  stream->mode_ = TextStream::Mode::idle;
-  stream->begin_ = stream->end_ = 0;
-  platform::FileSystem& files = *stream->files_;
-  const int handle = stream->handle_;
+  mode_ = Mode::idle;
+  begin_ = end_ = 0;
+  platform::FileSystem& files = *files_;
+  const int handle = handle_;
   const std::int64_t old_size = files.size(handle);
-  if (!stream->writable_ || old_size < 0 || position > old_size) {
-    stream->stream_error_ = true;
+  if (!writable_ || old_size < 0 || position > old_size) {
+    stream_error_ = true;
     return -1;
   }
   const auto end = position + static_cast<std::int64_t>(size);
   const std::int64_t kept = (end < old_size ? end : old_size) - position;
   char old_bytes[kMaxRewrite];
-  if (!stream->read_at(position, old_bytes, static_cast<std::size_t>(kept))) {
-    stream->stream_error_ = true;
+  if (!read_exactly(position, old_bytes, static_cast<std::size_t>(kept))) {
+    stream_error_ = true;
     return -1;
   }
   const bool grows = end > old_size;
   if (grows && files.reserve(handle, old_size, end - old_size) != 0) {
     files.truncate(handle, old_size);  // whatever the failed reservation took
-    stream->stream_error_ = true;
+    stream_error_ = true;
     return -1;
   }
-  if (stream->write_at(position, bytes, size) && files.sync(handle) == 0) return 0;
+  if (write_at(position, bytes, size) && files.sync(handle) == 0) return 0;
   // Put the file back as it was; a failure here leaves nothing better to do.
-  stream->write_at(position, old_bytes, static_cast<std::size_t>(kept));
+  write_at(position, old_bytes, static_cast<std::size_t>(kept));
   if (grows) files.truncate(handle, old_size);
   files.sync(handle);
-  stream->stream_error_ = true;
+  stream_error_ = true;
   return -1;
 }
 
-int write_text(const char* text, TextStream* stream) {
-  if (stream->mode_ != TextStream::Mode::writing && !stream->switch_to_writing()) return -1;
+int TextStream::write_text(const char* text) {
+  // Only a stream for writing takes text: an update writes with rewrite_at.
+  if (mode_ == Mode::reading) return -1;
+  mode_ = Mode::writing;
   bool ok = true;
   while (ok && *text != '\0') {
     const char* line_end = std::strchr(text, '\n');
     const std::size_t plain = line_end ? static_cast<std::size_t>(line_end - text) : std::strlen(text);
-    ok = stream->put_run(text, plain);
+    ok = put_run(text, plain);
     text += plain;
     if (ok && *text == '\n') {
-      ok = stream->put_run("\r\n", 2);
+      ok = put_run("\r\n", 2);
       ++text;
     }
   }
-  if (ok && stream->unbuffered_) ok = stream->flush_buffer();
+  if (ok && unbuffered_) ok = flush_buffer();
   return ok ? 0 : -1;
 }
 
-int flush_stream(TextStream* stream) {
-  return stream->flush_buffer() ? 0 : -1;
+int TextStream::flush() {
+  return flush_buffer() ? 0 : -1;
 }
 
-int close_stream(TextStream* stream) {
-  const bool flushed = stream->flush_buffer();
-  const int released = stream->release();
+int TextStream::close() {
+  const bool flushed = flush_buffer();
+  const int released = release();
   return flushed && released == 0 ? 0 : -1;
 }
 
-bool end_of_file(const TextStream* stream) { return stream->end_of_file_; }
-bool stream_error(const TextStream* stream) { return stream->stream_error_; }
 
 }  // namespace textio

@@ -35,36 +35,108 @@ class TextStream {
   TextStream(const TextStream&) = delete;
   TextStream& operator=(const TextStream&) = delete;
 
+  // Reads a line of at most capacity - 1 bytes into `buffer` and stores a
+  // terminating zero byte after it, always.  CR bytes are dropped wherever
+  // they stand; 0x1A ends the text.  The line keeps its LF; a longer line
+  // comes in pieces; a last line without LF comes without.  Returns
+  // `buffer`, or nullptr when the text ended or a read failed before any
+  // byte was stored; end_of_file or error then tells which.  Capacity 1
+  // stores the terminator alone, reads nothing and returns `buffer`.
+  char* read_line(char* buffer, int capacity);
+
+  // Whether the last line that read_line delivered ended with its LF (and
+  // not with the text, or as a piece of a longer line).  A zero byte in
+  // the line does not count as its end.
+  bool last_line_ended() const { return last_line_ended_; }
+
+  // Bulk reading, for scanners that look at many bytes at a time (see
+  // line_rules.h for the rules they apply).  The bytes that reading has
+  // not taken yet, refilling the buffer when none are left.  Empty once the
+  // text has ended, at the end of the file, or when a read failed
+  // (end_of_file or error then tells which).
+  ByteSpan unread_bytes();
+  // Takes the first `count` of those bytes.
+  void take_bytes(std::size_t count) { begin_ += count; }
+  // The text ends at the 0x1A that stands `count` bytes into the unread
+  // bytes: those bytes and the 0x1A are taken, and end_of_file is set.
+  void end_text_at(std::size_t count);
+
+  // The file offset right after the last byte that reading took, CRs that
+  // it dropped included; a 0x1A that ended the text is not counted, so
+  // that writing there would continue the text.
+  std::int64_t tell() const;
+
+  // The file's length as it is now, or -1.
+  std::int64_t length();
+
+  // Reads exactly `size` bytes of the file from byte `position` on, past
+  // the text rules.  Reading the text afterwards goes on from where the
+  // stream stood.  Returns 0, or -1 when the file holds fewer bytes or a
+  // read failed.
+  int read_at(std::int64_t position, char* bytes, std::size_t size);
+
+  // What the system tells of the stream's file, which was opened by
+  // `path`.  Returns 0 or -1.
+  int facts(const char* path, platform::FileFacts& facts);
+
+  // Reading goes on from byte `offset` of the file, as if the bytes before
+  // it had been taken; a text that had ended goes on too.  What was
+  // written is handed to the file first.  Returns 0, or -1 (with error
+  // set).
+  int read_from(std::int64_t offset);
+
+  // From here on, reading ends at byte `offset` of the file, as if the
+  // file ended there: bytes that a writer adds after it are not read.
+  void end_text_at_offset(std::int64_t offset) { read_limit_ = offset; }
+
+  // Takes the file's exclusive lock for as long as the stream is open,
+  // waiting a few seconds at most.  Returns 0, or -1 (another process
+  // holds it, or the file cannot be locked).
+  int lock();
+
+  // Writes `text`, each LF as CR LF, at byte `position` of an update
+  // stream, as one whole, and syncs it to the disk.  Where the text reaches
+  // past the file's end, room for it is reserved first, so that a full
+  // disk or a file size limit is met before any byte is overwritten.  When
+  // a write or the sync fails, the bytes that it overwrote and the file's
+  // old length are put back.  Returns 0, or -1 with error set: the text
+  // did not reach the disk (then the file holds what it held, as far as
+  // the disk lets it be put back), or it is longer than kMaxRewrite.
+  int rewrite_at(std::int64_t position, const char* text);
+
+  // Writes `text` to a stream for writing (standard output) up to its
+  // terminator, each LF as CR LF.  Returns 0, or -1 when handing one of its
+  // bytes on to the file failed: on a character device at once, on a disk
+  // stream only when its buffer had to be written out during this call, or
+  // when the stream is one for reading.  The bytes after a failure are not
+  // written.
+  int write_text(const char* text);
+
+  // Hands the stream's buffered bytes to the file.  Returns 0, or -1 (with
+  // error set) when they did not all reach it.
+  int flush();
+
+  // Writes out pending data and releases the file; the stream ends in
+  // either case.  Returns 0, or -1 when written data failed to reach the
+  // file (now or at an earlier flush) or the file failed to close.
+  int close();
+
+  // The text has ended.  Set once, kept until the stream is closed.
+  bool end_of_file() const { return end_of_file_; }
+  // A read or a write failed.  Set once, kept until the stream is closed.
+  bool error() const { return stream_error_; }
+
  private:
-  friend class TextIo;
-  friend char* read_line(char*, int, TextStream*);
-  friend bool last_line_ended(const TextStream*);
-  friend ByteSpan unread_bytes(TextStream*);
-  friend void take_bytes(TextStream*, std::size_t);
-  friend void end_text_at(TextStream*, std::size_t);
-  friend std::int64_t tell(const TextStream*);
-  friend std::int64_t file_length(TextStream*);
-  friend int file_facts(TextStream*, const char*, platform::FileFacts&);
-  friend int read_at(TextStream*, std::int64_t, char*, std::size_t);
-  friend void end_text_at_offset(TextStream*, std::int64_t);
-  friend int read_from(TextStream*, std::int64_t);
-  friend int lock_stream(TextStream*);
-  friend int rewrite_at(TextStream*, std::int64_t, const char*);
-  friend int write_text(const char*, TextStream*);
-  friend int flush_stream(TextStream*);
-  friend int close_stream(TextStream*);
-  friend bool end_of_file(const TextStream*);
-  friend bool stream_error(const TextStream*);
+  friend class TextIo;  // owns the table of streams
 
   enum class Mode { idle, reading, writing };
 
   void reset(platform::FileSystem* files, int handle, bool writable);
   bool fill();
   bool has_unread();
-  bool switch_to_writing();
   bool flush_buffer();
   bool put_run(const char* bytes, std::size_t size);
-  bool read_at(std::int64_t position, char* bytes, std::size_t size);
+  bool read_exactly(std::int64_t position, char* bytes, std::size_t size);
   bool write_at(std::int64_t position, const char* bytes, std::size_t size);
   int release();
 
@@ -115,7 +187,7 @@ class TextIo {
 
   platform::FileSystem& files() { return files_; }
 
-  // End of the program: closes every stream still open, as close_stream
+  // End of the program: closes every stream still open, as close()
   // does, and writes standard output out.  Returns 0, or -1 when standard
   // output could not be written, now or earlier in the run.  A file stream
   // left open is one whose stage failed and has told the user already, so
@@ -129,98 +201,6 @@ class TextIo {
   TextStream standard_output_;
   TextStream streams_[kMaxStreams];
 };
-
-// Reads a line of at most capacity - 1 bytes into `buffer` and stores a
-// terminating zero byte after it, always.  CR bytes are dropped wherever
-// they stand; 0x1A ends the text.  The line keeps its LF; a longer line
-// comes in pieces; a last line without LF comes without.  Returns `buffer`,
-// or nullptr when the text ended or a read failed before any byte was
-// stored; end_of_file or stream_error then tells which.  Capacity 1 stores
-// the terminator alone, reads nothing and returns `buffer`.
-char* read_line(char* buffer, int capacity, TextStream* stream);
-
-// Whether the last line that read_line delivered ended with its LF (and
-// not with the text, or as a piece of a longer line).  A zero byte in the
-// line does not count as its end.
-bool last_line_ended(const TextStream* stream);
-
-// Bulk reading, for scanners that look at many bytes at a time.  The bytes
-// are the file's own: dropping CRs and ending the text at 0x1A are the
-// caller's to do, with take_bytes and end_text_at.
-//
-// The bytes that reading has not taken yet, refilling the buffer when none
-// are left.  Empty once the text has ended, at the end of the file, or when
-// a read failed (end_of_file or stream_error then tells which).
-ByteSpan unread_bytes(TextStream* stream);
-// Takes the first `count` of those bytes.
-void take_bytes(TextStream* stream, std::size_t count);
-// The text ends at the 0x1A that stands `count` bytes into the unread
-// bytes: those bytes and the 0x1A are taken, and end_of_file is set.
-void end_text_at(TextStream* stream, std::size_t count);
-
-// The file offset right after the last byte that reading took, CRs that
-// it dropped included; a 0x1A that ended the text is not counted, so that
-// writing there would continue the text.
-std::int64_t tell(const TextStream* stream);
-
-// The file's length as it is now, or -1.
-std::int64_t file_length(TextStream* stream);
-
-// Reads exactly `size` bytes of the file from byte `position` on, past the
-// stream's text rules.  Reading the text afterwards goes on from where the
-// stream stood.  Returns 0, or -1 when the file holds fewer bytes or a
-// read failed.
-int read_at(TextStream* stream, std::int64_t position, char* bytes, std::size_t size);
-
-// What the system tells of the stream's file, which was opened by `path`.
-// Returns 0 or -1.
-int file_facts(TextStream* stream, const char* path, platform::FileFacts& facts);
-
-// Reading goes on from byte `offset` of the file, as if the bytes before it
-// had been taken; a text that had ended goes on too.  What was written is
-// handed to the file first.  Returns 0, or -1 (with stream_error set).
-int read_from(TextStream* stream, std::int64_t offset);
-
-// From here on, reading ends at byte `offset` of the file, as if the file
-// ended there: bytes that a writer adds after it are not read.
-void end_text_at_offset(TextStream* stream, std::int64_t offset);
-
-// Takes the file's exclusive lock for as long as the stream is open,
-// waiting a few seconds at most.  Returns 0, or -1 (another process holds
-// it, or the file cannot be locked).
-int lock_stream(TextStream* stream);
-
-// Writes `text`, each LF as CR LF, at byte `position` of an update stream,
-// as one whole, and syncs it to the disk.  Where the text reaches past the
-// file's end, room for it is reserved first, so that a full disk or a file
-// size limit is met before any byte is overwritten.  When a write or the
-// sync fails, the bytes that it overwrote and the file's old length are
-// put back.  Returns 0, or -1 with stream_error set: the text did not
-// reach the disk (then the file holds what it held, as far as the disk lets
-// it be put back), or it is longer than kMaxRewrite.
-int rewrite_at(TextStream* stream, std::int64_t position, const char* text);
-
-// Writes `text` up to its terminator, each LF as CR LF.  Returns 0, or -1
-// when handing one of its bytes on to the file failed: on a character
-// device at once, on a disk stream only when its buffer had to be written
-// out during this call.  The bytes after a failure are not written.  On an
-// update stream the first write lands right after the last byte that
-// reading took, a 0x1A that ended the text included.
-int write_text(const char* text, TextStream* stream);
-
-// Hands the stream's buffered bytes to the file.  Returns 0, or -1 (with
-// stream_error set) when they did not all reach it.
-int flush_stream(TextStream* stream);
-
-// Writes out pending data and releases the file; the stream ends in either
-// case.  Returns 0, or -1 when written data failed to reach the file (now or
-// at an earlier flush) or the file failed to close.
-int close_stream(TextStream* stream);
-
-// The text has ended.  Set once, kept until the stream is closed.
-bool end_of_file(const TextStream* stream);
-// A read or a write failed.  Set once, kept until the stream is closed.
-bool stream_error(const TextStream* stream);
 
 }  // namespace textio
 
