@@ -77,9 +77,8 @@ long WindowsFileSystem::read(int handle, char* buffer, std::size_t size) {
 }
 
 long WindowsFileSystem::write(int handle, const char* bytes, std::size_t size) {
-  errno = 0;
-  const long wrote = handle == console_.fd() ? console_.write(bytes, size) : write_all(handle, bytes, size);
-  if (wrote != static_cast<long>(size)) failed(errno != 0 ? errno : EIO);
+  const long wrote = write_handle(console_, handle, bytes, size);
+  if (wrote != static_cast<long>(size)) failed(errno);
   return wrote;
 }
 
