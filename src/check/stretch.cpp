@@ -28,12 +28,7 @@ class ChainSink : public HostLineSink {
   ChainSink(Chain& chain, const platform::Date& date) : chain_(chain), date_(date), before_(chain.expected()) {}
   void line(const HostLine& line) override {
     if (compare(line.stamp, before_) > 0) later_seen = true;
-    const Where where{date_, line.start, line.end};
-    if (line.kind == LineKind::login) {
-      chain_.login(line.stamp, where);
-    } else {
-      chain_.logout(line.stamp, where);
-    }
+    feed_line(chain_, date_, line);
   }
   bool later_seen = false;
 
@@ -63,9 +58,8 @@ class RecordSink : public HostLineSink {
 struct Walk {
   Services& services;
   const Settings& settings;
-  int logs_read = 0;
-  int untrusted = 0;
-  char first_untrusted[kPathSize] = {};
+  const WalkWay& way;
+  WalkFacts& facts;
 };
 
 // Opens the log of `date`, passing over one that is missing or that others
@@ -76,14 +70,14 @@ LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
   const char* why = facts.known ? distrust(facts.file, walk.services.io.files().running_user(), walk.settings) : nullptr;
   if (why == nullptr) return LogEnd::read;
   walk.services.diagnostics.note(path, why);
-  if (walk.untrusted++ == 0) std::memcpy(walk.first_untrusted, path, std::strlen(path) + 1);
+  if (walk.facts.untrusted++ == 0) std::memcpy(walk.facts.first_untrusted, path, std::strlen(path) + 1);
   log.close();
   return LogEnd::missing;
 }
 
 // Counts a log of the stretch read, and notes what it left out.
 void note_read(Walk& walk, const char* path, const LogFacts& facts) {
-  ++walk.logs_read;
+  ++walk.facts.logs_read;
   if (facts.marker_logouts > 0) walk.services.diagnostics.note(path, "a logout line whose time begins with '*' was left out");
 }
 
@@ -92,6 +86,18 @@ Result log_failed(Walk& walk, const char* path, LogEnd end) {
     return fail(walk.services, {kOpenFailed, texts::kLogOpenFailed, false, path, nullptr});
   }
   return fail(walk.services, {kReadFailed, texts::kLogReadFailed, true, path, nullptr});
+}
+
+// Opens the log of a day of the stretch as open_log does and, for a walk
+// that takes whole lines, ends its reading at its last line end.
+LogEnd open_day(Walk& walk, HostLog& log, const char* path, LogFacts& facts, std::int64_t from) {
+  const LogEnd end = open_log(walk, log, path, facts);
+  if (end != LogEnd::read || !walk.way.whole_lines) return end;
+  return log.end_at_last_line(from) < 0 ? LogEnd::read_failed : LogEnd::read;
+}
+
+void tell_observer(Walk& walk, const platform::Date& date, const HostLog& log, const Chain& chain) {
+  if (walk.way.observer != nullptr) walk.way.observer->log_read(date, log.end(), chain);
 }
 
 // Whether the place that VELDOR.DEF holds still serves; says why not.
@@ -143,7 +149,7 @@ Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& s
     if (!compose_log_name(walk.settings, date, path)) continue;
     HostLog log(walk.services);
     LogFacts facts;
-    LogEnd end = open_log(walk, log, path, facts);
+    LogEnd end = open_day(walk, log, path, facts, 0);
     if (end == LogEnd::missing) continue;
     ChainSink today_chain(chain, date);
     RecordSink sink(walk.settings.record, back == 0 ? &today_chain : nullptr);
@@ -155,7 +161,10 @@ Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& s
     }
     start = Start{date, 0, true};
     chained = back == 0;
-    if (chained) note_read(walk, path, facts);
+    if (chained) {
+      note_read(walk, path, facts);
+      tell_observer(walk, date, log, chain);
+    }
     if (back > 0) walk.services.diagnostics.note(path, "holds the logout that VELDOR.DEF records; the days since were checked");
     return kOk;
   }
@@ -169,7 +178,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   if (!compose_log_name(walk.settings, date, path)) return kOk;
   HostLog log(walk.services);
   LogFacts facts;
-  LogEnd end = open_log(walk, log, path, facts);
+  LogEnd end = open_day(walk, log, path, facts, offset);
   if (end == LogEnd::missing) return kOk;
   const Chain before = chain;
   ChainSink sink(chain, date);
@@ -181,6 +190,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
     chain = before;
     walk.services.diagnostics.note(path, "changed before its day and holds nothing newer: an older year's log, passed over");
   }
+  tell_observer(walk, date, log, chain);
   return kOk;
 }
 
@@ -217,7 +227,7 @@ Result no_log(Walk& walk, const platform::Date& today) {
   const bool relative = files.make_absolute(path, absolute, sizeof absolute) == 0 && std::strcmp(absolute, path) != 0;
   // The walk's last open was today's log's.
   const Result result = fail(walk.services, {kOpenFailed, texts::kLogOpenFailed, false, relative ? absolute : path,
-                                             walk.untrusted > 0 ? "no log of the days checked could be trusted" : nullptr});
+                                             walk.facts.untrusted > 0 ? "no log of the days checked could be trusted" : nullptr});
   const char* directory = walk.settings.directory;
   char beside[2 * kPathSize];
   if (!relative || directory == nullptr || *directory == '\0') return result;
@@ -233,22 +243,43 @@ Result no_log(Walk& walk, const platform::Date& today) {
 
 }  // namespace
 
-Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, DayCheck& check) {
-  Walk walk{services, settings};
+void feed_line(Chain& chain, const platform::Date& date, const HostLine& line) {
+  const Where where{date, line.start, line.end};
+  if (line.kind == LineKind::login) {
+    chain.login(line.stamp, where);
+  } else {
+    chain.logout(line.stamp, where);
+  }
+}
+
+Result walk_stretch(Services& services, const Settings& settings, const platform::Date& today, const WalkWay& way,
+                    Chain& chain, WalkFacts& facts) {
+  facts = WalkFacts{};
+  Walk walk{services, settings, way, facts};
   Start start{};
-  Chain chain(settings.record);
   bool chained = false;
   if (!place_serves(walk, today, start)) {
     const Result found = re_anchor(walk, today, chain, start, chained);
     if (found < 0) return found;
     if (!start.joined && record_is_old(settings, today)) chain.record_is_old();
   }
+  facts.start = start.date;
   const long days = chained ? -1 : days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {
     const Result read = read_day(walk, chain, days_after(start.date, static_cast<int>(day)), day == 0 ? start.offset : 0);
     if (read < 0) return read;
   }
-  if (walk.logs_read == 0) return no_log(walk, today);
+  return kOk;
+}
+
+Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, DayCheck& check) {
+  Chain chain(settings.record);
+  WalkFacts facts;
+  const WalkWay way;
+  const Result walked = walk_stretch(services, settings, today, way, chain, facts);
+  if (walked < 0) return walked;
+  Walk walk{services, settings, way, facts};
+  if (facts.logs_read == 0) return no_log(walk, today);
   chain.finish();
   check = DayCheck{};
   check.verdict = chain.verdict();
@@ -258,7 +289,7 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
   check.doubtful = chain.doubtful();
   check.closing.logout = chain.last_logout();
   place_after(walk, chain, check.closing.place);
-  tell_verdict(services, settings, check, walk.untrusted > 0 ? walk.first_untrusted : "");
+  tell_verdict(services, settings, check, facts.untrusted > 0 ? facts.first_untrusted : "");
   return kOk;
 }
 
