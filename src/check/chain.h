@@ -101,6 +101,8 @@ class Chain {
   static constexpr int kRecentLinks = 16;
   const Link* kept_link(int n) const;
   bool has_links() const { return main_.first.set; }
+  // A login came since the last logout line.
+  bool session_open() const { return main_.open; }
   // The last logout line that counts, and where it stands.
   const Stamp& last_logout() const { return main_.last_logout; }
   const Where& last_logout_at() const { return main_.last_logout_at; }
