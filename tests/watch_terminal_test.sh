@@ -22,6 +22,8 @@ if ! command -v faketime >/dev/null 2>&1; then
   exit 77
 fi
 export TZ=UTC
+# Under the sanitizers, faketime's library comes before their runtime.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 mkdir -p "$work/LOG"
 
 # The host's lines, in Shift-JIS with CR LF.
