@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "check/run_check.h"
+#include "check/watch.h"
 #include "cli/options.h"
 #include "platform/host.h"
 #include "textio/console.h"
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
   run.dry_run = options.dry_run;
   run.verdict_status = options.verdict_status;
   run.history = options.history;
-  int status = check::run_check(run, services);
+  run.watch = options.watch;
+  int status = run.watch ? check::watch_logs(run, services, host.watch_wait()) : check::run_check(run, services);
 
   // Standard output is written out last; if it failed, the report never
   // reached the user, and the run must not look like a success.

@@ -152,4 +152,35 @@ TEST(Chain, CountsEveryLinkThatIsNotOk) {
   EXPECT_EQ(chain.last_logout_at().end, 6);
 }
 
+// A watch tells each link that warns or cannot be checked as the chain
+// keeps it: in order, and as far back as the chain holds them.
+TEST(Chain, KeepsTheLastLinksThatAreNotOkInOrder) {
+  Chain chain{Stamp("08:00")};
+  std::int64_t at = 0;
+  auto feed = [&](const std::string& line) {
+    const check::Where where{{2026, 12, 20}, at, at + 1};
+    ++at;
+    if (line[0] == 'L') chain.login(Stamp(line.c_str() + 1), where);
+    if (line[0] == 'O') chain.logout(Stamp(line.c_str() + 1), where);
+  };
+  // An earlier time is held back until its logout tells that it is no old session.
+  feed("L07:00");
+  EXPECT_EQ(chain.kept_link(0), nullptr);
+  for (const char* line : {"O09:00", "L09:00", "O10:00", "L10:30", "O11:00"}) feed(line);
+  ASSERT_NE(chain.kept_link(0), nullptr);
+  EXPECT_EQ(chain.kept_link(0)->why, Why::earlier);
+  EXPECT_EQ(chain.kept_link(0)->where.start, 0);
+  ASSERT_NE(chain.kept_link(1), nullptr);
+  EXPECT_EQ(chain.kept_link(1)->why, Why::later);
+  EXPECT_EQ(chain.kept_link(1)->where.start, 4);
+  EXPECT_EQ(chain.kept_link(2), nullptr);
+  for (int i = 0; i < Chain::kRecentLinks; ++i) feed("L12:00");  // a warning, then no logout between
+  const int kept = chain.warnings() + chain.doubtful();
+  EXPECT_EQ(kept, 2 + Chain::kRecentLinks);
+  EXPECT_EQ(chain.kept_link(kept - Chain::kRecentLinks - 1), nullptr) << "older than the chain holds";
+  ASSERT_NE(chain.kept_link(kept - 1), nullptr);
+  EXPECT_EQ(chain.kept_link(kept - 1)->where.start, at - 1);
+  EXPECT_EQ(chain.kept_link(kept - Chain::kRecentLinks)->where.start, at - Chain::kRecentLinks);
+}
+
 }  // namespace

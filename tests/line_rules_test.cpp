@@ -116,6 +116,28 @@ TEST(CountLineEnds, AFailedReadIsTold) {
   stream->close();
 }
 
+// A watch reads only the lines whose end has come.
+TEST(LastLineEnd, FindsTheLastLineEndBetweenTheOffsets) {
+  struct Case {
+    std::string text;
+    std::int64_t from, to;
+    char line_end;
+    std::int64_t end;
+  };
+  const std::string long_line = "a\n" + std::string(10000, 'x');
+  for (const Case& c : {Case{"ab\ncd\nef", 0, 8, '\n', 6}, Case{"ab\ncd\n", 0, 6, '\n', 6},
+                        Case{"ab\ncd\n", 0, 5, '\n', 3}, Case{"ab\ncd\n", 3, 5, '\n', 3},
+                        Case{"ab\rcd\r\n", 0, 6, '\r', 6}, Case{"ab\rcd\r", 0, 6, '\n', 0},
+                        Case{long_line, 0, 10002, '\n', 2}, Case{long_line + "\n", 1, 10003, '\n', 10003}}) {
+    MemoryFileSystem files;
+    files.add_file("LOG", c.text);
+    textio::TextIo io(files);
+    textio::TextStream* stream = io.open_for_reading("LOG");
+    EXPECT_EQ(textio::last_line_end(stream, c.from, c.to, c.line_end), c.end) << c.text.substr(0, 10);
+    stream->close();
+  }
+}
+
 TEST(ReadFrom, ReadingGoesOnAtTheOffsetAlsoAfterTheTextEnded) {
   MemoryFileSystem files;
   files.add_file("LOG", "ab\x1A" "cd\r\nef\n");

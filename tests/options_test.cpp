@@ -81,16 +81,25 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"DryRunAfterTheDirectory", {"a/", "-n"}, Action::usage_error, nullptr, "-n: extra argument"},
         OptionsCase{"History", {"--history", "conf/"}, Action::run, "conf/", nullptr},
         OptionsCase{"HistoryWithDryRun", {"--history", "-n"}, Action::usage_error, nullptr,
-                    "--history: not with --dry-run"}),
+                    "--dry-run: cannot be used with --history"},
+        OptionsCase{"HistoryWithWatch", {"--history", "-w"}, Action::usage_error, nullptr,
+                    "--history: cannot be used with --watch"},
+        OptionsCase{"WatchWithDirectory", {"-w", "conf/"}, Action::run, "conf/", nullptr},
+        OptionsCase{"WatchAndVerdictStatus", {"--watch", "-s"}, Action::run, nullptr, nullptr},
+        // A watch records nothing and reports as it goes.
+        OptionsCase{"WatchWithDryRun", {"-w", "-n"}, Action::usage_error, nullptr, "--dry-run: cannot be used with --watch"},
+        OptionsCase{"DryRunWithWatch", {"-nw", "conf/"}, Action::usage_error, nullptr,
+                    "--dry-run: cannot be used with --watch"}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
 
 TEST(ParseOptions, ModesAreTakenFromTheirOptions) {
   struct Case {
     std::vector<std::string> args;
-    bool dry_run, verdict_status;
+    bool dry_run, verdict_status, watch;
   };
-  for (const Case& c : {Case{{}, false, false}, Case{{"-n"}, true, false}, Case{{"--verdict-status"}, false, true},
-                        Case{{"-s", "--dry-run", "d/"}, true, true}}) {
+  for (const Case& c : {Case{{}, false, false, false}, Case{{"-n"}, true, false, false},
+                        Case{{"--verdict-status"}, false, true, false}, Case{{"-s", "--dry-run", "d/"}, true, true, false},
+                        Case{{"-w"}, false, false, true}, Case{{"-sw", "d/"}, false, true, true}}) {
     std::vector<std::string> args = c.args;
     std::vector<char*> argv{const_cast<char*>("veldor")};
     for (std::string& a : args) argv.push_back(a.data());
@@ -98,6 +107,7 @@ TEST(ParseOptions, ModesAreTakenFromTheirOptions) {
     const cli::Options options = cli::parse_options(static_cast<int>(argv.size() - 1), argv.data());
     EXPECT_EQ(options.dry_run, c.dry_run) << testing::PrintToString(c.args);
     EXPECT_EQ(options.verdict_status, c.verdict_status) << testing::PrintToString(c.args);
+    EXPECT_EQ(options.watch, c.watch) << testing::PrintToString(c.args);
   }
 }
 

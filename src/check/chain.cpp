@@ -14,6 +14,8 @@ void Chain::Track::keep(Why why, const Stamp& host, const Stamp& against, const 
   const Link link{true, why, host, against, where};
   if (!first.set) first = link;
   const Verdict verdict = verdict_of(why);
+  if (verdict == Verdict::ok) return;
+  recent[(warnings + doubtful) % kRecentLinks] = link;
   if (verdict == Verdict::warning && warnings++ == 0) first_warning = link;
   if (verdict == Verdict::doubtful && doubtful++ == 0) first_doubtful = link;
 }
@@ -105,6 +107,12 @@ const Link& Chain::shown() const {
   if (main_.warnings > 0) return main_.first_warning;
   if (main_.doubtful > 0) return main_.first_doubtful;
   return main_.first;
+}
+
+const Link* Chain::kept_link(int n) const {
+  const int kept = main_.warnings + main_.doubtful;
+  if (n < 0 || n >= kept || n < kept - kRecentLinks) return nullptr;
+  return &main_.recent[n % kRecentLinks];
 }
 
 }  // namespace check

@@ -95,7 +95,16 @@ class Chain {
   const Link& shown() const;
   int warnings() const { return main_.warnings; }
   int doubtful() const { return main_.doubtful; }
+  // The links that gave the warning or the doubtful mark, counted from 0
+  // in the order the chain kept them (warnings() + doubtful() in all), for
+  // a watch that tells each one as it comes: link `n`, or nullptr when it
+  // is not kept yet or is older than the last kRecentLinks.  A session
+  // that might be an old one keeps its links back until the chain knows.
+  static constexpr int kRecentLinks = 16;
+  const Link* kept_link(int n) const;
   bool has_links() const { return main_.first.set; }
+  // A login came since the last logout line.
+  bool session_open() const { return main_.open; }
   // The last logout line that counts, and where it stands.
   const Stamp& last_logout() const { return main_.last_logout; }
   const Where& last_logout_at() const { return main_.last_logout_at; }
@@ -111,6 +120,7 @@ class Chain {
     Where open_where;
     Link first, first_warning, first_doubtful;
     int warnings = 0, doubtful = 0;
+    Link recent[kRecentLinks];  // the last warning and doubtful links, by their count
     Stamp last_logout;
     Where last_logout_at;
 

@@ -68,6 +68,14 @@ LogEnd HostLog::read(std::int64_t from, HostLineSink& sink, LogFacts& facts) {
   return got < 0 ? LogEnd::read_failed : LogEnd::read;
 }
 
+std::int64_t HostLog::end_at_last_line(std::int64_t from) {
+  const int line_end = textio::log_line_end(stream_);
+  if (line_end < 0 || length_ < from) return -1;
+  const std::int64_t end = textio::last_line_end(stream_, from, length_, static_cast<char>(line_end));
+  if (end >= 0) length_ = end;
+  return end;
+}
+
 void HostLog::close() {
   if (stream_ != nullptr) stream_->close();  // a failed read's reason stays for the diagnostics
   stream_ = nullptr;

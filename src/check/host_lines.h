@@ -62,6 +62,13 @@ class HostLog {
   // once recorded) is no logout line: it is counted in `facts`.  Returns
   // read, or read_failed.
   LogEnd read(std::int64_t from, HostLineSink& sink, LogFacts& facts);
+  // From here on a reading ends at the last line end before the length
+  // the log had at the open, so that a line whose end a writer has not
+  // written yet is left for later.  Returns that end (`from` when no line
+  // ends after it), or -1 when the log cannot be read.
+  std::int64_t end_at_last_line(std::int64_t from);
+  // Where a reading ends: the log's length at the open, or that line end.
+  std::int64_t end() const { return length_; }
   void close();
   // The open log's stream, for reading its bytes as they are.
   textio::TextStream* stream() { return stream_; }

@@ -15,8 +15,8 @@ namespace {
 
 constexpr char kSettingsName[] = "VELDOR.DEF";
 
-// Builds the settings file's path from the directory (nullptr: none).
-// Fails when the directory is too long for a path beside "VELDOR.DEF".
+}  // namespace
+
 Result make_settings_path(Services& services, const char* directory, char* path) {
   if (directory == nullptr) directory = "";
   const std::size_t length = std::strlen(directory);
@@ -27,6 +27,8 @@ Result make_settings_path(Services& services, const char* directory, char* path)
   std::memcpy(path + length, kSettingsName, sizeof kSettingsName);
   return kOk;
 }
+
+namespace {
 
 // The screen is complete: a dry run writes out what it holds, a real run
 // also waits for a key.

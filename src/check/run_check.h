@@ -35,7 +35,15 @@ struct RunOptions {
   bool verdict_status = false;
   // Prints the history of verdicts as a table and does nothing else.
   bool history = false;
+  // Follow the logs as they grow, telling each warning as it comes, until
+  // the user ends it (watch.h); never with dry_run.
+  bool watch = false;
 };
+
+// Builds the settings file's path (kPathSize bytes) from the directory
+// (nullptr: none).  Fails with the screen's message when the directory is
+// too long for a path beside "VELDOR.DEF".
+Result make_settings_path(Services& services, const char* directory, char* path);
 
 // Runs one check.  Diagnostic lines are held from the start, and come out
 // at the pause, below what the screen shows.  Returns the exit status:

@@ -30,12 +30,7 @@ class ChainSink : public HostLineSink {
   ChainSink(Chain& chain, const platform::Date& date) : chain_(chain), date_(date), before_(chain.expected()) {}
   void line(const HostLine& line) override {
     if (compare(line.stamp, before_) > 0) later_seen = true;
-    const Where where{date_, line.start, line.end};
-    if (line.kind == LineKind::login) {
-      chain_.login(line.stamp, where);
-    } else {
-      chain_.logout(line.stamp, where);
-    }
+    feed_line(chain_, date_, line);
   }
   bool later_seen = false;
 
@@ -65,9 +60,8 @@ class RecordSink : public HostLineSink {
 struct Walk {
   Services& services;
   const Settings& settings;
-  int logs_read = 0;
-  int untrusted = 0;
-  char first_untrusted[kPathSize] = {};
+  const WalkWay& way;
+  WalkFacts& facts;
 };
 
 // Opens the log of `date`, passing over one that is missing or that others
@@ -78,14 +72,14 @@ LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
   const char* why = facts.known ? distrust(facts.file, walk.services.io.files().running_user(), walk.settings) : nullptr;
   if (why == nullptr) return LogEnd::read;
   walk.services.diagnostics.note(path, why);
-  if (walk.untrusted++ == 0) std::memcpy(walk.first_untrusted, path, std::strlen(path) + 1);
+  if (walk.facts.untrusted++ == 0) std::memcpy(walk.facts.first_untrusted, path, std::strlen(path) + 1);
   log.close();
   return LogEnd::missing;
 }
 
 // Counts a log of the stretch read, and notes what it left out.
 void note_read(Walk& walk, const char* path, const LogFacts& facts) {
-  ++walk.logs_read;
+  ++walk.facts.logs_read;
   if (facts.marker_logouts > 0) walk.services.diagnostics.note(path, kMarkerLogouts);
 }
 
@@ -94,6 +88,18 @@ Result log_failed(Walk& walk, const char* path, LogEnd end) {
     return fail(walk.services, {kOpenFailed, texts::kLogOpenFailed, false, path, nullptr});
   }
   return fail(walk.services, {kReadFailed, texts::kLogReadFailed, true, path, nullptr});
+}
+
+// Opens the log of a day of the stretch as open_log does and, for a walk
+// that takes whole lines, ends its reading at its last line end.
+LogEnd open_day(Walk& walk, HostLog& log, const char* path, LogFacts& facts, std::int64_t from) {
+  const LogEnd end = open_log(walk, log, path, facts);
+  if (end != LogEnd::read || !walk.way.whole_lines) return end;
+  return log.end_at_last_line(from) < 0 ? LogEnd::read_failed : LogEnd::read;
+}
+
+void tell_observer(Walk& walk, const platform::Date& date, std::int64_t end, const Chain& chain) {
+  if (walk.way.observer != nullptr) walk.way.observer->log_read(date, end, chain);
 }
 
 // Whether the place that VELDOR.DEF holds still serves; says why not.
@@ -146,23 +152,25 @@ enum class Looked { missing, read, holds_record };
 
 // Reads the log of `date` for a line equal to the record; with `chain`,
 // hands its lines to it on the way (today's log, the newest).
-Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& looked, LogFacts& facts) {
+Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& looked, LogFacts& facts,
+               std::int64_t& end_read) {
   looked = Looked::missing;
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return kOk;
   HostLog log(walk.services);
-  LogEnd end = open_log(walk, log, path, facts);
+  LogEnd end = open_day(walk, log, path, facts, 0);
   if (end == LogEnd::missing) return kOk;
   Chain unused(walk.settings.record);
   ChainSink chain_sink(chain != nullptr ? *chain : unused, date);
   RecordSink sink(walk.settings.record, chain != nullptr ? &chain_sink : nullptr);
   if (end == LogEnd::read) end = log.read(0, sink, facts);
   if (end != LogEnd::read) return log_failed(walk, path, end);
+  end_read = log.end();
   if (chain != nullptr && older_years_log(walk, path, date, facts, chain_sink)) {
     *chain = Chain(walk.settings.record);
     return kOk;
   }
-  if (chain != nullptr) ++walk.logs_read;
+  if (chain != nullptr) ++walk.facts.logs_read;
   looked = sink.found ? Looked::holds_record : Looked::read;
   if (looked == Looked::holds_record && chain == nullptr) {
     walk.services.diagnostics.note(path, "holds the logout that VELDOR.DEF records; the days since were checked");
@@ -181,11 +189,14 @@ Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& s
   if (walk.settings.record.empty()) return kOk;
   Looked yesterday = Looked::missing;
   LogFacts todays;
+  std::int64_t todays_end = 0;
   for (int back = 0; back <= kDaysBack; ++back) {
     const platform::Date date = days_before(today, back);
     Looked looked;
     LogFacts facts;
-    const Result result = look_at(walk, date, back == 0 ? &chain : nullptr, looked, back == 0 ? todays : facts);
+    std::int64_t end = 0;
+    const Result result =
+        look_at(walk, date, back == 0 ? &chain : nullptr, looked, back == 0 ? todays : facts, back == 0 ? todays_end : end);
     if (result < 0) return result;
     if (back == 1) yesterday = looked;
     if (looked != Looked::holds_record) continue;
@@ -194,15 +205,18 @@ Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& s
     break;
   }
   // With no log that joins, and none yesterday, today's reading is the stretch.
-  if (!start.joined && yesterday == Looked::missing && walk.logs_read > 0) chained = true;
+  if (!start.joined && yesterday == Looked::missing && walk.facts.logs_read > 0) chained = true;
   if (!chained) {
     chain = Chain(walk.settings.record);
-    walk.logs_read = 0;
-  } else if (todays.marker_logouts > 0) {
+    walk.facts.logs_read = 0;
+    return kOk;
+  }
+  if (todays.marker_logouts > 0) {
     char path[kPathSize];
     compose_log_name(walk.settings, today, path);
     walk.services.diagnostics.note(path, kMarkerLogouts);
   }
+  tell_observer(walk, today, todays_end, chain);
   return kOk;
 }
 
@@ -213,7 +227,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   if (!compose_log_name(walk.settings, date, path)) return kOk;
   HostLog log(walk.services);
   LogFacts facts;
-  LogEnd end = open_log(walk, log, path, facts);
+  LogEnd end = open_day(walk, log, path, facts, offset);
   if (end == LogEnd::missing) return kOk;
   const Chain before = chain;
   ChainSink sink(chain, date);
@@ -221,6 +235,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   if (end != LogEnd::read) return log_failed(walk, path, end);
   note_read(walk, path, facts);
   if (older_years_log(walk, path, date, facts, sink)) chain = before;
+  tell_observer(walk, date, log.end(), chain);
   return kOk;
 }
 
@@ -257,7 +272,7 @@ Result no_log(Walk& walk, const platform::Date& today) {
   const bool relative = files.make_absolute(path, absolute, sizeof absolute) == 0 && std::strcmp(absolute, path) != 0;
   // The walk's last open was today's log's.
   const Result result = fail(walk.services, {kOpenFailed, texts::kLogOpenFailed, false, relative ? absolute : path,
-                                             walk.untrusted > 0 ? "no log of the days checked could be trusted" : nullptr});
+                                             walk.facts.untrusted > 0 ? "no log of the days checked could be trusted" : nullptr});
   const char* directory = walk.settings.directory;
   char beside[2 * kPathSize];
   if (!relative || directory == nullptr || *directory == '\0') return result;
@@ -273,22 +288,43 @@ Result no_log(Walk& walk, const platform::Date& today) {
 
 }  // namespace
 
-Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, DayCheck& check) {
-  Walk walk{services, settings};
+void feed_line(Chain& chain, const platform::Date& date, const HostLine& line) {
+  const Where where{date, line.start, line.end};
+  if (line.kind == LineKind::login) {
+    chain.login(line.stamp, where);
+  } else {
+    chain.logout(line.stamp, where);
+  }
+}
+
+Result walk_stretch(Services& services, const Settings& settings, const platform::Date& today, const WalkWay& way,
+                    Chain& chain, WalkFacts& facts) {
+  facts = WalkFacts{};
+  Walk walk{services, settings, way, facts};
   Start start{};
-  Chain chain(settings.record);
   bool chained = false;
   if (!place_serves(walk, today, start)) {
     const Result found = re_anchor(walk, today, chain, start, chained);
     if (found < 0) return found;
     if (!start.joined && record_is_old(settings, today)) chain.record_is_old();
   }
+  facts.start = start.date;
   const long days = chained ? -1 : days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {
     const Result read = read_day(walk, chain, days_after(start.date, static_cast<int>(day)), day == 0 ? start.offset : 0);
     if (read < 0) return read;
   }
-  if (walk.logs_read == 0) return no_log(walk, today);
+  return kOk;
+}
+
+Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, DayCheck& check) {
+  Chain chain(settings.record);
+  WalkFacts facts;
+  const WalkWay way;
+  const Result walked = walk_stretch(services, settings, today, way, chain, facts);
+  if (walked < 0) return walked;
+  Walk walk{services, settings, way, facts};
+  if (facts.logs_read == 0) return no_log(walk, today);
   chain.finish();
   check = DayCheck{};
   check.verdict = chain.verdict();
@@ -298,7 +334,7 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
   check.doubtful = chain.doubtful();
   check.closing.logout = chain.last_logout();
   place_after(walk, chain, check.closing.place);
-  tell_verdict(services, settings, check, walk.untrusted > 0 ? walk.first_untrusted : "");
+  tell_verdict(services, settings, check, facts.untrusted > 0 ? facts.first_untrusted : "");
   return kOk;
 }
 

@@ -21,6 +21,7 @@
 
 #include "check/chain.h"
 #include "check/failure.h"
+#include "check/host_lines.h"
 #include "check/settings.h"
 
 namespace check {
@@ -37,6 +38,42 @@ struct DayCheck {
   int doubtful = 0;
   Closing closing;  // the stretch's last logout and the place after it
 };
+
+// What a walk over the stretch met, beside its chain.
+struct WalkFacts {
+  platform::Date start{};  // the day whose log the stretch begins with
+  int logs_read = 0;
+  int untrusted = 0;  // logs passed over because others could have written them
+  char first_untrusted[kPathSize] = {};
+};
+
+// Told of each log of the stretch once the walk has read it.
+class WalkObserver {
+ public:
+  virtual ~WalkObserver() = default;
+  // The log of `date` was read up to byte `end`; `chain` holds its lines,
+  // or what it held before where the log was an older year's, passed over.
+  virtual void log_read(const platform::Date& date, std::int64_t end, const Chain& chain) = 0;
+};
+
+// How a walk reads the logs: a run takes each as far as it reached at its
+// open; a watch, which goes on reading them, takes each up to its last
+// line end (`whole_lines`), and follows the walk log by log (`observer`,
+// when not nullptr).
+struct WalkWay {
+  bool whole_lines = false;
+  WalkObserver* observer = nullptr;
+};
+
+// Walks the stretch that ends `today` into `chain`, which expects the
+// record, and leaves the chain unfinished.  Fails as check_stretch does
+// when a log could not be opened or read; a stretch without any log is no
+// failure here (facts.logs_read is 0).
+Result walk_stretch(Services& services, const Settings& settings, const platform::Date& today, const WalkWay& way,
+                    Chain& chain, WalkFacts& facts);
+
+// Hands one of the host's lines, from the log of `date`, to the chain.
+void feed_line(Chain& chain, const platform::Date& date, const HostLine& line);
 
 // Checks the stretch that ends `today`, and says on standard error why
 // each warning or doubtful mark was given.  Fails with the screen's message

@@ -10,6 +10,7 @@ namespace cli {
 const char kUsage[] =
     "Usage: veldor [-n] [-s] [--] [DIRECTORY]\n"
     "       veldor --history [--] [DIRECTORY]\n"
+    "       veldor -w [-s] [--] [DIRECTORY]\n"
     "       veldor -h | --help | --version\n"
     "Checks each login in the logs since the last run against the logout\n"
     "expected before it: the first against the logout time recorded in\n"
@@ -23,7 +24,11 @@ const char kUsage[] =
     "\n"
     "  -n, --dry-run         check and report, with no pause, and record nothing\n"
     "  -s, --verdict-status  exit with 0 for OK, 4 for the warning, 5 for the\n"
-    "                        doubtful mark\n"
+    "                        doubtful mark (with -w: any warning, any doubtful\n"
+    "                        link seen)\n"
+    "  -w, --watch           follow the logs as they grow, and show a notice at\n"
+    "                        once for each login that warns; Ctrl-C ends it.\n"
+    "                        Records nothing: the record moves at a run\n"
     "  --history             print the history of verdicts that *l names\n"
     "  -h, --help            print this text and exit\n"
     "  --version             print the version and exit\n"
@@ -46,6 +51,7 @@ constexpr option kLongOptions[] = {
     {"dry-run", no_argument, nullptr, 'n'},
     {"verdict-status", no_argument, nullptr, 's'},
     {"history", no_argument, nullptr, kHistoryOption},
+    {"watch", no_argument, nullptr, 'w'},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 };
@@ -55,6 +61,29 @@ Options usage_error(const char* argument, const char* reason) {
   options.action = Action::usage_error;
   std::snprintf(options.problem, sizeof options.problem, "%s: %s", argument, reason);
   return options;
+}
+
+// The options that a watch does not go with: it reports as it goes and
+// records nothing.  Each one is a row here.
+struct NotWithWatch {
+  bool Options::*set;
+  const char* name;
+};
+constexpr NotWithWatch kNotWithWatch[] = {
+    {&Options::dry_run, "--dry-run"},
+    {&Options::history, "--history"},
+};
+
+// The usage error for an option given beside --watch, or none.
+bool watch_conflict(const Options& options, Options& error) {
+  if (!options.watch) return false;
+  for (const NotWithWatch& other : kNotWithWatch) {
+    if (options.*other.set) {
+      error = usage_error(other.name, "cannot be used with --watch");
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -67,7 +96,7 @@ Options parse_options(int argc, char* const* argv) {
     // The argument being read: getopt_long stays on one until its last
     // letter is read.
     const int at = optind == 0 ? 1 : optind;
-    const int got = getopt_long(argc, argv, "+hns", kLongOptions, nullptr);
+    const int got = getopt_long(argc, argv, "+hnsw", kLongOptions, nullptr);
     if (got == -1) break;
     if (got == '?') return usage_error(argv[at], "unknown option");
     if (got == kHistoryOption) {
@@ -76,6 +105,8 @@ Options parse_options(int argc, char* const* argv) {
       options.dry_run = true;
     } else if (got == 's') {
       options.verdict_status = true;
+    } else if (got == 'w') {
+      options.watch = true;
     } else if (options.action == Action::run) {
       options.action = got == 'h' ? Action::help : Action::version;
     }
@@ -87,7 +118,9 @@ Options parse_options(int argc, char* const* argv) {
   if (optind < argc && !after_end_of_options && std::strcmp(argv[optind], "-") == 0)
     return usage_error(argv[optind], "unknown option");
   if (argc - optind > 1) return usage_error(argv[optind + 1], "extra argument");
-  if (options.history && options.dry_run) return usage_error("--history", "not with --dry-run");
+  if (options.history && options.dry_run) return usage_error("--dry-run", "cannot be used with --history");
+  Options conflict;
+  if (watch_conflict(options, conflict)) return conflict;
   if (options.action == Action::run && optind < argc) options.directory = argv[optind];
   return options;
 }

@@ -21,20 +21,24 @@ struct Options {
   bool verdict_status = false;
   // run: print the history of verdicts (--history).
   bool history = false;
+  // run: follow the logs as they grow, until Ctrl-C (-w, --watch).
+  bool watch = false;
   // usage_error: "ARGUMENT: reason", to follow "veldor: ".  Cut short
   // when the argument is long.
   char problem[80] = {};
 };
 
 // Reads argv[1] to argv[argc - 1]: options first (-h or --help,
-// --version, -n or --dry-run, -s or --verdict-status; "--" ends them),
+// --version, -n or --dry-run, -s or --verdict-status, -w or --watch; "--"
+// ends them),
 // then at most one operand, the directory.
 // argv is not reordered.  Of -h/--help and --version the first counts, and
 // an operand beside one of them is ignored.
 //
 // Usage errors, which win over any option: an argument before "--" that
-// begins with '-' and is no known option ("-" alone too), and a second
-// operand (an option after the directory is one).
+// begins with '-' and is no known option ("-" alone too), a second
+// operand (an option after the directory is one), and --watch with an
+// option that records or reports once (--dry-run).
 Options parse_options(int argc, char* const* argv);
 
 // The text of --help, also shown on the error channel after a usage

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/pause.h"
+#include "platform/watch_wait.h"
 
 namespace platform {
 
@@ -19,18 +20,21 @@ class Host {
   FileSystem& files() { return files_; }
   Clock& clock() { return clock_; }
   Pause& pause() { return pause_; }
+  WatchWait& watch_wait() { return watch_wait_; }
   // Writes out what the console still holds, and gives the console back
   // the mode it had.  Returns 0, or -1 when that writing failed.
   virtual int finish() = 0;
 
  protected:
   // A port hands its own services over as it makes them.
-  Host(FileSystem& files, Clock& clock, Pause& pause) : files_(files), clock_(clock), pause_(pause) {}
+  Host(FileSystem& files, Clock& clock, Pause& pause, WatchWait& watch_wait)
+      : files_(files), clock_(clock), pause_(pause), watch_wait_(watch_wait) {}
 
  private:
   FileSystem& files_;
   Clock& clock_;
   Pause& pause_;
+  WatchWait& watch_wait_;
 };
 
 // This build's host: made at the first call, kept until the process ends.

@@ -53,4 +53,19 @@ std::int64_t count_line_ends(TextStream* stream, std::int64_t up_to, const LineR
   return stream->error() ? -1 : count;
 }
 
+std::int64_t last_line_end(TextStream* stream, std::int64_t from, std::int64_t to, char line_end) {
+  constexpr std::int64_t kPiece = 4096;
+  char bytes[kPiece];
+  while (to > from) {
+    const std::int64_t start = to - kPiece > from ? to - kPiece : from;
+    const auto size = static_cast<std::size_t>(to - start);
+    if (stream->read_at(start, bytes, size) != 0) return -1;
+    for (std::size_t i = size; i > 0; --i) {
+      if (bytes[i - 1] == line_end) return start + static_cast<std::int64_t>(i);
+    }
+    to = start;
+  }
+  return from;
+}
+
 }  // namespace textio

@@ -48,6 +48,13 @@ int log_line_end(TextStream* stream);
 // failed.
 std::int64_t count_line_ends(TextStream* stream, std::int64_t up_to, const LineRules& rules);
 
+// The file offset right after the last `line_end` byte among bytes
+// [from, to) of the stream's file, for a reader that takes only lines
+// whose end has arrived; `from` when none of them is one.  Reading the text
+// afterwards goes on from where the stream stood.  Returns -1 when a read
+// failed.
+std::int64_t last_line_end(TextStream* stream, std::int64_t from, std::int64_t to, char line_end);
+
 }  // namespace textio
 
 #endif  // VELDOR_TEXTIO_LINE_RULES_H_

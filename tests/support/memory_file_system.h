@@ -43,6 +43,8 @@ class MemoryFileSystem : public platform::FileSystem {
   // Relative paths are taken as standing in this folder.
   void set_current_folder(const std::string& folder) { current_folder_ = folder; }
   void remove_file(const std::string& path) { files_.erase(path); }
+  // Adds `bytes` at the end of `path`, as a writer that goes on with it.
+  void append(const std::string& path, const std::string& bytes) { files_.at(path).bytes += bytes; }
   bool exists(const std::string& path) const { return files_.count(path) != 0; }
   const std::string& contents(const std::string& path) const { return files_.at(path).bytes; }
   const std::string& output() const { return contents(kOutput); }

@@ -7,6 +7,7 @@
 #include "platform/posix/key_pause.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_watch_wait.h"
 
 namespace platform::posix {
 
@@ -22,6 +23,7 @@ class PosixHost final : public Host {
   PosixFileSystem files_;
   PosixClock clock_;
   KeyPause pause_;
+  PosixWatchWait watch_wait_;
 };
 
 }  // namespace platform::posix

@@ -21,6 +21,22 @@ constexpr int kLockTries = 50;  // 50 tries 100 ms apart: 5 seconds
 constexpr DWORD kLockPauseMs = 100;
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;  // the lock's byte: far past any file's end
 
+// Opens `wide` for reading so that others may still write, rename and
+// delete it: a terminal program goes on with its log while a watch reads
+// it.  Returns 0 with `handle` set, or the errno of the failure.
+errno_t open_shared_for_reading(const wchar_t* wide, int& handle) {
+  const HANDLE file = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+  }
+  handle = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+  if (handle >= 0) return 0;
+  CloseHandle(file);
+  return EMFILE;
+}
+
 }  // namespace
 
 int WindowsFileSystem::failed(int error) {
@@ -36,7 +52,8 @@ int WindowsFileSystem::open_existing(const char* path, Access access) {
   // Without _O_CREAT or _O_TRUNC: an existing file only, never emptied.
   const int mode = (access == Access::read_write ? _O_RDWR : _O_RDONLY) | _O_BINARY | _O_NOINHERIT;
   int handle = -1;
-  const errno_t error = _wsopen_s(&handle, wide, mode, _SH_DENYNO, 0);
+  const errno_t error = access == Access::read_only ? open_shared_for_reading(wide, handle)
+                                                    : _wsopen_s(&handle, wide, mode, _SH_DENYNO, 0);
   if (error != 0) {
     // A folder cannot be opened at all: say what it is.
     const DWORD attributes = GetFileAttributesW(wide);

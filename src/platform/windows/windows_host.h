@@ -7,12 +7,13 @@
 #include "platform/windows/interpreter_pause.h"
 #include "platform/windows/windows_clock.h"
 #include "platform/windows/windows_file_system.h"
+#include "platform/windows/windows_watch_wait.h"
 
 namespace platform::windows {
 
 class WindowsHost final : public Host {
  public:
-  WindowsHost() : Host(files_, clock_, pause_), files_(console_) {}
+  WindowsHost() : Host(files_, clock_, pause_, watch_wait_), files_(console_) {}
   int finish() override { return console_.finish(); }
 
  private:
@@ -20,6 +21,7 @@ class WindowsHost final : public Host {
   WindowsFileSystem files_;
   WindowsClock clock_;
   InterpreterPause pause_;
+  WindowsWatchWait watch_wait_;
 };
 
 }  // namespace platform::windows

@@ -1,0 +1,58 @@
+// One log that a watch follows: the log of one day, read on as a terminal
+// program writes it, one whole line at a time.
+//
+// Each look opens the log by its name, so that a log replaced under the
+// same name is the one read, and the trust rule (trust.h) applies at every
+// open.  A log that is missing, or that others could have written, is
+// waited for, and said so once.  Where the log no longer holds the bytes
+// read so far (replaced, cut short; the fingerprint of place.h tells), it
+// is said so and read again from its start.  A line is read once its line
+// end has arrived.
+#ifndef VELDOR_CHECK_FOLLOWED_LOG_H_
+#define VELDOR_CHECK_FOLLOWED_LOG_H_
+
+#include <cstdint>
+
+#include "check/host_lines.h"
+#include "check/services.h"
+#include "check/settings.h"
+#include "platform/clock.h"
+
+namespace check {
+
+struct FollowedLog {
+  platform::Date date{};
+  std::int64_t offset = 0;    // the next line to read begins here
+  bool opened = false;        // looked at since the watch began
+  bool pass_over = false;     // at the first look, the text already there is old
+  bool awaited = false;       // a missing log is said once (today's)
+  bool said = false;          // missing, untrusted or unreadable: said already
+  bool print_known = false;   // `print` holds the bytes before `offset`
+  std::uint64_t print = 0;
+  std::int64_t length_seen = -1;  // at the last look
+};
+
+// Takes the lines of a followed log.
+class FollowSink : public HostLineSink {
+ public:
+  // The lines of the log of `date` come next; `again`: it is read again
+  // from its start, and its first lines may be ones read before.
+  virtual void begin_log(const platform::Date& date, bool again) = 0;
+};
+
+// A log whose text is already there at the first look is read from its
+// last line end on when `log.pass_over` is set or the log was last changed
+// before its day (an older year's log of the date); else from
+// `log.offset`.
+//
+// Looks at the log: hands `sink` the host's lines whose line end has come
+// since the last look, and moves `log.offset` past them.  Does nothing
+// when the log's length is what it was at the last look.  Returns true
+// when lines were read.  Notes on standard error, once until the log can
+// be read again, a missing log that is awaited, an untrusted one and one
+// that cannot be read.
+bool follow_log(Services& services, const Settings& settings, FollowedLog& log, FollowSink& sink);
+
+}  // namespace check
+
+#endif  // VELDOR_CHECK_FOLLOWED_LOG_H_

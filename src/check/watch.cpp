@@ -1,0 +1,177 @@
+#include "check/watch.h"
+
+#include <cstdio>
+
+#include "check/calendar.h"
+#include "check/chain.h"
+#include "check/followed_log.h"
+#include "check/log_name.h"
+#include "check/settings.h"
+#include "check/stretch.h"
+#include "check/watch_notice.h"
+
+namespace check {
+
+namespace {
+
+constexpr int kDayBefore = 0;
+constexpr int kToday = 1;
+
+// Hands the followed lines to the chain.  After a log was read again
+// from its start, passes over its lines that were read before (see
+// watch.h), up to its first new line.
+class WatchSink : public FollowSink {
+ public:
+  explicit WatchSink(Chain& chain) : chain_(chain) {}
+  void begin_log(const platform::Date& date, bool again) override {
+    date_ = date;
+    if (!again) return;
+    replaying_ = true;
+    replay_date_ = date;
+  }
+  void line(const HostLine& line) override {
+    if (replaying_ && same_day(date_, replay_date_)) {
+      if (read_before(line)) return;
+      replaying_ = false;
+    }
+    feed_line(chain_, date_, line);
+  }
+
+ private:
+  bool read_before(const HostLine& line) const {
+    const int order = compare(line.stamp, chain_.last_logout());
+    if (line.kind == LineKind::logout) return order <= 0;
+    return order < 0 || (order == 0 && chain_.session_open());
+  }
+
+  Chain& chain_;
+  platform::Date date_{};
+  bool replaying_ = false;
+  platform::Date replay_date_{};
+};
+
+struct Watch {
+  Services& services;
+  Settings settings;
+  Chain chain;
+  FollowedLog logs[2];
+  int told = 0;  // of the chain's warning and doubtful links
+};
+
+// Shows a notice for each warning or doubtful link that came since the
+// last call.
+void tell_new_links(Watch& watch) {
+  const int kept = watch.chain.warnings() + watch.chain.doubtful();
+  int lost = 0;
+  for (; watch.told < kept; ++watch.told) {
+    const Link* link = watch.chain.kept_link(watch.told);
+    if (link == nullptr) {
+      ++lost;
+    } else {
+      show_notice(watch.services, watch.settings, *link);
+    }
+  }
+  if (lost == 0) return;
+  char text[96];
+  std::snprintf(text, sizeof text, "%d more links that warn or cannot be checked came at once, without a notice", lost);
+  watch.services.diagnostics.note("", text);
+}
+
+// Learns where the walk over the stretch left today's log and the day
+// before's, and tells the links of each log as it is read.
+class WalkFollower : public WalkObserver {
+ public:
+  explicit WalkFollower(Watch& watch) : watch_(watch) {}
+  void log_read(const platform::Date& date, std::int64_t end, const Chain&) override {
+    for (FollowedLog& log : watch_.logs) {
+      if (same_day(log.date, date)) log.offset = end;
+    }
+    tell_new_links(watch_);
+  }
+
+ private:
+  Watch& watch_;
+};
+
+FollowedLog fresh_log(const platform::Date& date, bool awaited) {
+  FollowedLog log;
+  log.date = date;
+  log.awaited = awaited;
+  return log;
+}
+
+// Reads the stretch into the watch's chain.  The day before, where the
+// stretch begins later, is followed from its end.
+Result walk(Watch& watch, const platform::Date& today) {
+  watch.logs[kDayBefore] = fresh_log(days_before(today, 1), false);
+  watch.logs[kToday] = fresh_log(today, true);
+  WalkFollower follower(watch);
+  WalkWay way;
+  way.whole_lines = true;
+  way.observer = &follower;
+  WalkFacts facts;
+  const Result result = walk_stretch(watch.services, watch.settings, today, way, watch.chain, facts);
+  watch.logs[kDayBefore].pass_over = days_between(watch.logs[kDayBefore].date, facts.start) > 0;
+  return result;
+}
+
+// Moves on to a new day: today's log becomes the day before's.
+void turn_day(Watch& watch, const platform::Date& today) {
+  const platform::Date day_before = days_before(today, 1);
+  if (same_day(watch.logs[kToday].date, day_before)) {
+    watch.logs[kDayBefore] = watch.logs[kToday];
+  } else {  // the clock jumped: what the day before's log holds is not the watch's
+    watch.logs[kDayBefore] = fresh_log(day_before, false);
+    watch.logs[kDayBefore].pass_over = true;
+  }
+  watch.logs[kToday] = fresh_log(today, true);
+}
+
+// One look at the logs: the day before's first, then today's.
+void look(Watch& watch) {
+  const platform::Date today = watch.services.clock.today();
+  if (!same_day(today, watch.logs[kToday].date)) turn_day(watch, today);
+  WatchSink sink(watch.chain);
+  for (FollowedLog& log : watch.logs) {
+    if (follow_log(watch.services, watch.settings, log, sink)) tell_new_links(watch);
+  }
+}
+
+std::int16_t final_status(const RunOptions& options, const Chain& chain) {
+  if (!options.verdict_status) return kExitOk;
+  if (chain.warnings() > 0) return kExitWarning;
+  return chain.doubtful() > 0 ? kExitDoubtful : kExitOk;
+}
+
+// Follows the logs until the user ends the watch.
+void follow(Watch& watch, platform::WatchWait& wait) {
+  char path[kPathSize];
+  compose_log_name(watch.settings, watch.logs[kToday].date, path);
+  watch.services.diagnostics.note("", "watching the logs as they grow; Ctrl-C ends it; VELDOR.DEF is not updated");
+  wait.begin(path);
+  do {
+    look(watch);
+  } while (wait.wait() != platform::Wake::stop);
+  wait.end();
+}
+
+}  // namespace
+
+std::int16_t watch_logs(const RunOptions& options, Services& services, platform::WatchWait& wait) {
+  char path[kPathSize];
+  Result result = make_settings_path(services, options.directory, path);
+  if (result < 0) return static_cast<std::int16_t>(exit_status_for(result));
+  Watch watch{services, Settings{}, Chain(Stamp()), {}};
+  result = read_settings(services, path, watch.settings);
+  if (result < 0) return static_cast<std::int16_t>(exit_status_for(result));
+  watch.settings.directory = options.directory;
+  watch.chain = Chain(watch.settings.record);
+  result = walk(watch, services.clock.today());
+  if (result < 0) return static_cast<std::int16_t>(exit_status_for(result));
+  follow(watch, wait);
+  watch.chain.finish();
+  tell_new_links(watch);
+  return final_status(options, watch.chain);
+}
+
+}  // namespace check

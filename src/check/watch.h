@@ -1,0 +1,37 @@
+// The watch (`veldor --watch`): a warning while the user is still online.
+//
+// It reads VELDOR.DEF and the stretch since the recorded place as a run
+// does (walk_stretch), with a notice (watch_notice.h) for each link there
+// that warns or cannot be checked.  Then it follows today's log and the
+// day before's as they grow (followed_log.h), and checks each login whose
+// line end has arrived at once, against the last logout so far, in the
+// same chain: the day before's lines first, then today's.  Once the date
+// turns, today's log is the day before's, and the new day's log is
+// followed from its start once it appears.  After a log was read again
+// from its start, the lines read before are passed over: logout lines that
+// sort at or before the last logout seen, logins that sort before it, and
+// a login that shows it when one came after it already.
+//
+// It never writes VELDOR.DEF: the record moves only at a run.
+#ifndef VELDOR_CHECK_WATCH_H_
+#define VELDOR_CHECK_WATCH_H_
+
+#include <cstdint>
+
+#include "check/run_check.h"
+#include "check/services.h"
+#include "platform/watch_wait.h"
+
+namespace check {
+
+// Watches until `wait` says that the user asked it to end.  Returns the
+// exit status: as a run's for a failure before the watch begins (VELDOR.DEF
+// or a log of the stretch that cannot be opened or read; a stretch without
+// any log is waited for instead); then kExitOk, or with
+// options.verdict_status kExitWarning when any link warned, else
+// kExitDoubtful when any link could not be checked.
+std::int16_t watch_logs(const RunOptions& options, Services& services, platform::WatchWait& wait);
+
+}  // namespace check
+
+#endif  // VELDOR_CHECK_WATCH_H_

@@ -1,0 +1,39 @@
+// The wait of a watch on a POSIX system: the stop signals taken by a
+// handler and let through only inside pselect; on Linux, inotify on the
+// logs' folder; elsewhere, and while the folder cannot be watched, a tick
+// each second.
+#ifndef VELDOR_PLATFORM_POSIX_POSIX_WATCH_WAIT_H_
+#define VELDOR_PLATFORM_POSIX_POSIX_WATCH_WAIT_H_
+
+#include <signal.h>
+
+#include "platform/watch_wait.h"
+
+namespace platform::posix {
+
+class PosixWatchWait final : public WatchWait {
+ public:
+  void begin(const char* log_path) override;
+  Wake wait() override;
+  void end() override;
+
+ private:
+  static constexpr int kStopSignals = 3;
+
+  // Starts inotify on the folder where it can.  Returns true when it
+  // watches it now.
+  bool watch_folder();
+  // Reads what inotify tells, and notes a folder that is watched no more.
+  void drain_notices();
+
+  char folder_[4096] = {};
+  int notify_fd_ = -1;
+  int watch_ = -1;
+  sigset_t saved_mask_{};
+  sigset_t wait_mask_{};
+  struct sigaction saved_actions_[kStopSignals] = {};
+};
+
+}  // namespace platform::posix
+
+#endif  // VELDOR_PLATFORM_POSIX_POSIX_WATCH_WAIT_H_

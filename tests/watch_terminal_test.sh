@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Runs `veldor --watch` in a real terminal (tmux, 80x25, a UTF-8 locale)
+# on logs that this script writes line by line, as a terminal program
+# does, and checks that:
+#  - an intruder's login shows its warning within a second of the write of
+#    its line end, and the user's own sessions show nothing;
+#  - a login whose expected logout came in the log of a day not run (the
+#    stretch) gives no notice;
+#  - at midnight (faketime) the watch goes on, with logs named by the
+#    session's start and with logs split at midnight;
+#  - a log cut short and one replaced give no false notice;
+#  - 10 s idle cost at most one clock tick and a dozen wake-ups;
+#  - Ctrl-C, SIGTERM and SIGHUP end it with status 0 and the terminal's
+#    mode (`stty -a`) as it was;
+# and that VELDOR.DEF is never changed.
+#   watch_terminal_test.sh VELDOR_EXECUTABLE
+set -u
+exe=$(realpath "$1")
+. "$(dirname "$0")/tmux_screen.sh"
+# libfaketime itself, not the faketime command: that keeps a named
+# semaphore for each of its process ids, and fails where one of a killed
+# run is left over and its id comes round again.
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
+if [ -z "$faketime_lib" ]; then
+  echo "SKIP: faketime is not installed (apt-get install faketime)"
+  exit 77
+fi
+export TZ=UTC
+# Under the sanitizers, faketime's library comes before their runtime.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+mkdir -p "$work/LOG"
+
+# The host's lines, in Shift-JIS with CR LF.
+login() { printf '\x91\x4f\x89\xf1LOG OUT %s\r\n' "$1"; }
+logout() { printf '        LOG OUT \x81\x7c\x81\x7c\x81\x7c %s\r\n' "$1"; }
+chat() { printf 'konbanwa\r\n'; }
+
+# A fresh day: VELDOR.DEF with the record $1 and no log.
+new_day() {
+  rm -f "$work"/LOG/* "$work"/before "$work"/after "$work"/status "$work"/pid
+  printf '*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n%s\r\n*z\r\n' "$1" >"$work/VELDOR.DEF"
+  cp "$work/VELDOR.DEF" "$work/original.DEF"
+}
+
+# Puts the text on standard input into the log LOG/NF$1.LOG at once, last
+# changed at $2 ("now" for now): written beside it, then renamed there.
+put_log() {
+  cat >"$work/next.log"
+  touch -d "$2" "$work/next.log"
+  mv "$work/next.log" "$work/LOG/NF$1.LOG"
+}
+
+# Starts the watch, under the command $1 (a faketime, or nothing), and
+# waits until it watches.
+start_watch() {
+  cat >"$work/run" <<RUN
+trap true INT
+stty -a >before
+$1 sh -c 'echo \$\$ >pid; exec "\$0" --watch --verdict-status' "$exe"
+echo \$? >status
+stty -a >after
+RUN
+  open_window "sh run; exec sleep 600"
+  wait_for_file "$work/pid" 10 || fail "$name: the watch did not start"
+  wait_for_text "watching the logs" 10 || fail "$name: the watch does not say that it watches"
+}
+
+# The screen with each line that the terminal wrapped joined again.
+lines() { tmux -L "$sock" capture-pane -p -J -t check; }
+notices() { lines | grep -c -e 'ホスト側' || true; }
+
+# Appends the text on standard input to log $1 and checks that the
+# screen shows $2 more notices, the last one holding the text $3, within a
+# second of the write.
+append_expect() {
+  local log=$1 more=$2 text=${3:-} before start now
+  before=$(notices)
+  cat >>"$work/LOG/NF$log.LOG"
+  start=$(date +%s%N)
+  if [ "$more" = 0 ]; then
+    sleep 1.2
+    [ "$(notices)" = "$before" ] || fail "$name: a false notice"
+    return 0
+  fi
+  while :; do
+    now=$(date +%s%N)
+    if [ "$(notices)" -ge $((before + more)) ]; then
+      [ $(((now - start) / 1000000)) -le 1000 ] || fail "$name: the notice came $(((now - start) / 1000000)) ms after the write"
+      lines | grep -e 'ホスト側' | tail -n 1 | grep -q -F -e "$text" || fail "$name: the notice does not show $text"
+      lines | grep -e 'ホスト側' | tail -n 1 | grep -q -e '警告' || fail "$name: the notice is no warning"
+      return 0
+    fi
+    [ $(((now - start) / 1000000)) -gt 3000 ] && fail "$name: no notice"
+    sleep 0.02
+  done
+}
+
+# Ends the watch with $1 (C-c, or a signal's name) and checks the status
+# $2, the terminal's mode and VELDOR.DEF.
+end_watch() {
+  if [ "$1" = C-c ]; then keys C-c; else kill -s "$1" "$(cat "$work/pid")"; fi
+  wait_for_file "$work/after" 10 || fail "$name: the watch did not end at $1"
+  [ "$(cat "$work/status")" = "$2" ] || fail "$name: exit status $(cat "$work/status") at $1, not $2"
+  cmp -s "$work/before" "$work/after" || fail "$name: terminal mode changed: $(diff "$work/before" "$work/after")"
+  cmp -s "$work/VELDOR.DEF" "$work/original.DEF" || fail "$name: VELDOR.DEF changed"
+}
+
+today=$(date +%m%d)
+
+name="an intruder"
+new_day "2026/12/20 21:00:00"
+{ login "2026/12/20 21:00:00"; logout "2026/12/20 22:00:00"; } | put_log "$today" now
+start_watch ""
+[ "$(notices)" = 0 ] || fail "$name: a notice for the stretch's own sessions"
+{ chat; login "2026/12/20 22:00:00"; } | append_expect "$today" 0
+logout "2026/12/20 23:00:00" | append_expect "$today" 0
+printf '\x91\x4f\x89\xf1LOG OUT 2026/12/20 23:' >>"$work/LOG/NF$today.LOG"
+sleep 0.3
+[ "$(notices)" = 0 ] || fail "$name: a notice before the line end came"
+printf '30:00\r\n' | append_expect "$today" 1 "2026/12/20 23:30:00 ] ◇ パソコン側 [ 2026/12/20 23:00:00 ] LOG/NF$today.LOG:6"
+lines | grep -e 'ホスト側' | tail -n 1 >"$work/notice"
+end_watch C-c 4
+echo "$name: passed: $(cat "$work/notice")"
+
+name="a day not run"
+new_day "2026/12/17 21:00:00"
+d1=$(date -d '-3 days' +%m%d) d2=$(date -d '-2 days' +%m%d)
+{ login "2026/12/17 21:00:00"; logout "2026/12/17 22:00:00"; } | put_log "$d1" "3 days ago"
+{ login "2026/12/17 22:00:00"; logout "2026/12/18 23:00:00"; } | put_log "$d2" "2 days ago"
+login "2026/12/18 23:00:00" | put_log "$today" now
+start_watch ""
+sleep 0.5
+[ "$(notices)" = 0 ] || fail "$name: a false notice for the stretch"
+{ logout "2026/12/20 01:00:00"; login "2026/12/20 01:00:00"; } | append_expect "$today" 0
+end_watch TERM 0
+echo "$name: passed"
+
+# Midnight, the watch's clock started at 23:59:58 of 2026-12-20.
+for kind in named-by-start split-at-midnight; do
+  name="midnight, logs $kind"
+  new_day "2026/12/20 21:00:00"
+  { login "2026/12/20 21:00:00"; logout "2026/12/20 22:00:00"; login "2026/12/20 22:00:00"; } |
+    put_log 1220 "2026-12-20 22:00:05"
+  start_watch "env LD_PRELOAD=$faketime_lib FAKETIME='@2026-12-20 23:59:58' NO_FAKE_STAT=1"
+  sleep 3  # past midnight
+  if [ $kind = named-by-start ]; then
+    logout "2026/12/21 00:00:30" | append_expect 1220 0
+    { login "2026/12/21 00:00:30"; logout "2026/12/21 00:10:00"; } | put_log 1221 "2026-12-21 00:00:40"
+  else
+    logout "2026/12/21 00:00:30" | put_log 1221 "2026-12-21 00:00:30"
+    { login "2026/12/21 00:00:30"; logout "2026/12/21 00:10:00"; } | append_expect 1221 0
+  fi
+  sleep 1
+  [ "$(notices)" = 0 ] || fail "$name: a false notice at midnight"
+  login "2026/12/21 00:20:00" | append_expect 1221 1 "2026/12/21 00:20:00"
+  end_watch HUP 4
+  echo "$name: passed"
+done
+
+name="a log cut short and one replaced"
+new_day "2026/12/20 21:00:00"
+{ login "2026/12/20 21:00:00"; logout "2026/12/20 22:00:00"; } | put_log "$today" now
+start_watch ""
+: >"$work/LOG/NF$today.LOG"
+wait_for_text "reading it" 5 || fail "$name: no note for the log cut short"
+{ chat; login "2026/12/20 22:00:00"; logout "2026/12/20 23:00:00"; } | append_expect "$today" 0
+{ chat; chat; login "2026/12/20 22:00:00"; logout "2026/12/20 23:00:00"; login "2026/12/20 23:00:00"; } |
+  put_log "$today" now
+sleep 1.2
+[ "$(notices)" = 0 ] || fail "$name: a false notice for the log replaced"
+logout "2026/12/21 00:00:00" | append_expect "$today" 0
+login "2026/12/21 00:30:00" | append_expect "$today" 1 "2026/12/21 00:30:00"
+end_watch C-c 4
+echo "$name: passed"
+
+name="idle"
+new_day "2026/12/20 21:00:00"
+{ login "2026/12/20 21:00:00"; logout "2026/12/20 22:00:00"; } | put_log "$today" now
+start_watch ""
+pid=$(cat "$work/pid")
+cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+wakes() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status"; }
+sleep 1
+cpu0=$(cpu) wakes0=$(wakes)
+sleep 10
+cpu1=$(cpu) wakes1=$(wakes)
+echo "$name: $((cpu1 - cpu0)) clock ticks, $((wakes1 - wakes0)) wake-ups in 10 s"
+[ $((cpu1 - cpu0)) -le 1 ] || fail "$name: $((cpu1 - cpu0)) clock ticks of CPU in 10 s idle"
+[ $((wakes1 - wakes0)) -le 12 ] || fail "$name: $((wakes1 - wakes0)) wake-ups in 10 s idle"
+end_watch INT 0
+echo "$name: passed"
+
+echo "watch terminal test passed"

@@ -1,0 +1,346 @@
+// The watch over the in-memory disk: the notices of the stretch, then the
+// logs followed as a script writes them, across midnight, through a log
+// replaced or cut short, and what the watch leaves behind.
+#include "check/watch.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "check/texts.h"
+#include "harness.h"
+#include "screen_texts.h"
+#include "sjis.h"
+
+namespace {
+
+using screen::kLogout;
+using screen::kPrevious;
+using Step = std::function<void(Stage&)>;
+
+const std::string kChat = sjis(u8"こんばんは、今日は寒いですね。\r\n");
+const std::string kToday = "LOG/NF0305.LOG";
+const std::string kTomorrow = "LOG/NF0306.LOG";
+
+std::string login(const std::string& time) { return kPrevious + time + "\r\n"; }
+std::string logout(const std::string& time) { return kLogout + time + "\r\n"; }
+std::string settings(const std::string& record) {
+  return "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + record + "\r\n*z\r\n";
+}
+
+// The wait of a watch that plays a script: each wait runs the next step
+// and wakes the watch; the wait after the last step asks it to end.
+class ScriptedWait : public platform::WatchWait {
+ public:
+  ScriptedWait(Stage& stage, std::vector<Step> steps) : stage_(stage), steps_(std::move(steps)) {}
+  void begin(const char* log_path) override { watched = log_path; }
+  platform::Wake wait() override {
+    if (next_ == steps_.size()) return platform::Wake::stop;
+    steps_[next_++](stage_);
+    return platform::Wake::changed;
+  }
+  void end() override { ended = true; }
+  std::string watched;
+  bool ended = false;
+
+ private:
+  Stage& stage_;
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+};
+
+// A notice as the tests compare it: "warning HOST against EXPECTED at
+// LOG:LINE", or "doubtful ...".
+std::string describe(const std::string& notice) {
+  const bool warning = notice.find(check::texts::kWarningText) != std::string::npos;
+  const bool doubtful = notice.find(check::texts::kDoubtfulMark) != std::string::npos;
+  const std::string host_label = check::texts::kNoticeHostLabel;
+  const std::string recorded_label = check::texts::kNoticeRecordedLabel;
+  const std::size_t host = notice.find(host_label);
+  const std::size_t recorded = notice.find(recorded_label);
+  const std::size_t where = notice.find(" ] ", recorded + recorded_label.size());
+  const std::size_t end = notice.find_first_of("\a\x1B", where);
+  if (host == std::string::npos || recorded == std::string::npos || where == std::string::npos) return "? " + notice;
+  return std::string(warning ? "warning " : doubtful ? "doubtful " : "? ") +
+         notice.substr(host + host_label.size(), recorded - host - host_label.size()) + " against " +
+         notice.substr(recorded + recorded_label.size(), where - recorded - recorded_label.size()) + " at " +
+         notice.substr(where + 3, end - where - 3);
+}
+
+struct Watched {
+  int status;
+  std::vector<std::string> notices;  // described, one for each write to standard output
+  std::string errors;
+};
+
+// Watches with `files` on the disk (settings under "VELDOR.DEF") while
+// `steps` play, on 1996-03-05.
+Watched watch(const std::vector<std::pair<std::string, std::string>>& files, std::vector<Step> steps,
+              bool verdict_status = false) {
+  Stage stage;
+  for (const auto& [path, bytes] : files) stage.files.add_file(path, bytes);
+  ScriptedWait wait(stage, std::move(steps));
+  check::RunOptions options;
+  options.watch = true;
+  options.verdict_status = verdict_status;
+  Watched watched{check::watch_logs(options, stage.services, wait), {}, {}};
+  stage.diagnostics.release();
+  for (const std::string& write : stage.files.output_writes()) watched.notices.push_back(describe(write));
+  watched.errors = stage.files.errors();
+  EXPECT_TRUE(wait.ended);
+  EXPECT_EQ(stage.files.open_handles(), 0);
+  return watched;
+}
+
+Step append(const std::string& path, const std::string& bytes) {
+  return [=](Stage& stage) { stage.files.append(path, bytes); };
+}
+Step replace(const std::string& path, const std::string& bytes) {
+  return [=](Stage& stage) { stage.files.add_file(path, bytes); };
+}
+Step turn_to(platform::Date date) {
+  return [=](Stage& stage) { stage.clock.date = date; };
+}
+const Step kNothing = [](Stage&) {};
+
+struct StretchCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> notices;
+};
+std::ostream& operator<<(std::ostream& os, const StretchCase& c) { return os << c.name; }
+
+class WatchStretch : public testing::TestWithParam<StretchCase> {};
+
+// What the logs since the last run hold is told first: each link that
+// warns or cannot be checked, and nothing else.
+TEST_P(WatchStretch, TellsEachLinkThatWarnsOrCannotBeChecked) {
+  const StretchCase& c = GetParam();
+  const Watched watched = watch(c.files, {});
+  EXPECT_EQ(watched.notices, c.notices);
+  EXPECT_EQ(watched.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WatchStretch,
+    testing::Values(
+        StretchCase{"AllOk",
+                    {{"VELDOR.DEF", settings("96/03/05 20:00:00")},
+                     {kToday, login("96/03/05 20:00:00") + logout("96/03/05 21:00:00") + login("96/03/05 21:00:00")}},
+                    {}},
+        StretchCase{"NoLogYet", {{"VELDOR.DEF", settings("96/03/05 20:00:00")}}, {}},
+        StretchCase{"AWarningAndADoubtfulLink",
+                    {{"VELDOR.DEF", settings("96/03/05 20:00:00")},
+                     {kToday, login("96/03/05 20:00:00") + logout("96/03/05 21:00:00") + kChat +
+                                  login("96/03/05 21:30:00") + logout("96/03/05 22:00:00") + login("") +
+                                  logout("96/03/05 23:00:00")}},
+                    {"warning 96/03/05 21:30:00 against 96/03/05 21:00:00 at LOG/NF0305.LOG:4",
+                     "doubtful  against 96/03/05 22:00:00 at LOG/NF0305.LOG:6"}},
+        // The logout expected came in the log of a day on which no run
+        // came: the stretch holds it.
+        StretchCase{"ExpectedLogoutInADayNotRun",
+                    {{"VELDOR.DEF", settings("96/03/02 20:00:00")},
+                     {"LOG/NF0302.LOG", login("96/03/02 20:00:00") + logout("96/03/02 21:00:00")},
+                     {"LOG/NF0303.LOG", login("96/03/02 21:00:00") + logout("96/03/03 22:00:00")},
+                     {kToday, login("96/03/03 22:00:00")}},
+                    {}}),
+    [](const testing::TestParamInfo<StretchCase>& info) { return info.param.name; });
+
+struct FollowCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<Step> steps;
+  std::vector<std::string> notices;
+  std::vector<std::string> notes;  // each said exactly once on standard error
+};
+std::ostream& operator<<(std::ostream& os, const FollowCase& c) { return os << c.name; }
+
+class WatchFollow : public testing::TestWithParam<FollowCase> {};
+
+int count(const std::string& text, const std::string& part) {
+  int found = 0;
+  for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++found;
+  return found;
+}
+
+// The logs as a terminal program writes them, step by step: each new
+// login is checked against the last logout so far, in date order.
+TEST_P(WatchFollow, TellsEachNewLinkThatWarnsOrCannotBeChecked) {
+  const FollowCase& c = GetParam();
+  const Watched watched = watch(c.files, c.steps);
+  EXPECT_EQ(watched.notices, c.notices);
+  for (const std::string& note : c.notes) EXPECT_EQ(count(watched.errors, note), 1) << note << "\n" << watched.errors;
+}
+
+const std::pair<std::string, std::string> kSettings{"VELDOR.DEF", settings("96/03/05 20:00:00")};
+const std::string kFirstSession = login("96/03/05 20:00:00") + logout("96/03/05 21:00:00");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WatchFollow,
+    testing::Values(
+        FollowCase{"AnIntrudersLogin",
+                   {kSettings, {kToday, kFirstSession}},
+                   {append(kToday, kChat + login("96/03/05 21:30:00"))},
+                   {"warning 96/03/05 21:30:00 against 96/03/05 21:00:00 at LOG/NF0305.LOG:4"},
+                   {}},
+        FollowCase{"TheUsersOwnSessions",
+                   {kSettings, {kToday, kFirstSession}},
+                   {append(kToday, login("96/03/05 21:00:00")), append(kToday, logout("96/03/05 22:00:00")),
+                    append(kToday, login("96/03/05 22:00:00"))},
+                   {},
+                   {}},
+        // A line is read once its line end has come, not before.
+        FollowCase{"ALoginLineWrittenInPieces",
+                   {kSettings, {kToday, kFirstSession}},
+                   {append(kToday, kPrevious + "96/03/05 21:3"), kNothing, append(kToday, "0:00\r\n")},
+                   {"warning 96/03/05 21:30:00 against 96/03/05 21:00:00 at LOG/NF0305.LOG:3"},
+                   {}},
+        FollowCase{"ALineWhoseLfComesAfterItsCr",
+                   {kSettings, {kToday, kFirstSession + kPrevious + "96/03/05 21:"}},
+                   {append(kToday, "00:00\r"), append(kToday, "\n")},
+                   {},
+                   {}},
+        // Logs named by the day a session began: the night's logout goes
+        // into the day before's log after midnight, and the next session
+        // into the new day's.
+        FollowCase{"MidnightInLogsNamedByTheSessionsStart",
+                   {kSettings, {kToday, kFirstSession + login("96/03/05 21:00:00")}},
+                   {turn_to({1996, 3, 6}), append(kToday, logout("96/03/06 00:10:00")),
+                    replace(kTomorrow, login("96/03/06 00:10:00") + logout("96/03/06 01:00:00")),
+                    append(kTomorrow, login("96/03/06 02:00:00"))},
+                   {"warning 96/03/06 02:00:00 against 96/03/06 01:00:00 at LOG/NF0306.LOG:3"},
+                   {}},
+        FollowCase{"MidnightInLogsSplitAtMidnight",
+                   {kSettings, {kToday, kFirstSession + login("96/03/05 21:00:00")}},
+                   {turn_to({1996, 3, 6}), replace(kTomorrow, logout("96/03/06 00:10:00")),
+                    append(kTomorrow, login("96/03/06 00:10:00"))},
+                   {},
+                   {"LOG/NF0306.LOG: note: not there yet; waiting for it"}},
+        // The log of the new day that an older year left: its text is not
+        // the watch's.
+        FollowCase{"MidnightWithLastYearsLogOfTheNewDay",
+                   {kSettings, {kToday, kFirstSession}},
+                   {[](Stage& stage) {
+                      stage.files.add_file(kTomorrow, login("") + logout("95/03/06 23:00:00"));
+                      stage.files.set_modified(kTomorrow, {1995, 3, 6});
+                      stage.clock.date = {1996, 3, 6};
+                    },
+                    append(kTomorrow, login("96/03/05 21:00:00"))},
+                   {},
+                   {}},
+        FollowCase{"ATodaysLogThatComesLater",
+                   {kSettings},
+                   {kNothing, kNothing, replace(kToday, kFirstSession + login("96/03/05 21:30:00"))},
+                   {"warning 96/03/05 21:30:00 against 96/03/05 21:00:00 at LOG/NF0305.LOG:3"},
+                   {"LOG/NF0305.LOG: note: not there yet; waiting for it"}},
+        FollowCase{"ReplacedByTheSameTextAndMore",
+                   {kSettings, {kToday, kFirstSession}},
+                   {replace(kToday, kFirstSession + login("96/03/05 21:00:00") + logout("96/03/05 22:00:00"))},
+                   {},
+                   {}},
+        FollowCase{"CutShortAndWrittenAgain",
+                   {kSettings, {kToday, kFirstSession + login("96/03/05 21:00:00") + logout("96/03/05 22:00:00")}},
+                   {replace(kToday, kChat), append(kToday, login("96/03/05 22:00:00") + logout("96/03/05 23:00:00"))},
+                   {},
+                   {"LOG/NF0305.LOG: note: no longer holds the text read so far; reading it again from its start"}},
+        FollowCase{"ReplacedByALogWithAnIntruder",
+                   {kSettings, {kToday, kFirstSession}},
+                   {replace(kToday, kChat + kFirstSession + login("96/03/05 21:30:00"))},
+                   {"warning 96/03/05 21:30:00 against 96/03/05 21:00:00 at LOG/NF0305.LOG:4"},
+                   {"LOG/NF0305.LOG: note: no longer holds the text read so far; reading it again from its start"}},
+        FollowCase{"ReplacedInTheMiddleOfASession",
+                   {kSettings, {kToday, kFirstSession + login("96/03/05 21:00:00")}},
+                   {replace(kToday, kChat + kFirstSession + login("96/03/05 21:00:00") + logout("96/03/05 22:00:00")),
+                    append(kToday, login("96/03/05 22:00:00"))},
+                   {},
+                   {}},
+        FollowCase{"DeletedAndBackWithTheSameText",
+                   {kSettings, {kToday, kFirstSession}},
+                   {[](Stage& stage) { stage.files.remove_file(kToday); }, kNothing,
+                    replace(kToday, kFirstSession + login("96/03/05 21:00:00"))},
+                   {},
+                   {"LOG/NF0305.LOG: note: gone; waiting for it to come back"}},
+        FollowCase{"ALogThatOthersCouldWrite",
+                   {kSettings, {kToday, kFirstSession}},
+                   {[](Stage& stage) { stage.files.set_owner(kToday, 1001); }, kNothing,
+                    append(kToday, login("96/03/05 21:30:00"))},
+                   {},
+                   {"LOG/NF0305.LOG: note: not trusted: it belongs to another user"}}),
+    [](const testing::TestParamInfo<FollowCase>& info) { return info.param.name; });
+
+// A notice shares the screen with the terminal program: one line in one
+// write, which moves no cursor and clears nothing, that leaves the
+// colours as they were; a warning rings the bells.
+TEST(WatchNotice, IsOneLineInOneWriteThatLeavesTheScreenAsItWas) {
+  Stage stage;
+  stage.files.add_file("VELDOR.DEF", settings("96/03/05 20:00:00"));
+  stage.files.add_file(kToday, kFirstSession + login("96/03/05 21:30:00") + logout("96/03/05 22:00:00") + login(""));
+  ScriptedWait wait(stage, {});
+  check::RunOptions options;
+  options.watch = true;
+  check::watch_logs(options, stage.services, wait);
+  const std::vector<std::string>& writes = stage.files.output_writes();
+  ASSERT_EQ(writes.size(), 2u);
+  for (const std::string& notice : writes) {
+    EXPECT_EQ(notice.front(), '\r');
+    EXPECT_EQ(notice.substr(notice.size() - 6), "\x1B[0m\r\n");
+    EXPECT_EQ(count(notice, "\n"), 1);
+    for (std::size_t at = 0; (at = notice.find("\x1B[", at)) != std::string::npos; ++at) {
+      const std::size_t final_byte = notice.find_first_not_of("0123456789;", at + 2);
+      EXPECT_EQ(notice[final_byte], 'm') << "a sequence that is no colour at " << at;
+    }
+  }
+  EXPECT_EQ(count(writes[0], "\a"), 5);
+  EXPECT_EQ(count(writes[1], "\a"), 0);
+  EXPECT_EQ(wait.watched, kToday);
+}
+
+TEST(Watch, NeverWritesVeldorDef) {
+  Stage stage;
+  const std::string before = settings("96/03/05 20:00:00");
+  stage.files.add_file("VELDOR.DEF", before);
+  stage.files.add_file(kToday, kFirstSession);
+  ScriptedWait wait(stage, {append(kToday, login("96/03/05 21:00:00") + logout("96/03/05 22:00:00"))});
+  check::RunOptions options;
+  options.watch = true;
+  EXPECT_EQ(check::watch_logs(options, stage.services, wait), 0);
+  EXPECT_EQ(stage.files.contents("VELDOR.DEF"), before);
+  EXPECT_EQ(stage.files.syncs("VELDOR.DEF"), 0);
+  EXPECT_EQ(stage.files.open_count("VELDOR.DEF"), 1);
+}
+
+// With --verdict-status the status tells what the whole watch saw; a
+// login whose time is earlier than expected is judged at the end.
+TEST(Watch, VerdictStatusTellsTheWorstLinkSeen) {
+  struct Case {
+    std::string added;
+    bool verdict_status;
+    int status;
+  };
+  for (const Case& c : {Case{login("96/03/05 21:00:00"), true, 0}, Case{login("96/03/05 21:30:00"), true, 4},
+                        Case{login("96/03/05 21:30:00"), false, 0}, Case{login(""), true, 5},
+                        Case{login("96/03/05 20:30:00"), true, 5},
+                        Case{login("") + logout("96/03/05 22:00:00") + login("96/03/05 23:00:00"), true, 4}}) {
+    const Watched watched = watch({kSettings, {kToday, kFirstSession}}, {append(kToday, c.added)}, c.verdict_status);
+    EXPECT_EQ(watched.status, c.status) << c.added;
+  }
+}
+
+TEST(Watch, AFailureBeforeTheWatchEndsWithTheRunsStatus) {
+  for (const auto& [files, status] :
+       std::vector<std::pair<std::vector<std::pair<std::string, std::string>>, int>>{
+           {{}, check::kExitOpenFailed}, {{{"VELDOR.DEF", "*d\r\nLOG/\r\n"}}, check::kExitReadFailed}}) {
+    Stage stage;
+    for (const auto& [path, bytes] : files) stage.files.add_file(path, bytes);
+    ScriptedWait wait(stage, {});
+    check::RunOptions options;
+    options.watch = true;
+    EXPECT_EQ(check::watch_logs(options, stage.services, wait), status);
+    EXPECT_EQ(wait.watched, "") << "the watch began";
+  }
+}
+
+}  // namespace
