@@ -19,7 +19,13 @@ day() {
 day linux
 day windows
 (cd "$work/linux" && LC_ALL=C "$linux" </dev/null >"$work/linux.out") || { echo "Linux run failed: $?"; exit 1; }
-(cd "$work/windows" && "$wine_exec" "$windows" >"$work/windows.out") || { echo "Windows run failed: $?"; exit 1; }
+# A wine that did not start (seen once under load) gets one more try, on a
+# fresh copy of the day.
+windows_run() { (cd "$work/windows" && "$wine_exec" "$windows" >"$work/windows.out"); }
+if ! windows_run; then
+  rm -rf "$work/windows" && day windows
+  windows_run || { echo "Windows run failed: $?"; exit 1; }
+fi
 if [ "$(date +%m%d)" != "$today" ]; then
   echo "midnight passed during the runs; skipping"
   exit 77
