@@ -19,7 +19,7 @@
 #include <cstring>
 #include <string>
 
-#include "check/texts.h"
+#include "check/host_lines.h"
 #include "platform/host.h"
 #include "textio/anchor_search.h"
 #include "textio/line_rules.h"
@@ -28,17 +28,12 @@
 
 namespace {
 
-namespace texts = check::texts;
-
 constexpr char kUsage[] =
     "usage: veldor_scan_log [--rules=dos|lf|cr|log] [--passes=N] LOG\n"
     "       veldor_scan_log --counts [--rules=dos|lf|cr|log] LOG\n";
 
-const textio::PrefixSet kSessionLines = {
-    {texts::kPreviousLogoutPrefix, texts::kPreviousLogoutPrefixUtf8, texts::kLogoutPrefix, texts::kLogoutPrefixUtf8,
-     texts::kLogoutPrefixUtf8Minus},
-    5,
-    texts::kUtf8ByteOrderMark};
+// The run's own table of the host's prefixes.
+const textio::PrefixSet& kSessionLines = check::host_line_prefixes();
 
 int scan(textio::TextStream* log, const textio::LineRules& rules) {
   textio::PrefixedLineReader reader(log, kSessionLines, 22, rules);
@@ -49,7 +44,7 @@ int scan(textio::TextStream* log, const textio::LineRules& rules) {
   int got;
   while ((got = reader.next(line)) > 0) {
     ++lines;
-    (line.prefix < 2 ? login : logout).assign(line.rest, line.rest_size);
+    (check::host_line_kind(line.prefix) == check::LineKind::login ? login : logout).assign(line.rest, line.rest_size);
   }
   if (got < 0) return 1;
   std::printf("%ld lines\nlast login %s\nlast logout %s\n", lines, login.c_str(), logout.c_str());

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "check/host_lines.h"
 #include "check/log_name.h"
 #include "check/report.h"
 
@@ -37,13 +36,13 @@ bool history_path(platform::FileSystem& files, const Settings& settings, const c
 }
 
 // "log:line" of the link shown, or "-".
-void link_place(Services& services, const Settings& settings, const Link& link, char* out, std::size_t size) {
+void link_place(const Settings& settings, const DayCheck& check, char* out, std::size_t size) {
   char log[kPathSize];
-  if (!link.set || !compose_log_name(settings, link.where.date, log)) {
+  if (!check.shown.set || !compose_log_name(settings, check.shown.where.date, log)) {
     std::snprintf(out, size, "-");
     return;
   }
-  std::snprintf(out, size, "%s:%ld", log, line_number_at(services, log, link.where.start));
+  std::snprintf(out, size, "%s:%ld", log, check.shown_line);
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ void append_history(Services& services, const Settings& settings, const char* di
   make_display_copy(check.shown.host, host);
   make_display_copy(check.shown.expected, expected);
   make_display_copy(moved ? check.closing.logout : settings.record, record);
-  link_place(services, settings, check.shown, where, sizeof where);
+  link_place(settings, check, where, sizeof where);
   char line[kLineSize];
   const int n = std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d:%02d\t%s\t%s\t%s\t%s\t%s\t%s\n",
                               now.date.year, now.date.month, now.date.day, now.hour, now.minute, now.second,

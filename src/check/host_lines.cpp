@@ -36,6 +36,10 @@ const textio::PrefixSet kHostPrefixSet = host_prefix_set();
 
 }  // namespace
 
+const textio::PrefixSet& host_line_prefixes() { return kHostPrefixSet; }
+
+LineKind host_line_kind(int prefix) { return kHostPrefixes[prefix].kind; }
+
 LogEnd HostLog::open(const char* path, LogFacts& facts) {
   close();
   facts = LogFacts{};

@@ -16,6 +16,7 @@
 
 #include "check/services.h"
 #include "check/stamp.h"
+#include "textio/prefixed_lines.h"
 #include "platform/file_system.h"
 
 namespace check {
@@ -35,6 +36,11 @@ class HostLineSink {
   virtual ~HostLineSink() = default;
   virtual void line(const HostLine& line) = 0;
 };
+
+// The prefixes of the host's lines, as a log may hold them: a login's
+// first, then a logout's (see host_line_kind).
+const textio::PrefixSet& host_line_prefixes();
+LineKind host_line_kind(int prefix);
 
 enum class LogEnd : std::uint8_t { read, missing, open_failed, read_failed };
 

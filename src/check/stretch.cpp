@@ -333,6 +333,13 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
   check.warnings = chain.warnings();
   check.doubtful = chain.doubtful();
   check.closing.logout = chain.last_logout();
+  // The line of the link shown, for the notes and the history: the log is
+  // read again up to it only where one of them tells it.
+  char path[kPathSize];
+  if (check.shown.set && (check.verdict != Verdict::ok || settings.history[0] != '\0') &&
+      compose_log_name(settings, check.shown.where.date, path)) {
+    check.shown_line = line_number_at(services, path, check.shown.where.start);
+  }
   place_after(walk, chain, check.closing.place);
   tell_verdict(services, settings, check, facts.untrusted > 0 ? facts.first_untrusted : "");
   return kOk;

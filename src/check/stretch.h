@@ -34,6 +34,7 @@ inline constexpr int kPlaceDays = 365;
 struct DayCheck {
   Verdict verdict = Verdict::doubtful;
   Link shown;  // the link the verdict comes from; not set when none came
+  long shown_line = 0;  // its line in its log, where a note or the history tells it; 0: not told
   int warnings = 0;
   int doubtful = 0;
   Closing closing;  // the stretch's last logout and the place after it

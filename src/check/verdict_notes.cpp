@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "check/host_lines.h"
 #include "check/log_name.h"
 #include "check/report.h"
 #include "check/stretch.h"
@@ -60,7 +59,7 @@ void tell_verdict(Services& services, const Settings& settings, const DayCheck& 
     char subject[kPathSize + 24];
     char reason[kNoteSize];
     compose_log_name(settings, check.shown.where.date, path);
-    const long line = line_number_at(services, path, check.shown.where.start);
+    const long line = check.shown_line;
     std::snprintf(subject, sizeof subject, line > 0 ? "%s:%ld" : "%s", path, line);
     describe(check.shown, settings, reason);
     if (check.verdict == Verdict::warning && *untrusted != '\0') {
