@@ -189,12 +189,7 @@ TEST(ReadSettings, TakesThePlaceThatTheLastRunWrote) {
 }
 
 TEST(Place, ReadsWhatItWritesAndRefusesTheRest) {
-  check::Place place;
-  place.set = true;
-  place.date = {2027, 1, 2};
-  place.offset = 4096;
-  place.fingerprint = 0xfeedu;
-  std::strcpy(place.log_path, "/a b/LG0102.LOG");
+  check::Place place = make_place({2027, 1, 2}, 4096, 0xfeedu, "/a b/LG0102.LOG");
   char value[check::kPlaceValueSize];
   ASSERT_TRUE(check::format_place(place, value));
   EXPECT_STREQ(value, "2027/01/02 4096 000000000000feed /a b/LG0102.LOG");
@@ -204,7 +199,7 @@ TEST(Place, ReadsWhatItWritesAndRefusesTheRest) {
   EXPECT_EQ(back.fingerprint, 0xfeedu);
   EXPECT_STREQ(back.log_path, "/a b/LG0102.LOG");
 
-  std::strcpy(place.log_path, "/logs*/LG0102.LOG");
+  place = make_place({2027, 1, 2}, 4096, 0xfeedu, "/logs*/LG0102.LOG");
   EXPECT_FALSE(check::format_place(place, value)) << "a '*' could read as a marker";
   for (const char* bad : {"", "2027/01/02 4096 000000000000feed", "2027/13/02 1 000000000000feed /x",
                           "2027/01/02 -1 000000000000feed /x", "2027/01/02 1 000000000000FEED /x",

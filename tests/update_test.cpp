@@ -204,19 +204,14 @@ namespace {
 TEST(Update, WritesThePlaceAfterTheReplacedStamp) {
   Updating u(kHead + "96/03/04 23:10:00\r\n*z\r\n");
   ASSERT_EQ(u.read, 0);
-  check::Place place;
-  place.set = true;
-  place.date = {1996, 3, 5};
-  place.offset = 120;
-  place.fingerprint = 0xabcu;
-  std::strcpy(place.log_path, "/work/A:\\LOG\\LG0305.LOG");
+  check::Place place = make_place({1996, 3, 5}, 120, 0xabcu, "/work/A:\\LOG\\LG0305.LOG");
   EXPECT_EQ(u.update("96/03/05 21:00:00", place), 0);
   EXPECT_EQ(u.file(), kHead +
                           "96/03/05 21:00:00\r\n*b\r\n96/03/04 23:10:00\r\n*p\r\n1996/03/05 120 0000000000000abc "
                           "/work/A:\\LOG\\LG0305.LOG\r\n*z\r\n");
 
   Updating starred(kHead + "96/03/04 23:10:00\r\n*z\r\n");
-  std::strcpy(place.log_path, "/work/*/LG0305.LOG");
+  place = make_place({1996, 3, 5}, 120, 0xabcu, "/work/*/LG0305.LOG");
   EXPECT_EQ(starred.update("96/03/05 21:00:00", place), 0);
   EXPECT_EQ(starred.file(), kHead + "96/03/05 21:00:00\r\n*b\r\n96/03/04 23:10:00\r\n*z\r\n") << "no place at all";
 }
@@ -264,12 +259,7 @@ TEST(Update, OlderVersionsReadTheSameRecordAndLogName) {
     const std::string head = "*d\r\n" + directory + "\r\n*h\r\nLG\r\n*w\r\n.LOG\r\n*a\r\n";
     Updating u(head + "96/03/04 23:10:00\r\n*b\r\n96/03/03 22:00:00\r\n*z\r\n");
     ASSERT_EQ(u.read, 0);
-    check::Place place;
-    place.set = true;
-    place.date = {1996, 3, 5};
-    place.offset = 4711;
-    place.fingerprint = 0x0123456789abcdefu;
-    std::snprintf(place.log_path, sizeof place.log_path, "/home/me/%sLG0305.LOG", directory.c_str());
+    const check::Place place = make_place({1996, 3, 5}, 4711, 0x0123456789abcdefu, "/home/me/" + directory + "LG0305.LOG");
     ASSERT_EQ(u.update("96/03/05 21:00:00", place), 0);
     ASSERT_NE(u.file().find("*p\r\n"), std::string::npos);
     const OldReading old = read_as_before(u.file());

@@ -102,7 +102,6 @@ class Chain {
   // that might be an old one keeps its links back until the chain knows.
   static constexpr int kRecentLinks = 16;
   const Link* kept_link(int n) const;
-  bool has_links() const { return main_.first.set; }
   // A login came since the last logout line.
   bool session_open() const { return main_.open; }
   // The last logout line that counts, and where it stands.

@@ -47,12 +47,11 @@ void link_place(const Settings& settings, const DayCheck& check, char* out, std:
 
 }  // namespace
 
-void append_history(Services& services, const Settings& settings, const char* directory, const DayCheck& check,
-                    bool moved) {
+void append_history(Services& services, const Settings& settings, const DayCheck& check, bool moved) {
   if (settings.history[0] == '\0') return;
   platform::FileSystem& files = services.io.files();
   char path[kPathSize];
-  if (!history_path(files, settings, directory, path)) {
+  if (!history_path(files, settings, settings.directory, path)) {
     services.diagnostics.note(settings.history, "the history's path is too long; no line added");
     return;
   }

@@ -17,13 +17,12 @@
 namespace check {
 
 // Appends the line of a run that reached `check`'s verdict, when the
-// settings name a history file.  `directory` is VELDOR.DEF's folder as the
-// command line gave it (nullptr: the current one); `moved` whether the
-// update recorded the closing stamp.  The file is made, readable by its
+// settings name a history file (relative to settings.directory, VELDOR.DEF's
+// folder as the command line gave it); `moved` whether the update
+// recorded the closing stamp.  The file is made, readable by its
 // owner alone, where it is missing, and never through a symbolic link.  A
 // failure is a note on standard error and changes nothing else.
-void append_history(Services& services, const Settings& settings, const char* directory, const DayCheck& check,
-                    bool moved);
+void append_history(Services& services, const Settings& settings, const DayCheck& check, bool moved);
 
 // Prints the history named by the settings file at `settings_path` as a
 // table, newest last.  Fails with the screen's message when the settings

@@ -75,7 +75,7 @@ Outcome check_and_record(Services& services, const RunOptions& options) {
   if (options.dry_run) return outcome;
   // The report was shown: whatever fails now, the record did not move.
   if (update_settings(services, path, settings, check.closing) < 0) outcome.result = kWriteFailed;
-  append_history(services, settings, options.directory, check, outcome.result == kOk && !check.closing.logout.empty());
+  append_history(services, settings, check, outcome.result == kOk && !check.closing.logout.empty());
   return outcome;
 }
 

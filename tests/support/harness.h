@@ -4,6 +4,7 @@
 #define VELDOR_TESTS_HARNESS_H_
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,18 @@ struct Stage {
   textio::Diagnostics diagnostics{files};
   check::Services services{io, console, clock, pause, diagnostics};
 };
+
+// A place, as a run leaves it under `*p`.
+inline check::Place make_place(platform::Date date, std::int64_t offset, std::uint64_t fingerprint,
+                               const std::string& log_path) {
+  check::Place place;
+  place.set = true;
+  place.date = date;
+  place.offset = offset;
+  place.fingerprint = fingerprint;
+  std::snprintf(place.log_path, sizeof place.log_path, "%s", log_path.c_str());
+  return place;
+}
 
 // Checks one day's log, `log`, as LOG/NF0305.LOG on 1996-03-05 against
 // `record`, as a run whose VELDOR.DEF holds no place does.
