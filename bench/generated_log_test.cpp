@@ -78,8 +78,7 @@ TEST_P(EveryKindTest, TheScanFindsWhatThePlainReadingFinds) {
   const char* record = "2026/12/19 23:41:07";
   // As a run reads a log: 0x1A a byte like any other, CR line ends where
   // its first 64 KiB hold a CR and no LF.
-  const std::string_view head(log.data(), std::min(log.size(), textio::kLineEndSample));
-  const char line_end = head.find('\r') != std::string_view::npos && head.find('\n') == std::string_view::npos ? '\r' : '\n';
+  const char line_end = textio::line_end_of(log.data(), std::min(log.size(), textio::kLineEndSample));
   const LastStamps expected = last_stamps(log, record, textio::log_rules(line_end));
   ASSERT_TRUE(expected.has_previous_logout);
   ASSERT_TRUE(expected.has_logout);

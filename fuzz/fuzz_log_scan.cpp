@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!stage.files.output().empty() || stage.files.open_handles() != 0) std::abort();
 
   const std::size_t sample = log.size() < textio::kLineEndSample ? log.size() : textio::kLineEndSample;
-  const std::string_view head(log.data(), sample);
-  const char line_end = head.find('\r') != std::string_view::npos && head.find('\n') == std::string_view::npos ? '\r' : '\n';
+  const char line_end = textio::line_end_of(log.data(), sample);
   const PlainDay expected = plain_day(log, record.c_str(), textio::log_rules(line_end));
   if (!(expected.chain.last_logout() == day.closing.logout)) std::abort();
   if (expected.chain.verdict() != day.verdict) std::abort();

@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"ForgedLogoutTimeIsNotRecorded", settings(kStampA + "\r\n"),
                  kPrevious + kStampA + "\r\n" + kLogout + "*dEVIL/\r\n", report_screen(kStampA, kStampA, Verdict::ok),
                  std::nullopt, 0,
-                 "veldor: LOG: note: a logout line whose time begins with '*' was left out\n" + kNoLogout},
+                 "veldor: LOG: note: a logout line whose time VELDOR.DEF could not keep (a '*' first, or 0x1A) was left out\n" + kNoLogout},
         // The host's stamp is cut at 22 bytes and has no LF; recorded, the
         // same time has one.  They are equal, and the cut one is written
         // back as a whole line.

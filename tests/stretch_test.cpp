@@ -447,3 +447,72 @@ TEST(Stretch, LongAbsoluteDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++count;
+  return count;
+}
+
+// Text that another user sends, found by trying as one would.
+TEST(Hostile, LogoutTimeWithEndOfTextIsNoLogoutLine) {
+  Days d("96/03/04 22:00:00");
+  // A quoted logout line whose time holds 0x1A, then a dropped line:
+  // recorded, it would end VELDOR.DEF's text before *z.
+  d.log(3, 5, login("96/03/04 22:00:00") + kChat + kLogout + "96/03/05 11:00:00\x1A\r\n");
+  EXPECT_EQ(d.run(3, 5), Verdict::ok);
+  EXPECT_EQ(d.record(), "96/03/04 22:00:00") << "nothing recorded";
+  d.log(3, 6, login("96/03/05 11:00:30") + logout("96/03/06 20:00:00"));
+  EXPECT_NE(d.run(3, 6), Verdict::ok);
+  EXPECT_EQ(d.status, 0);
+  EXPECT_EQ(d.record(), "96/03/06 20:00:00") << "the record moves on";
+}
+
+TEST(Hostile, AnLfInALogOfCrLineEndsHidesNothing) {
+  Days d("96/03/04 22:00:00");
+  d.log(3, 5, replace_all(login("96/03/04 22:00:00") + "<guest> hi\nthere\r\n" + logout("96/03/05 20:00:00"), "\r\n", "\r"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok);
+  EXPECT_EQ(d.record(), "96/03/05 20:00:00");
+  d.log(3, 6, replace_all(login("96/03/05 20:00:00") + logout("96/03/06 20:00:00"), "\r\n", "\r"));
+  EXPECT_EQ(d.run(3, 6), Verdict::ok);
+}
+
+// A record that no log of the days looked back over holds, while logs of
+// those days are there: the days between were sessions nobody checked.
+TEST(Nights, RecordThatNoLogJoinsIsDoubtfulWhereDaysBetweenHadLogs) {
+  Days d("96/01/20 20:00:00");
+  for (int day = 1; day <= 4; ++day) {
+    char time[32], next[32];
+    std::snprintf(time, sizeof time, "96/03/%02d 08:00:00", day);
+    std::snprintf(next, sizeof next, "96/03/%02d 08:00:00", day + 1);
+    d.log(3, day, login(day == 1 ? "96/02/28 20:00:00" : time) + logout(next));
+  }
+  d.log(3, 5, login("96/03/05 08:00:00") + logout("96/03/05 21:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::doubtful);
+  EXPECT_NE(d.h.files.errors().find("no log read holds the 96/01/20 20:00:00 recorded"), std::string::npos)
+      << d.h.files.errors();
+  EXPECT_EQ(d.record(), "96/03/05 21:00:00");
+}
+
+TEST(Hostile, EachLogNotTrustedIsNotedOnce) {
+  Days d("96/03/04 22:00:00");
+  d.log(3, 5, login("96/03/04 22:00:00") + logout("96/03/05 05:00:00"));
+  d.h.files.set_owner("LOG/NF0305.LOG", 2000);
+  d.log(3, 4, login("96/03/03 22:00:00") + logout("96/03/04 22:00:00"));
+  d.run(3, 5);
+  EXPECT_EQ(occurrences(d.h.files.errors(), "NF0305.LOG: note: not trusted"), 1u) << d.h.files.errors();
+}
+
+TEST(Hostile, APlaceThatCannotBeReadIsNoted) {
+  Days d("96/03/04 22:00:00");
+  const std::string file = d.h.files.contents("VELDOR.DEF");
+  d.h.files.add_file("VELDOR.DEF", replace_all(file, "*z\r\n", "*p\r\nhello world\r\n*z\r\n"));
+  d.log(3, 5, login("96/03/04 22:00:00") + logout("96/03/05 05:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok);
+  EXPECT_NE(d.h.files.errors().find("VELDOR.DEF: note: its place (*p) cannot be read"), std::string::npos)
+      << d.h.files.errors();
+}
+
+}  // namespace

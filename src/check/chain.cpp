@@ -29,7 +29,7 @@ void Chain::Track::take_login(const Stamp& host, const Where& where) {
   } else if (expected.empty()) {
     keep(Why::no_record, host, expected, where);
   } else if (order > 0) {
-    keep(record_old && !first.set ? Why::too_far : Why::later, host, expected, where);
+    keep(record_unjoined && !first.set ? Why::unjoined : Why::later, host, expected, where);
   } else {
     keep(order == 0 ? Why::same : Why::earlier, host, expected, where);
   }

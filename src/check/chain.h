@@ -50,7 +50,7 @@ enum class Why : std::uint8_t {
   no_logout,       // no logout line since the login before
   no_login,        // a logout line with no login since the logout before
   logout_earlier,  // the logout sorts before the one expected before it
-  too_far,         // a later logout, but the record is a year or more old
+  unjoined,        // a later logout, but no log read joins the record
 };
 
 Verdict verdict_of(Why why);
@@ -80,10 +80,11 @@ class Chain {
   void logout(const Stamp& closing, const Where& where);
   // The stretch has ended: a login still open is judged as it stands.
   void finish();
-  // The record was made a year or more ago and nothing joins it: a later
-  // time at the first login cannot be told from the user's own sessions
-  // since.
-  void record_is_old() { main_.record_old = true; }
+  // No log read joins the record, and the days between may have held
+  // sessions (the record is a year or more old, or logs of the days before
+  // are there and none holds it): a later time at the first login cannot
+  // be told from the user's own sessions in them.
+  void record_unjoined() { main_.record_unjoined = true; }
 
   // The logout that the next login must show.
   const Stamp& expected() const { return main_.expected; }
@@ -113,7 +114,7 @@ class Chain {
     Stamp expected;
     bool expected_known = true;  // false after a login, until its logout
     bool open = false;           // a login since the last logout
-    bool record_old = false;     // see record_is_old()
+    bool record_unjoined = false;  // see record_unjoined()
     Stamp open_host;
     Stamp open_expected;
     Where open_where;

@@ -63,7 +63,7 @@ LogEnd HostLog::read(std::int64_t from, HostLineSink& sink, LogFacts& facts) {
   int got;
   while ((got = reader.next(line)) > 0) {
     const HostLine host{kHostPrefixes[line.prefix].kind, Stamp(line.rest, line.rest_size), line.start, line.end};
-    if (host.kind == LineKind::logout && host.stamp.marker_like()) {
+    if (host.kind == LineKind::logout && host.stamp.unrecordable()) {
       ++facts.marker_logouts;
       continue;
     }

@@ -48,7 +48,7 @@ enum class LogEnd : std::uint8_t { read, missing, open_failed, read_failed };
 struct LogFacts {
   platform::FileFacts file;  // as the open found it
   bool known = false;        // file holds the system's facts
-  int marker_logouts = 0;    // logout lines whose time begins with '*', left out
+  int marker_logouts = 0;    // logout lines whose time VELDOR.DEF could not keep, left out
 };
 
 // The open log and how far a reading of it goes.
@@ -64,8 +64,9 @@ class HostLog {
   LogEnd open(const char* path, LogFacts& facts);
   // Reads the log from byte `from` (a line start; 0 for its start) up to
   // the length it had at the open, handing the host's lines to `sink`.
-  // A logout line whose time begins with '*' (it would read as a marker
-  // once recorded) is no logout line: it is counted in `facts`.  Returns
+  // A logout line whose time begins with '*' or holds 0x1A (once recorded
+  // it would read as a marker, or end VELDOR.DEF's text) is no logout
+  // line: it is counted in `facts`.  Returns
   // read, or read_failed.
   LogEnd read(std::int64_t from, HostLineSink& sink, LogFacts& facts);
   // From here on a reading ends at the last line end before the length

@@ -37,6 +37,7 @@ struct Settings {
   char history[kPathSize];  // "" for none
   Stamp record;
   Place place;                 // none where the file has no usable `*p` value
+  bool place_given;            // a `*p` line stands in the file, usable or not
   std::uint64_t print;         // of every line read up to `*z`, in order
   bool names_after_record;     // `*d`, `*h`, `*w` or `*l` after the first `*a`
   bool owner_known;            // who owns the file, for the trust of a log

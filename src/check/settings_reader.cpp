@@ -137,6 +137,7 @@ Result read_to_end_marker(Services& services, const char* path, textio::TextStre
       const Result got = read_value(services, path, file, line, field, read);
       if (got < 0) return got;
       if (field.letter == 'a') read.settings.record = Stamp(record);
+      if (field.letter == 'p') read.settings.place_given = true;
       if (field.letter == 'p') parse_place(place, read.settings.place);
     }
     if (is_marker(line, 'z')) return kOk;

@@ -5,6 +5,7 @@
 #define VELDOR_CHECK_STAMP_H_
 
 #include <cstddef>
+#include <cstring>
 
 namespace check {
 
@@ -24,8 +25,10 @@ class Stamp {
   std::size_t size() const { return size_; }
   // Holds no time: nothing before its line end.
   bool empty() const { return size_ == 0; }
-  // Begins with '*': a line holding it would read as a marker line.
-  bool marker_like() const { return size_ > 0 && bytes_[0] == '*'; }
+  // Could not be kept as a value line of VELDOR.DEF: it begins with '*'
+  // (the line would read as a marker) or holds 0x1A (the file's text
+  // would end there).
+  bool unrecordable() const { return (size_ > 0 && bytes_[0] == '*') || std::memchr(bytes_, 0x1A, size_) != nullptr; }
 
   // Byte by byte as unsigned values; a proper prefix is the smaller.
   // Returns <0, 0 or >0.

@@ -14,13 +14,14 @@ namespace check {
 
 namespace {
 
-constexpr char kMarkerLogouts[] = "a logout line whose time begins with '*' was left out";
+constexpr char kMarkerLogouts[] = "a logout line whose time VELDOR.DEF could not keep (a '*' first, or 0x1A) was left out";
 
 // Where the stretch begins.
 struct Start {
   platform::Date date;
   std::int64_t offset;
   bool joined;  // at the last run's place, or at a log that holds the record
+  bool gap;     // not joined, and logs of days before yesterday are there
 };
 
 // Feeds a log's lines to the chain, and notes whether any of its times
@@ -62,7 +63,22 @@ struct Walk {
   const Settings& settings;
   const WalkWay& way;
   WalkFacts& facts;
+  // The logs whose distrust was noted, by a print of their names: the look
+  // back and the walk may open a log twice, and the note comes once.
+  std::uint64_t noted[2 * kDaysBack] = {};
+  int noted_count = 0;
 };
+
+// Whether `path` is noted already; notes it where there is room.
+bool noted_before(Walk& walk, const char* path) {
+  std::uint64_t print = 0xCBF29CE484222325u;
+  for (const char* p = path; *p != '\0'; ++p) print = (print ^ static_cast<unsigned char>(*p)) * 0x100000001B3u;
+  for (int i = 0; i < walk.noted_count; ++i) {
+    if (walk.noted[i] == print) return true;
+  }
+  if (walk.noted_count < 2 * kDaysBack) walk.noted[walk.noted_count++] = print;
+  return false;
+}
 
 // Opens the log of `date`, passing over one that is missing or that others
 // could have written.  Returns read when it is open.
@@ -71,7 +87,7 @@ LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
   if (end != LogEnd::read) return end;
   const char* why = facts.known ? distrust(facts.file, walk.services.io.files().running_user(), walk.settings) : nullptr;
   if (why == nullptr) return LogEnd::read;
-  walk.services.diagnostics.note(path, why);
+  if (!noted_before(walk, path)) walk.services.diagnostics.note(path, why);
   if (walk.facts.untrusted++ == 0) std::memcpy(walk.facts.first_untrusted, path, std::strlen(path) + 1);
   log.close();
   return LogEnd::missing;
@@ -105,6 +121,7 @@ void tell_observer(Walk& walk, const platform::Date& date, std::int64_t end, con
 // Whether the place that VELDOR.DEF holds still serves; says why not.
 bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
   const Place& place = walk.settings.place;
+  if (!place.set && walk.settings.place_given) walk.services.diagnostics.note("VELDOR.DEF", "its place (*p) cannot be read");
   if (!place.set) return false;
   const long age = days_between(place.date, today);
   const char* why = nullptr;
@@ -133,7 +150,7 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
     walk.services.diagnostics.note("VELDOR.DEF", why);
     return false;
   }
-  start = Start{place.date, place.offset, true};
+  start = Start{place.date, place.offset, true, false};
   return true;
 }
 
@@ -184,7 +201,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
 // way: where the stretch holds no other log before it, `chained` tells that
 // the stretch is read.
 Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& start, bool& chained) {
-  start = Start{days_before(today, 1), 0, false};
+  start = Start{days_before(today, 1), 0, false, false};
   chained = false;
   if (walk.settings.record.empty()) return kOk;
   Looked yesterday = Looked::missing;
@@ -199,8 +216,9 @@ Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& s
         look_at(walk, date, back == 0 ? &chain : nullptr, looked, back == 0 ? todays : facts, back == 0 ? todays_end : end);
     if (result < 0) return result;
     if (back == 1) yesterday = looked;
+    if (back >= 2 && looked != Looked::missing) start.gap = true;
     if (looked != Looked::holds_record) continue;
-    start = Start{date, 0, true};
+    start = Start{date, 0, true, false};
     chained = back == 0;
     break;
   }
@@ -306,7 +324,7 @@ Result walk_stretch(Services& services, const Settings& settings, const platform
   if (!place_serves(walk, today, start)) {
     const Result found = re_anchor(walk, today, chain, start, chained);
     if (found < 0) return found;
-    if (!start.joined && record_is_old(settings, today)) chain.record_is_old();
+    if (!start.joined && (start.gap || record_is_old(settings, today))) chain.record_unjoined();
   }
   facts.start = start.date;
   const long days = chained ? -1 : days_between(start.date, today);

@@ -28,7 +28,7 @@ constexpr WhyText kWhyTexts[] = {
     {Why::no_logout, "the host reports %s, but no logout line came since the login before (expected %s)"},
     {Why::no_login, "a logout line with no login line since the logout before%s; expected %s"},
     {Why::logout_earlier, "the logout %s sorts before the %s expected before it"},
-    {Why::too_far, "the host reports %s, but %s was recorded a year or more ago"},
+    {Why::unjoined, "the host reports %s, but no log read holds the %s recorded: the days between are not checked"},
 };
 
 // The reason of a link's verdict, in `out` (kNoteSize bytes).

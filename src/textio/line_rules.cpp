@@ -7,26 +7,39 @@ namespace textio {
 namespace {
 
 
-bool holds(const char* bytes, std::size_t size, char c) { return std::memchr(bytes, c, size) != nullptr; }
+// Counts the LFs in bytes[0, size), and the CRs that no LF follows there
+// (the sample is the stream's first block, read as one).
+void count_ends(const char* bytes, std::size_t size, std::size_t& lfs, std::size_t& lone_crs) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] == '\n') ++lfs;
+    if (bytes[i] == '\r' && (i + 1 == size || bytes[i + 1] != '\n')) ++lone_crs;
+  }
+}
 
 }  // namespace
 
+char line_end_of(const char* bytes, std::size_t size) {
+  std::size_t lfs = 0;
+  std::size_t lone_crs = 0;
+  count_ends(bytes, size, lfs, lone_crs);
+  return line_end_from(lfs, lone_crs);
+}
+
 int log_line_end(TextStream* stream) {
   if (stream->read_from(0) != 0) return -1;
-  bool cr = false;
-  bool lf = false;
+  std::size_t lfs = 0;
+  std::size_t lone_crs = 0;
   std::size_t seen = 0;
-  while (seen < kLineEndSample && !lf) {
+  while (seen < kLineEndSample) {
     const ByteSpan span = stream->unread_bytes();
     if (span.size == 0) break;
     const std::size_t count = span.size < kLineEndSample - seen ? span.size : kLineEndSample - seen;
-    cr = cr || holds(span.bytes, count, '\r');
-    lf = holds(span.bytes, count, '\n');
+    count_ends(span.bytes, count, lfs, lone_crs);
     stream->take_bytes(count);
     seen += count;
   }
   if (stream->error() || stream->read_from(0) != 0) return -1;
-  return cr && !lf ? '\r' : '\n';
+  return line_end_from(lfs, lone_crs);
 }
 
 std::int64_t count_line_ends(TextStream* stream, std::int64_t up_to, const LineRules& rules) {

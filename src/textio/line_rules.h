@@ -35,8 +35,15 @@ constexpr LineRules log_rules(char line_end) { return {false, line_end, true}; }
 // The bytes from the start of a log that decide its line end.
 inline constexpr std::size_t kLineEndSample = 64 * 1024;
 
-// The line end of the log that `stream` reads: '\r' where its first
-// kLineEndSample bytes hold a CR and no LF, else '\n'.  Reads from the
+// The line end that a log's first kLineEndSample bytes give: '\r' where
+// they hold more than twice as many CRs that no LF follows as LFs (so
+// that an LF or two that another user's text brought into a log of CR
+// line ends cannot make it one line), else '\n'.
+constexpr char line_end_from(std::size_t lfs, std::size_t lone_crs) { return lone_crs > 2 * lfs ? '\r' : '\n'; }
+// The same for the sample bytes[0, size), all of them.
+char line_end_of(const char* bytes, std::size_t size);
+
+// The line end of the log that `stream` reads, by line_end_from.  Reads from the
 // file's start and leaves the stream there.  Returns -1 when a read failed
 // (stream_error is set).
 int log_line_end(TextStream* stream);
