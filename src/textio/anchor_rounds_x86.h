@@ -60,6 +60,11 @@ inline std::uint64_t lone_in_lines(const AnchorPlan& plan, const char* p, std::u
   for (std::uint64_t rest = lone; rest != 0; rest &= rest - 1) {
     const int at = std::countr_zero(rest);
     const char* const window = p + at - 32;  // its bytes: the line ends; window + 1 on: the line starts
+    // Most often no line ends in the window at all.
+    bool ends = false;
+#pragma GCC unroll 2
+    for (std::size_t part = 0; part < 32; part += S::kWidth) ends |= !S::none(S::equal(S::load(window + part), line_end));
+    if (!ends) continue;
     std::uint32_t starts = 0;
 #pragma GCC unroll 2
     for (std::size_t part = 0; part < 32; part += S::kWidth) {
@@ -75,9 +80,10 @@ inline std::uint64_t lone_in_lines(const AnchorPlan& plan, const char* p, std::u
 
 // Of the anchors of a group among the 64 bytes at `p`, those that the
 // shared string's last byte follows and whose line may begin at one of the
-// group's offsets before them.
+// group's offsets before them, all at once: for text made of the prefixes'
+// words, where a round holds many.
 template <class S>
-inline std::uint64_t at_line_starts(const Anchor& anchor, const char* p, std::uint64_t anchors, typename S::V line_end) {
+__attribute__((noinline)) std::uint64_t many_at_line_starts(const Anchor& anchor, const char* p, std::uint64_t anchors, typename S::V line_end) {
   const typename S::V last = S::splat(anchor.last);
   std::uint64_t lasts = 0;
 #pragma GCC unroll 4
@@ -91,6 +97,21 @@ inline std::uint64_t at_line_starts(const Anchor& anchor, const char* p, std::ui
   return anchors & starts;
 }
 
+// The same, a few anchors one by one and the lines that pass compared
+// with the prefixes' first bytes; more all at once.  `room`: the block's
+// bytes from `p`.
+template <class S>
+inline std::uint64_t at_line_starts(const AnchorPlan& plan, const Anchor& anchor, const char* p, std::size_t room,
+                                    std::uint64_t anchors, typename S::V line_end) {
+  if (std::popcount(anchors) > 4) return many_at_line_starts<S>(anchor, p, anchors, line_end);
+  std::uint64_t kept = 0;
+  for (std::uint64_t rest = anchors; rest != 0; rest &= rest - 1) {
+    const int at = std::countr_zero(rest);
+    if (anchor_line_starts<true>(anchor, p + at) != 0) kept |= std::uint64_t{1} << at;
+  }
+  return kept == 0 ? 0 : anchors_with_heads(plan, anchor, p, room, kept);
+}
+
 template <class S>
 inline std::uint64_t mask64(const typename S::V* parts) {
   std::uint64_t bits = 0;
@@ -99,81 +120,119 @@ inline std::uint64_t mask64(const typename S::V* parts) {
   return bits;
 }
 
-// The rounds, for the plans of one anchor (kGroups 1) or any number (0),
-// with or without 0x1A as the text's end.
+// What the rounds test, splatted once for a call.
+template <class S>
+struct Splats {
+  typename S::V first[kMaxAnchorPrefixes];
+  typename S::V second[kMaxAnchorPrefixes];
+  std::size_t distance[kMaxAnchorPrefixes];
+  typename S::V line_end;
+  typename S::V dropped;
+  typename S::V end_of_text;
+};
+
+// Where a flag may stand among the `64 * kRounds` bytes at `p`: bit j of
+// word r of each mask for byte 64 r + j.  Returns whether any may; the
+// masks are set only then.
+template <class S, int kGroups, bool kEndAt0x1A, std::size_t kRounds>
+inline bool test_rounds(const Splats<S>& v, int groups, const char* p, std::uint64_t* lone, std::uint64_t* end_of_text,
+                        std::uint64_t* anchors) {
+  using V = typename S::V;
+  constexpr std::size_t kParts = 64 * kRounds / S::kWidth;
+  V lone_here[kParts];
+  V end_here[kParts];
+  V anchor_here[kParts];
+  V any = S::zero();
+#pragma GCC unroll 8
+  for (std::size_t part = 0; part < kParts; ++part) {
+    const char* const q = p + part * S::kWidth;
+    const V here = S::load(q);
+    lone_here[part] = S::but_not(S::equal(S::load(q + 1), v.line_end), S::equal(here, v.dropped));
+    V flag = lone_here[part];
+    if constexpr (kEndAt0x1A) {
+      end_here[part] = S::equal(here, v.end_of_text);
+      flag = S::either(flag, end_here[part]);
+    }
+    V anchor = anchor_at<S>(here, q, v.first[0], v.second[0], v.distance[0]);
+    for (int g = 1; g < (kGroups > 0 ? kGroups : groups); ++g) {
+      anchor = S::either(anchor, anchor_at<S>(here, q, v.first[g], v.second[g], v.distance[g]));
+    }
+    anchor_here[part] = anchor;
+    any = S::either(any, S::either(flag, anchor));
+  }
+  if (S::none(any)) return false;
+  constexpr std::size_t kPerRound = 64 / S::kWidth;
+#pragma GCC unroll 2
+  for (std::size_t r = 0; r < kRounds; ++r) {
+    lone[r] = mask64<S>(lone_here + r * kPerRound);
+    anchors[r] = mask64<S>(anchor_here + r * kPerRound);
+    if constexpr (kEndAt0x1A) end_of_text[r] = mask64<S>(end_here + r * kPerRound);
+  }
+  return true;
+}
+
+// The flags of the round of 64 bytes at `round` (p = bytes + round), from
+// what test_rounds() found there.
+template <class S, int kGroups, bool kEndAt0x1A>
+inline std::uint64_t round_flags(const AnchorPlan& plan, const Splats<S>& v, const char* bytes, std::size_t round,
+                                 std::size_t to, std::uint64_t lone, std::uint64_t end_of_text, std::uint64_t anchored) {
+  using V = typename S::V;
+  constexpr std::size_t kParts = 64 / S::kWidth;
+  const char* const p = bytes + round;
+  std::uint64_t found = lone;
+  // Only in a line that began near enough before it can a dropped byte
+  // stand in a prefix.
+  if (found != 0 && round >= 32 && plan.longest <= 32) found = lone_in_lines<S>(plan, p, found, v.line_end, v.dropped);
+  if constexpr (kEndAt0x1A) found |= end_of_text;
+  // Only in a round with anchors: the line ends at their offsets before
+  // them, where those bytes lie in the block.
+  if (anchored != 0 && round > plan.largest_offset) {
+    const int groups = kGroups > 0 ? kGroups : plan.anchor_count;
+    if (groups == 1) {
+      anchored = at_line_starts<S>(plan, plan.anchors[0], p, to - round, anchored, v.line_end);
+    } else {
+      std::uint64_t kept = 0;
+      for (int g = 0; g < groups; ++g) {
+        V own[kParts];
+        for (std::size_t part = 0; part < kParts; ++part) {
+          const char* const q = p + part * S::kWidth;
+          own[part] = anchor_at<S>(S::load(q), q, v.first[g], v.second[g], v.distance[g]);
+        }
+        kept |= at_line_starts<S>(plan, plan.anchors[g], p, to - round, mask64<S>(own), v.line_end);
+      }
+      anchored = kept;
+    }
+  }
+  return found | anchored;
+}
+
 // The rounds, for the plans of one anchor (kGroups 1) or any number (0),
 // with or without 0x1A as the text's end.
 template <class S, int kGroups, bool kEndAt0x1A>
 std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop,
                           std::size_t to) {
-  using V = typename S::V;
-  constexpr std::size_t kParts = 64 / S::kWidth;
   const int groups = kGroups > 0 ? kGroups : plan.anchor_count;
-  V first[kMaxAnchorPrefixes];
-  V second[kMaxAnchorPrefixes];
-  std::size_t distance[kMaxAnchorPrefixes];
+  Splats<S> v;
   for (int g = 0; g < groups; ++g) {
-    first[g] = S::splat(plan.anchors[g].first);
-    second[g] = S::splat(plan.anchors[g].second);
-    distance[g] = plan.anchors[g].distance;
+    v.first[g] = S::splat(plan.anchors[g].first);
+    v.second[g] = S::splat(plan.anchors[g].second);
+    v.distance[g] = plan.anchors[g].distance;
   }
-  const V line_end = S::splat(plan.line_end);
-  const V dropped = S::splat(plan.dropped);
-  const V end_of_text = S::splat('\x1A');
+  v.line_end = S::splat(plan.line_end);
+  v.dropped = S::splat(plan.dropped);
+  v.end_of_text = S::splat('\x1A');
   // Kept in locals: through `at` and `plan` the compiler would load and
   // store them each round.
   if (to < 64 + plan.reach) return 0;
   const std::size_t fits = to - 63 - plan.reach;  // rounds that start before it fit
   const std::size_t end = stop < fits ? stop : fits;
-  const std::size_t largest_offset = plan.largest_offset;
   std::size_t round = at;
+  std::uint64_t lone[1];
+  std::uint64_t end_of_text[1] = {};
+  std::uint64_t anchors[1];
   for (; round < end; round += 64) {
-    const char* const p = bytes + round;
-    V lone[kParts];
-    V end_of_text_here[kParts];
-    V anchors[kParts];
-    V any = S::zero();
-#pragma GCC unroll 4
-    for (std::size_t part = 0; part < kParts; ++part) {
-      const char* const q = p + part * S::kWidth;
-      const V here = S::load(q);
-      lone[part] = S::but_not(S::equal(S::load(q + 1), line_end), S::equal(here, dropped));
-      V flag = lone[part];
-      if constexpr (kEndAt0x1A) {
-        end_of_text_here[part] = S::equal(here, end_of_text);
-        flag = S::either(flag, end_of_text_here[part]);
-      }
-      V anchor = anchor_at<S>(here, q, first[0], second[0], distance[0]);
-      for (int g = 1; g < groups; ++g) anchor = S::either(anchor, anchor_at<S>(here, q, first[g], second[g], distance[g]));
-      anchors[part] = anchor;
-      any = S::either(any, S::either(flag, anchor));
-    }
-    if (S::none(any)) continue;
-    std::uint64_t found = mask64<S>(lone);
-    // Only in a line that began near enough before it can a dropped byte
-    // stand in a prefix.
-    if (found != 0 && round >= 32 && plan.longest <= 32) found = lone_in_lines<S>(plan, p, found, line_end, dropped);
-    if constexpr (kEndAt0x1A) found |= mask64<S>(end_of_text_here);
-    std::uint64_t anchored = mask64<S>(anchors);
-    // Only in a round with anchors: the line ends at their offsets before
-    // them, where those bytes lie in the block.
-    if (anchored != 0 && round > largest_offset) {
-      if (groups == 1) {
-        anchored = at_line_starts<S>(plan.anchors[0], p, anchored, line_end);
-      } else {
-        std::uint64_t kept = 0;
-        for (int g = 0; g < groups; ++g) {
-          V own[kParts];
-          for (std::size_t part = 0; part < kParts; ++part) {
-            const char* const q = p + part * S::kWidth;
-            own[part] = anchor_at<S>(S::load(q), q, first[g], second[g], distance[g]);
-          }
-          kept |= at_line_starts<S>(plan.anchors[g], p, mask64<S>(own), line_end);
-        }
-        anchored = kept;
-      }
-    }
-    found |= anchored;
+    if (!test_rounds<S, kGroups, kEndAt0x1A, 1>(v, groups, bytes + round, lone, end_of_text, anchors)) continue;
+    const std::uint64_t found = round_flags<S, kGroups, kEndAt0x1A>(plan, v, bytes, round, to, lone[0], end_of_text[0], anchors[0]);
     if (found != 0) {
       at = round;
       return found;

@@ -84,6 +84,7 @@ Anchor make_anchor(const char* const* prefixes, unsigned members, const Shared& 
   anchor.last_distance = static_cast<unsigned char>(anchor.shared_length - 1 - first);
   anchor.last = shared.bytes[anchor.shared_length - 1];
   for (unsigned rest = members; rest != 0; rest &= rest - 1) {
+    const unsigned member = 1u << std::countr_zero(rest);
     const char* prefix = prefixes[std::countr_zero(rest)];
     std::size_t at = 0;
     while (std::memcmp(prefix + at, shared.bytes, shared.length) != 0) ++at;
@@ -93,6 +94,7 @@ Anchor make_anchor(const char* const* prefixes, unsigned members, const Shared& 
     while (k < anchor.offset_count && anchor.offsets[k] > offset) ++k;
     if (k < anchor.offset_count && anchor.offsets[k] == offset) {
       anchor.tested[k] = anchor.tested[k] && anchor.lead[k] == prefix[0] && anchor.before[k] == prefix[offset - 1];
+      anchor.members[k] |= static_cast<unsigned char>(member);
       continue;
     }
     const auto after = static_cast<std::size_t>(anchor.offset_count - k);
@@ -100,16 +102,72 @@ Anchor make_anchor(const char* const* prefixes, unsigned members, const Shared& 
     std::memmove(anchor.lead + k + 1, anchor.lead + k, after);
     std::memmove(anchor.before + k + 1, anchor.before + k, after);
     std::memmove(anchor.tested + k + 1, anchor.tested + k, after);
+    std::memmove(anchor.members + k + 1, anchor.members + k, after);
+    anchor.members[k] = static_cast<unsigned char>(member);
     anchor.offsets[k] = offset;
     anchor.tested[k] = offset > 0;  // at 0 the anchor opens the line itself
     anchor.lead[k] = prefix[0];
     anchor.before[k] = offset > 0 ? prefix[offset - 1] : prefix[0];
     ++anchor.offset_count;
   }
+  for (int k = 0; k < anchor.offset_count; ++k) {
+    for (int c = 0; c < 256; ++c) {
+      if (!anchor.tested[k] || static_cast<char>(c) == anchor.before[k]) anchor.by_before[c] |= 1u << k;
+    }
+  }
   return anchor;
 }
 
+
+// What the rounds test at a line start before each of the anchor's
+// offsets: the line end and, where tested, the first byte.
+void set_line_starts(Anchor& anchor, char line_end) {
+  for (int k = 0; k < anchor.offset_count; ++k) {
+    const char bytes[2] = {line_end, anchor.lead[k]};
+    const unsigned char mask[2] = {0xFF, static_cast<unsigned char>(anchor.tested[k] ? 0xFF : 0)};
+    std::memcpy(&anchor.start_bytes[k], bytes, 2);
+    std::memcpy(&anchor.start_mask[k], mask, 2);
+    anchor.start_bytes[k] &= anchor.start_mask[k];
+  }
+}
+
 }  // namespace
+
+bool head_may_open(const AnchorPlan& plan, unsigned members, const char* line, std::size_t room) {
+  for (; members != 0; members &= members - 1) {
+    const int m = std::countr_zero(members);
+    const std::size_t length = plan.head_length[m];
+    if (length > room) return true;
+    // The last bytes first: where a line comes close to a prefix, it most
+    // often differs there.
+    if (length >= 8) {
+      std::uint64_t x;
+      std::uint64_t y;
+      std::memcpy(&x, line + length - 8, 8);
+      std::memcpy(&y, plan.head[m] + length - 8, 8);
+      if (x != y) continue;
+    }
+    if (same_bytes(line, plan.head[m], length)) return true;
+  }
+  return false;
+}
+
+std::uint64_t anchors_with_heads(const AnchorPlan& plan, const Anchor& anchor, const char* p, std::size_t room,
+                                 std::uint64_t anchors) {
+  std::uint64_t kept = 0;
+  for (std::uint64_t rest = anchors; rest != 0; rest &= rest - 1) {
+    const int at = std::countr_zero(rest);
+    for (unsigned starts = anchor_line_starts(anchor, p + at); starts != 0; starts &= starts - 1) {
+      const int k = std::countr_zero(starts);
+      const std::size_t offset = anchor.offsets[k];
+      if (head_may_open(plan, anchor.members[k], p + at - offset, room - static_cast<std::size_t>(at) + offset)) {
+        kept |= std::uint64_t{1} << at;
+        break;
+      }
+    }
+  }
+  return kept;
+}
 
 AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRules& rules) {
   AnchorPlan plan{};
@@ -124,6 +182,8 @@ AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRu
   for (int k = 0; k < count; ++k) {
     const std::size_t length = std::strlen(prefixes[k]);
     if (length > plan.longest) plan.longest = length;
+    plan.head_length[k] = static_cast<unsigned char>(length < kMaxHead ? length : kMaxHead);
+    std::memcpy(plan.head[k], prefixes[k], plan.head_length[k]);
     if (std::memchr(plan.firsts, prefixes[k][0], static_cast<std::size_t>(plan.first_count)) == nullptr) {
       plan.firsts[plan.first_count++] = prefixes[k][0];
     }
@@ -142,7 +202,8 @@ AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRu
   }
   plan.reach = 1;
   for (int g = 0; g < group_count; ++g) {
-    const Anchor anchor = make_anchor(prefixes, groups[g], longest_shared(prefixes, groups[g]));
+    Anchor anchor = make_anchor(prefixes, groups[g], longest_shared(prefixes, groups[g]));
+    set_line_starts(anchor, plan.line_end);
     plan.anchors[plan.anchor_count++] = anchor;
     if (anchor.distance > plan.reach) plan.reach = anchor.distance;
     if (anchor.last_distance > plan.reach) plan.reach = anchor.last_distance;
@@ -162,7 +223,7 @@ bool AnchorSearch::available(Way way) {
     case Way::sse2:
       return true;
     case Way::avx2:
-      return __builtin_cpu_supports("avx2");
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #else
     case Way::sse2:
     case Way::avx2:
@@ -190,46 +251,66 @@ std::uint64_t AnchorSearch::round_bytewise(const char* bytes, std::size_t at, st
   return flags;
 }
 
+// The place that a lone dropped byte at `at` gives the reader, or kNone:
+// the line start it may stand in a prefix of.  It is the first such byte
+// there: bytes before it are the prefix's own, the first of them one that
+// opens a prefix.
+std::size_t AnchorSearch::dropped_place(const char* bytes, std::size_t at, std::size_t from, std::size_t to,
+                                        bool block_line_start) const {
+  if (at + 1 >= to || bytes[at + 1] == plan_.line_end) return kNone;
+  for (std::size_t line = at + 1; line-- > from && line + plan_.longest > at;) {
+    if (!line_start_at(bytes, line, block_line_start)) continue;
+    // A line that a prefix may open, or that opens with a dropped byte.
+    const bool opens = bytes[line] == plan_.dropped ||
+                       std::memchr(plan_.firsts, bytes[line], static_cast<std::size_t>(plan_.first_count)) != nullptr;
+    return opens ? line : kNone;
+  }
+  return kNone;
+}
+
+// The least line start at or after `from` that the anchor at `at` may
+// stand in at one of its offsets, with the shared string and the prefix's
+// bytes that the plan tests; kNone for none.
+std::size_t AnchorSearch::anchor_place(const Anchor& anchor, const char* bytes, std::size_t at, std::size_t from,
+                                       std::size_t to, bool block_line_start) const {
+  // Lines that begin before `from` are the caller's.
+  if (at < from + anchor.offsets[anchor.offset_count - 1]) return kNone;
+  if (bytes[at] != anchor.first || at + anchor.distance >= to || bytes[at + anchor.distance] != anchor.second) {
+    return kNone;
+  }
+  const std::size_t shared_at = at - anchor.first_at;
+  if (at < anchor.first_at || shared_at + anchor.shared_length > to ||
+      !same_bytes(bytes + shared_at, anchor.shared, anchor.shared_length)) {
+    return kNone;
+  }
+  // The largest offsets come first.
+  const unsigned all = (1u << anchor.offset_count) - 1;
+  for (unsigned rest = at > 0 ? anchor.by_before[static_cast<unsigned char>(bytes[at - 1])] : all; rest != 0;
+       rest &= rest - 1) {
+    const int k = std::countr_zero(rest);
+    const std::size_t offset = anchor.offsets[k];
+    if (at < from + offset) continue;
+    if (anchor.tested[k] && bytes[at - offset] != anchor.lead[k]) continue;
+    if (line_start_at(bytes, at - offset, block_line_start) &&
+        head_may_open(plan_, anchor.members[k], bytes + at - offset, to - (at - offset))) {
+      return at - offset;
+    }
+  }
+  return kNone;
+}
+
 // The place that the flag of byte `at` gives the reader, or kNone: the
-// 0x1A itself; for a lone dropped byte, the line start it may stand in a
-// prefix of (it is the first such byte there: bytes before it are the
-// prefix's own, the first of them one that opens a prefix); for an anchor, the least line start at one of its
-// offsets before it that holds the shared string and the prefix's bytes
-// that the plan tests.
+// 0x1A itself, or the place of a lone dropped byte or of an anchor.
 std::size_t AnchorSearch::place_of(const char* bytes, std::size_t at, std::size_t from, std::size_t to,
                                    bool block_line_start) const {
   const char c = bytes[at];
   if (plan_.end_at_0x1A && c == kEndOfText) return at;
-  if (c == plan_.dropped) {
-    if (at + 1 >= to || bytes[at + 1] == plan_.line_end) return kNone;
-    for (std::size_t line = at + 1; line-- > from && line + plan_.longest > at;) {
-      if (!line_start_at(bytes, line, block_line_start)) continue;
-      // A line that a prefix may open, or that opens with a dropped byte.
-      const bool opens = bytes[line] == plan_.dropped ||
-                         std::memchr(plan_.firsts, bytes[line], static_cast<std::size_t>(plan_.first_count)) != nullptr;
-      return opens ? line : kNone;
-    }
-    return kNone;
-  }
+  if (c == plan_.dropped) return dropped_place(bytes, at, from, to, block_line_start);
+  if (plan_.anchor_count == 1) return anchor_place(plan_.anchors[0], bytes, at, from, to, block_line_start);
   std::size_t place = kNone;
   for (int g = 0; g < plan_.anchor_count; ++g) {
-    const Anchor& anchor = plan_.anchors[g];
-    if (c != anchor.first || at + anchor.distance >= to || bytes[at + anchor.distance] != anchor.second) continue;
-    // The whole shared string, or no prefix of the group.
-    const std::size_t shared_at = at - anchor.first_at;
-    if (at < anchor.first_at || shared_at + anchor.shared_length > to ||
-        std::memcmp(bytes + shared_at, anchor.shared, anchor.shared_length) != 0) {
-      continue;
-    }
-    for (int k = 0; k < anchor.offset_count; ++k) {
-      const std::size_t offset = anchor.offsets[k];
-      if (at < from + offset) continue;
-      if (anchor.tested[k] && (bytes[at - offset] != anchor.lead[k] || bytes[at - 1] != anchor.before[k])) continue;
-      if (line_start_at(bytes, at - offset, block_line_start)) {
-        if (at - offset < place) place = at - offset;
-        break;  // the largest offsets come first
-      }
-    }
+    const std::size_t line = anchor_place(plan_.anchors[g], bytes, at, from, to, block_line_start);
+    if (line < place) place = line;
   }
   return place;
 }

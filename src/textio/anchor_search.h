@@ -3,8 +3,9 @@
 // look at line starts one by one.  It looks for an anchor: two bytes of a
 // string that every prefix holds ("LOG OUT " in the login and logout
 // prefixes), at their distance.  Only where an anchor stands does it test
-// for a line end at each prefix's place before it; the reader then
-// compares the line with the prefixes.
+// for a line end at each prefix's place before it, with the byte before
+// the anchor and the prefix's first byte, and only where those hold does
+// it compare the line's first bytes with the prefixes, a word at a time.
 //
 // Two more things stop the search, since the anchor alone cannot see
 // through them: a dropped byte that ends no line (a CR that no LF follows,
@@ -22,8 +23,10 @@
 #ifndef VELDOR_TEXTIO_ANCHOR_SEARCH_H_
 #define VELDOR_TEXTIO_ANCHOR_SEARCH_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "textio/line_rules.h"
 
@@ -31,6 +34,7 @@ namespace textio {
 
 inline constexpr int kMaxAnchorPrefixes = 8;
 inline constexpr std::size_t kMaxShared = 32;
+inline constexpr std::size_t kMaxHead = 32;
 
 // Two bytes of the string that the prefixes of a group share.
 struct Anchor {
@@ -51,7 +55,39 @@ struct Anchor {
   char lead[kMaxAnchorPrefixes];
   char before[kMaxAnchorPrefixes];
   bool tested[kMaxAnchorPrefixes];
+  // For each offset, the prefixes (bit m for the plan's head[m]) that hold
+  // `first` there.
+  unsigned char members[kMaxAnchorPrefixes];
+  // For each byte that may stand right before `first`: the offsets (bit k
+  // for offsets[k]) whose prefixes allow it there.
+  unsigned char by_before[256];
+  // For each offset, the two bytes from the line end before the line to
+  // the line's first byte, as memcpy reads them, and those of their bits
+  // that count (the first byte only where `tested`).
+  std::uint16_t start_bytes[kMaxAnchorPrefixes];
+  std::uint16_t start_mask[kMaxAnchorPrefixes];
 };
+
+// Whether the `length` bytes at `a` and `b` are the same: word by word,
+// the last word overlapping the one before it.
+inline bool same_bytes(const char* a, const char* b, std::size_t length) {
+  std::uint64_t x;
+  std::uint64_t y;
+  if (length < 8) {
+    for (std::size_t k = 0; k < length; ++k) {
+      if (a[k] != b[k]) return false;
+    }
+    return true;
+  }
+  for (std::size_t k = 0; k + 8 < length; k += 8) {
+    std::memcpy(&x, a + k, 8);
+    std::memcpy(&y, b + k, 8);
+    if (x != y) return false;
+  }
+  std::memcpy(&x, a + length - 8, 8);
+  std::memcpy(&y, b + length - 8, 8);
+  return x == y;
+}
 
 // What the search looks for, worked out from the prefixes and the rules.
 struct AnchorPlan {
@@ -59,6 +95,8 @@ struct AnchorPlan {
   int anchor_count;
   char firsts[kMaxAnchorPrefixes];  // the bytes that open the prefixes, each once
   int first_count;
+  char head[kMaxAnchorPrefixes][kMaxHead];   // each prefix's first bytes
+  unsigned char head_length[kMaxAnchorPrefixes];
   char line_end;
   char dropped;
   bool end_at_0x1A;
@@ -71,6 +109,39 @@ struct AnchorPlan {
 // The plan for 1 to kMaxAnchorPrefixes prefixes, each of 1 to 255 bytes
 // with no CR, LF or 0x1A.
 AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRules& rules);
+
+// Whether the line at `line`, `room` bytes of which lie in the block, may
+// begin with one of the prefixes `members` (bit m for head[m]): its raw
+// bytes are their first ones, or the block ends before they do.  A line
+// that holds a dropped byte there is the dropped byte's to flag.
+bool head_may_open(const AnchorPlan& plan, unsigned members, const char* line, std::size_t room);
+
+// The offsets (bit k for offsets[k]) at which the anchor that begins at
+// `a` may stand in a prefix's line: the shared string's last byte follows
+// it, and a line end and the bytes that the plan tests stand before it.
+// With kFirst, the first such offset alone.  Reads a[-offsets[0] - 1] to
+// a[last_distance].
+template <bool kFirst = false>
+inline unsigned anchor_line_starts(const Anchor& anchor, const char* a) {
+  if (a[anchor.last_distance] != anchor.last) return 0;
+  unsigned starts = 0;
+  for (unsigned rest = anchor.by_before[static_cast<unsigned char>(a[-1])]; rest != 0; rest &= rest - 1) {
+    const int k = std::countr_zero(rest);
+    std::uint16_t start;
+    std::memcpy(&start, a - anchor.offsets[k] - 1, 2);
+    if ((start & anchor.start_mask[k]) != anchor.start_bytes[k]) continue;
+    starts |= 1u << k;
+    if constexpr (kFirst) break;
+  }
+  return starts;
+}
+
+// Of the anchors `anchors` (bit j for the one at p[j]), those whose line
+// at one of the offsets that anchor_line_starts() gave may begin with a
+// prefix of the offset (head_may_open()); `room`: the block's bytes from
+// `p`.
+std::uint64_t anchors_with_heads(const AnchorPlan& plan, const Anchor& anchor, const char* p, std::size_t room,
+                                 std::uint64_t anchors);
 
 class AnchorSearch {
  public:
@@ -113,6 +184,10 @@ class AnchorSearch {
     return at == 0 ? block_line_start : bytes[at - 1] == plan_.line_end;
   }
   std::uint64_t round_bytewise(const char* bytes, std::size_t at, std::size_t to) const;
+  std::size_t dropped_place(const char* bytes, std::size_t at, std::size_t from, std::size_t to,
+                            bool block_line_start) const;
+  std::size_t anchor_place(const Anchor& anchor, const char* bytes, std::size_t at, std::size_t from, std::size_t to,
+                           bool block_line_start) const;
   std::size_t place_of(const char* bytes, std::size_t at, std::size_t from, std::size_t to,
                        bool block_line_start) const;
   std::size_t first_of(std::uint64_t flags, std::size_t round, const char* bytes, std::size_t from,

@@ -10,9 +10,12 @@ namespace {
 // Counts the LFs in bytes[0, size), and the CRs that no LF follows there
 // (the sample is the stream's first block, read as one).
 void count_ends(const char* bytes, std::size_t size, std::size_t& lfs, std::size_t& lone_crs) {
-  for (std::size_t i = 0; i < size; ++i) {
-    if (bytes[i] == '\n') ++lfs;
-    if (bytes[i] == '\r' && (i + 1 == size || bytes[i + 1] != '\n')) ++lone_crs;
+  const char* const end = bytes + size;
+  for (const char* at = bytes; (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+    ++lfs;
+  }
+  for (const char* at = bytes; (at = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+    if (at + 1 == end || at[1] != '\n') ++lone_crs;
   }
 }
 

@@ -9,7 +9,11 @@ namespace textio {
 namespace {
 
 
-std::size_t round_up_to_word(std::size_t length) { return (length + 7) / 8 * 8; }
+constexpr std::size_t round_up_to_word(std::size_t length) { return (length + 7) / 8 * 8; }
+
+// The bytes that the quick decision may read after a line start: a
+// pattern's length, and the words that a compare from inside it reads.
+constexpr std::size_t kQuickWindow = round_up_to_word(kMaxPrefixLength) + 8;
 
 // The index of the first of the `length` bytes at `text` that differs from
 // `pattern`, or `length`.  Reads round_up_to_word(length) bytes of each.
@@ -80,18 +84,21 @@ void PrefixedLineReader::start_matching(bool text_start) {
   state_ = State::matching;
 }
 
-// At a line start in the middle of a block, with the whole window of every
-// pattern and a byte more in the block: the raw bytes decide at once, unless
-// a dropped byte that ends no line stands where they first differ from a
+// At a line start in the middle of a block, with more than kQuickWindow
+// bytes in the block from it: the raw bytes decide at once, unless a
+// dropped byte that ends no line stands where they first differ from a
 // pattern (the bytes after it may still match).  Returns true when they
-// decided: the line cannot match (mid_line), or it begins with a prefix
-// (collecting, with matched_ the raw bytes that the prefix took).
+// decided: the line begins with a prefix (collecting, with matched_ the
+// raw bytes that the prefix took), or it cannot (mid_line, with matched_
+// the bytes that matched a pattern's first ones, which hold no line end).
 bool PrefixedLineReader::settle_quickly(const char* bytes, std::size_t at) {
-  unsigned alive = first_byte_patterns_[static_cast<unsigned char>(bytes[at])];
+  const char* const line = bytes + at;
+  unsigned alive = first_byte_patterns_[static_cast<unsigned char>(line[0])];
+  std::size_t same = 0;  // the line's first bytes, which every live pattern holds
   while (alive != 0) {
     const int k = std::countr_zero(alive);
     const Pattern& pattern = patterns_[k];
-    const std::size_t same = mismatch(bytes + at, pattern.bytes, pattern.length);
+    same += mismatch(line + same, pattern.bytes + same, pattern.length - same);
     if (same == pattern.length) {
       prefix_ = pattern.prefix;
       matched_ = pattern.length;
@@ -102,13 +109,17 @@ bool PrefixedLineReader::settle_quickly(const char* bytes, std::size_t at) {
     // A line end right after the dropped byte ends the line before the
     // prefix could: no match.  Another dropped byte is left out, and the
     // bytes after it may still match.
-    if (bytes[at + same] == dropped_ && bytes[at + same + 1] != rules_.line_end) return false;
-    // Every pattern that shares this one's byte at `same` fails there too.
-    for (unsigned rest = alive; rest != 0; rest &= rest - 1) {
+    if (line[same] == dropped_ && line[same + 1] != rules_.line_end) return false;
+    // Live are the patterns that hold this one's bytes before `same` and
+    // the line's byte at it.
+    unsigned still = 0;
+    for (unsigned rest = alive & (alive - 1); rest != 0; rest &= rest - 1) {
       const int j = std::countr_zero(rest);
-      if (shared_[k][j] > same) alive &= ~(1u << j);
+      if (shared_[k][j] == same && patterns_[j].bytes[same] == line[same]) still |= 1u << j;
     }
+    alive = still;
   }
+  matched_ = same;
   state_ = State::mid_line;
   return true;
 }
@@ -226,8 +237,9 @@ int PrefixedLineReader::find_line(const ByteSpan& span, std::int64_t base, std::
   start_matching(/*text_start=*/false);
   start_ = base + static_cast<std::int64_t>(at);
   i = at;
-  if (bytes[at] != dropped_ && size - at > round_up_to_word(kMaxPrefixLength) && settle_quickly(bytes, at)) {
-    i = state_ == State::mid_line ? at + 1 : at + matched_;
+  if (bytes[at] != dropped_ && size - at > kQuickWindow && settle_quickly(bytes, at)) {
+    // A line that no prefix opens: the bytes that matched hold no line end.
+    i = at + (matched_ > 0 ? matched_ : 1);
     if (state_ == State::collecting && rest_limit_ == 0) state_ = State::to_line_end;
   }
   return kGoOn;
