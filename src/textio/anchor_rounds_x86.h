@@ -49,13 +49,21 @@ inline std::uint64_t line_starts_before(const Anchor& anchor, int k, const char*
   return starts;
 }
 
-// Of the lone dropped bytes `lone` among the 64 at `p` (p - 32 readable),
+// Of the lone dropped bytes `lone` among the 64 at `p` (p - 33 readable),
 // those that may stand in a prefix: a line starts in the 32 bytes up to
 // each, right after a line end, and opens with a byte that opens a prefix
 // or with a dropped byte.
 template <class S>
 inline std::uint64_t lone_in_lines(const AnchorPlan& plan, const char* p, std::uint64_t lone, typename S::V line_end,
                                    typename S::V dropped) {
+  // Most often no line ends in the 32 bytes before any of them.  (The
+  // window begins a byte early, so that its loads are not the round's own.)
+  typename S::V ends_near = S::zero();
+#pragma GCC unroll 6
+  for (std::size_t part = 0; part < 96; part += S::kWidth) {
+    ends_near = S::either(ends_near, S::equal(S::load(p - 33 + part), line_end));
+  }
+  if (S::none(ends_near)) return 0;
   std::uint64_t kept = 0;
   for (std::uint64_t rest = lone; rest != 0; rest &= rest - 1) {
     const int at = std::countr_zero(rest);
@@ -182,7 +190,7 @@ inline std::uint64_t round_flags(const AnchorPlan& plan, const Splats<S>& v, con
   std::uint64_t found = lone;
   // Only in a line that began near enough before it can a dropped byte
   // stand in a prefix.
-  if (found != 0 && round >= 32 && plan.longest <= 32) found = lone_in_lines<S>(plan, p, found, v.line_end, v.dropped);
+  if (found != 0 && round > 32 && plan.longest <= 32) found = lone_in_lines<S>(plan, p, found, v.line_end, v.dropped);
   if constexpr (kEndAt0x1A) found |= end_of_text;
   // Only in a round with anchors: the line ends at their offsets before
   // them, where those bytes lie in the block.

@@ -251,6 +251,33 @@ std::uint64_t AnchorSearch::round_bytewise(const char* bytes, std::size_t at, st
   return flags;
 }
 
+// The flags of the round at `at`, near the block's end, in the way told:
+// its rounds search a copy of the bytes around it with line ends after
+// them, which flag nothing and, after a dropped byte, make it no lone one.
+// Where the plan reads farther than the copy holds, the bytewise model.
+std::uint64_t AnchorSearch::last_round(Way way, const char* bytes, std::size_t at, std::size_t to) const {
+#if defined(VELDOR_ANCHOR_ROUNDS_X86)
+  constexpr std::size_t kBefore = 72;  // a round reads a prefix's offset and 33 bytes before it
+  constexpr std::size_t kAfter = 64;   // and the plan's reach after it
+  if (plan_.largest_offset + 1 > kBefore || plan_.reach > kAfter) return round_bytewise(bytes, at, to);
+  char copy[kBefore + 2 * (kRound + kAfter)];
+  const std::size_t start = at > kBefore ? at - kBefore : 0;
+  const std::size_t size = to - start;  // to - at < kRound + reach: the block's rounds did not fit
+  std::memcpy(copy, bytes + start, size);
+  std::memset(copy + size, plan_.line_end, sizeof copy - size);
+  const std::size_t round = at - start;
+  std::size_t moved = round;
+  std::uint64_t flags = way == Way::avx2 ? rounds::avx2(plan_, copy, moved, round + 1, sizeof copy)
+                                         : rounds::sse2(plan_, copy, moved, round + 1, sizeof copy);
+  if (moved != round) return 0;
+  if (to - at < kRound) flags &= (std::uint64_t{1} << (to - at)) - 1;
+  return flags;
+#else
+  (void)way;
+  return round_bytewise(bytes, at, to);
+#endif
+}
+
 // The place that a lone dropped byte at `at` gives the reader, or kNone:
 // the line start it may stand in a prefix of.  It is the first such byte
 // there: bytes before it are the prefix's own, the first of them one that
@@ -361,7 +388,8 @@ std::size_t AnchorSearch::find(Way way, const char* bytes, std::size_t from, std
 #endif
     if (flags == 0) {
       if (at >= stop) break;
-      flags = round_bytewise(bytes, at, to);  // the way told, or too near the block's end for its rounds
+      // The way told, or too near the block's end for its rounds.
+      flags = way == Way::bytewise ? round_bytewise(bytes, at, to) : last_round(way, bytes, at, to);
     }
     cached_ = true;
     cached_at_ = at;
