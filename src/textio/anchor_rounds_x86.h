@@ -49,24 +49,22 @@ inline std::uint64_t line_starts_before(const Anchor& anchor, int k, const char*
   return starts;
 }
 
-// Of the lone dropped bytes `lone` among the 64 at `p` (p - 33 readable),
-// those that may stand in a prefix: a line starts in the 32 bytes up to
-// each, right after a line end, and opens with a byte that opens a prefix
-// or with a dropped byte.
+// Of the lone dropped bytes `lone` among the 64 at `p` (p - 32 readable),
+// those that may stand in a prefix: bytes that a prefix may hold around
+// them stand right before and after each (see around_dropped), and a line
+// starts in the 32 bytes up to each, right after a line end, and opens
+// with a byte that opens a prefix or with a dropped byte.
 template <class S>
 inline std::uint64_t lone_in_lines(const AnchorPlan& plan, const char* p, std::uint64_t lone, typename S::V line_end,
                                    typename S::V dropped) {
-  // Most often no line ends in the 32 bytes before any of them.  (The
-  // window begins a byte early, so that its loads are not the round's own.)
-  typename S::V ends_near = S::zero();
-#pragma GCC unroll 6
-  for (std::size_t part = 0; part < 96; part += S::kWidth) {
-    ends_near = S::either(ends_near, S::equal(S::load(p - 33 + part), line_end));
-  }
-  if (S::none(ends_near)) return 0;
   std::uint64_t kept = 0;
   for (std::uint64_t rest = lone; rest != 0; rest &= rest - 1) {
     const int at = std::countr_zero(rest);
+    // Inside a prefix, prefix bytes stand around it.
+    if ((plan.around_dropped[static_cast<unsigned char>(p[at - 1])] & kBeforeDropped) == 0 ||
+        (plan.around_dropped[static_cast<unsigned char>(p[at + 1])] & kAfterDropped) == 0) {
+      continue;
+    }
     const char* const window = p + at - 32;  // its bytes: the line ends; window + 1 on: the line starts
     // Most often no line ends in the window at all.
     bool ends = false;
@@ -137,6 +135,9 @@ struct Splats {
   typename S::V line_end;
   typename S::V dropped;
   typename S::V end_of_text;
+  // Rounds after it test their lone dropped bytes: where the prefixes are
+  // short enough, those with 32 bytes before them.
+  std::size_t lone_from;
 };
 
 // Where a flag may stand among the `64 * kRounds` bytes at `p`: bit j of
@@ -229,6 +230,7 @@ std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t
   v.line_end = S::splat(plan.line_end);
   v.dropped = S::splat(plan.dropped);
   v.end_of_text = S::splat('\x1A');
+  v.lone_from = plan.longest <= 32 ? 32 : ~std::size_t{0};
   // Kept in locals: through `at` and `plan` the compiler would load and
   // store them each round.
   if (to < 64 + plan.reach) return 0;

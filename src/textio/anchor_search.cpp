@@ -184,6 +184,9 @@ AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRu
     if (length > plan.longest) plan.longest = length;
     plan.head_length[k] = static_cast<unsigned char>(length < kMaxHead ? length : kMaxHead);
     std::memcpy(plan.head[k], prefixes[k], plan.head_length[k]);
+    for (std::size_t at = 0; at < length; ++at) {
+      plan.around_dropped[static_cast<unsigned char>(prefixes[k][at])] = kBeforeDropped | kAfterDropped;
+    }
     if (std::memchr(plan.firsts, prefixes[k][0], static_cast<std::size_t>(plan.first_count)) == nullptr) {
       plan.firsts[plan.first_count++] = prefixes[k][0];
     }
@@ -200,6 +203,8 @@ AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRu
     if (g == group_count) ++group_count;
     groups[g] |= 1u << k;
   }
+  plan.around_dropped[static_cast<unsigned char>(plan.line_end)] |= kBeforeDropped;
+  plan.around_dropped[static_cast<unsigned char>(plan.dropped)] = kBeforeDropped | kAfterDropped;
   plan.reach = 1;
   for (int g = 0; g < group_count; ++g) {
     Anchor anchor = make_anchor(prefixes, groups[g], longest_shared(prefixes, groups[g]));
@@ -279,12 +284,18 @@ std::uint64_t AnchorSearch::last_round(Way way, const char* bytes, std::size_t a
 }
 
 // The place that a lone dropped byte at `at` gives the reader, or kNone:
-// the line start it may stand in a prefix of.  It is the first such byte
+// the line start it may stand in a prefix of.  Bytes that a prefix may
+// hold around it stand before and after it, and it is the first such byte
 // there: bytes before it are the prefix's own, the first of them one that
 // opens a prefix.
 std::size_t AnchorSearch::dropped_place(const char* bytes, std::size_t at, std::size_t from, std::size_t to,
                                         bool block_line_start) const {
   if (at + 1 >= to || bytes[at + 1] == plan_.line_end) return kNone;
+  // Inside a prefix, prefix bytes stand around it.
+  if ((at > 0 && (plan_.around_dropped[static_cast<unsigned char>(bytes[at - 1])] & kBeforeDropped) == 0) ||
+      (plan_.around_dropped[static_cast<unsigned char>(bytes[at + 1])] & kAfterDropped) == 0) {
+    return kNone;
+  }
   for (std::size_t line = at + 1; line-- > from && line + plan_.longest > at;) {
     if (!line_start_at(bytes, line, block_line_start)) continue;
     // A line that a prefix may open, or that opens with a dropped byte.

@@ -35,6 +35,8 @@ namespace textio {
 inline constexpr int kMaxAnchorPrefixes = 8;
 inline constexpr std::size_t kMaxShared = 32;
 inline constexpr std::size_t kMaxHead = 32;
+inline constexpr unsigned char kBeforeDropped = 1;
+inline constexpr unsigned char kAfterDropped = 2;
 
 // Two bytes of the string that the prefixes of a group share.
 struct Anchor {
@@ -97,6 +99,10 @@ struct AnchorPlan {
   int first_count;
   char head[kMaxAnchorPrefixes][kMaxHead];   // each prefix's first bytes
   unsigned char head_length[kMaxAnchorPrefixes];
+  // Inside a prefix, the bytes that may stand right before a dropped byte
+  // (kBeforeDropped: a prefix's, a line end, a dropped byte) and right
+  // after it (kAfterDropped: a prefix's, a dropped byte).
+  unsigned char around_dropped[256];
   char line_end;
   char dropped;
   bool end_at_0x1A;
