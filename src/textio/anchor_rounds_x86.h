@@ -135,9 +135,6 @@ struct Splats {
   typename S::V line_end;
   typename S::V dropped;
   typename S::V end_of_text;
-  // Rounds after it test their lone dropped bytes: where the prefixes are
-  // short enough, those with 32 bytes before them.
-  std::size_t lone_from;
 };
 
 // Where a flag may stand among the `64 * kRounds` bytes at `p`: bit j of
@@ -230,7 +227,6 @@ std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t
   v.line_end = S::splat(plan.line_end);
   v.dropped = S::splat(plan.dropped);
   v.end_of_text = S::splat('\x1A');
-  v.lone_from = plan.longest <= 32 ? 32 : ~std::size_t{0};
   // Kept in locals: through `at` and `plan` the compiler would load and
   // store them each round.
   if (to < 64 + plan.reach) return 0;
