@@ -103,13 +103,25 @@ __attribute__((noinline)) std::uint64_t many_at_line_starts(const Anchor& anchor
   return anchors & starts;
 }
 
+// Whether more than four bits of `bits` are set: the processor's count
+// where it has one (the AVX2 rounds are built with it), else four bits
+// cleared.
+inline bool more_than_four(std::uint64_t bits) {
+#if defined(__POPCNT__)
+  return std::popcount(bits) > 4;
+#else
+  for (int k = 0; k < 4; ++k) bits &= bits - 1;
+  return bits != 0;
+#endif
+}
+
 // The same, a few anchors one by one and the lines that pass compared
 // with the prefixes' first bytes; more all at once.  `room`: the block's
 // bytes from `p`.
 template <class S>
 inline std::uint64_t at_line_starts(const AnchorPlan& plan, const Anchor& anchor, const char* p, std::size_t room,
                                     std::uint64_t anchors, typename S::V line_end) {
-  if (std::popcount(anchors) > 4) return many_at_line_starts<S>(anchor, p, anchors, line_end);
+  if (more_than_four(anchors)) return many_at_line_starts<S>(anchor, p, anchors, line_end);
   std::uint64_t kept = 0;
   for (std::uint64_t rest = anchors; rest != 0; rest &= rest - 1) {
     const int at = std::countr_zero(rest);
