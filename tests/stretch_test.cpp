@@ -481,6 +481,37 @@ TEST(Hostile, AnLfInALogOfCrLineEndsHidesNothing) {
 
 // A record that no log of the days looked back over holds, while logs of
 // those days are there: the days between were sessions nobody checked.
+// Without a place, the look back finds the record two days back, in the
+// first login of the 2nd; the walk takes that log and the later ones from
+// what the look back read, and opens each once.  A log with more host
+// lines than the look back keeps is read again, with the same verdict.
+TEST(Nights, LookBackReadsEachLogOnce) {
+  for (const int sessions : {1, 12}) {
+    Days d("96/03/01 21:00:00");
+    d.log(3, 1, login("96/02/29 20:00:00") + logout("96/03/01 21:00:00"));
+    std::string last = "96/03/01 21:00:00";
+    for (int day = 2; day <= 4; ++day) {
+      std::string text;
+      for (int k = 0; k < sessions; ++k) {
+        char out[32];
+        std::snprintf(out, sizeof out, "96/03/%02d %02d:30:00", day, 8 + k);
+        text += login(last) + kChat + logout(out);
+        last = out;
+      }
+      d.log(3, day, text);
+    }
+    EXPECT_EQ(d.run(3, 4), Verdict::ok) << sessions << d.h.files.errors();
+    EXPECT_EQ(d.record(), last) << sessions;
+    for (int day = 1; day <= 4; ++day) {
+      char name[32];
+      std::snprintf(name, sizeof name, "LOG/NF03%02d.LOG", day);
+      // The place's fingerprint opens the last log once more.
+      const int opens = day == 1 ? 0 : (sessions == 1 ? 1 : 2) + (day == 4 ? 1 : 0);
+      EXPECT_EQ(d.h.files.open_count(name), opens) << sessions << " " << name;
+    }
+  }
+}
+
 TEST(Nights, RecordThatNoLogJoinsIsDoubtfulWhereDaysBetweenHadLogs) {
   Days d("96/01/20 20:00:00");
   for (int day = 1; day <= 4; ++day) {

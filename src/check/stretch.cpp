@@ -57,12 +57,51 @@ class RecordSink : public HostLineSink {
   HostLineSink* chain_;
 };
 
+// The most host lines of one log that the look back keeps for the walk.
+constexpr int kKeptLines = 16;
+
+// What the look back kept of a log that it read, so that the walk takes
+// the log from here and does not read it again: its host lines, where they
+// all fit, and what the reading told.
+struct KeptLog {
+  bool whole = false;  // every host line of the log is in `lines`
+  int count = 0;
+  HostLine lines[kKeptLines];
+  LogFacts facts;
+  std::int64_t end = 0;  // how far the reading went
+};
+
+// Keeps the lines that it is handed, and hands them on to `next`, where
+// there is one.
+class KeepSink : public HostLineSink {
+ public:
+  KeepSink(KeptLog& kept, HostLineSink* next) : kept_(kept), next_(next) {
+    kept_.whole = true;
+    kept_.count = 0;
+  }
+  void line(const HostLine& line) override {
+    if (kept_.count < kKeptLines) {
+      kept_.lines[kept_.count++] = line;
+    } else {
+      kept_.whole = false;
+    }
+    if (next_ != nullptr) next_->line(line);
+  }
+
+ private:
+  KeptLog& kept_;
+  HostLineSink* next_;
+};
+
 // The state of one walk over the stretch.
 struct Walk {
   Services& services;
   const Settings& settings;
   const WalkWay& way;
   WalkFacts& facts;
+  platform::Date today{};
+  // The logs that the look back read, by days before today.
+  KeptLog kept[kDaysBack + 1] = {};
   // The logs whose distrust was noted, by a print of their names: the look
   // back and the walk may open a log twice, and the note comes once.
   std::uint64_t noted[2 * kDaysBack] = {};
@@ -167,22 +206,24 @@ bool older_years_log(Walk& walk, const char* path, const platform::Date& date, c
 // What the look back found in one log.
 enum class Looked { missing, read, holds_record };
 
-// Reads the log of `date` for a line equal to the record; with `chain`,
-// hands its lines to it on the way (today's log, the newest).
-Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& looked, LogFacts& facts,
-               std::int64_t& end_read) {
+// Reads the log of `date` for a line equal to the record, and keeps its
+// lines in `kept`; with `chain`, hands them to it on the way (today's log,
+// the newest).
+Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& looked, KeptLog& kept) {
   looked = Looked::missing;
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return kOk;
   HostLog log(walk.services);
+  LogFacts& facts = kept.facts;
   LogEnd end = open_day(walk, log, path, facts, 0);
   if (end == LogEnd::missing) return kOk;
   Chain unused(walk.settings.record);
   ChainSink chain_sink(chain != nullptr ? *chain : unused, date);
-  RecordSink sink(walk.settings.record, chain != nullptr ? &chain_sink : nullptr);
+  KeepSink keep(kept, chain != nullptr ? &chain_sink : nullptr);
+  RecordSink sink(walk.settings.record, &keep);
   if (end == LogEnd::read) end = log.read(0, sink, facts);
   if (end != LogEnd::read) return log_failed(walk, path, end);
-  end_read = log.end();
+  kept.end = log.end();
   if (chain != nullptr && older_years_log(walk, path, date, facts, chain_sink)) {
     *chain = Chain(walk.settings.record);
     return kOk;
@@ -205,15 +246,10 @@ Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& s
   chained = false;
   if (walk.settings.record.empty()) return kOk;
   Looked yesterday = Looked::missing;
-  LogFacts todays;
-  std::int64_t todays_end = 0;
   for (int back = 0; back <= kDaysBack; ++back) {
     const platform::Date date = days_before(today, back);
     Looked looked;
-    LogFacts facts;
-    std::int64_t end = 0;
-    const Result result =
-        look_at(walk, date, back == 0 ? &chain : nullptr, looked, back == 0 ? todays : facts, back == 0 ? todays_end : end);
+    const Result result = look_at(walk, date, back == 0 ? &chain : nullptr, looked, walk.kept[back]);
     if (result < 0) return result;
     if (back == 1) yesterday = looked;
     if (back >= 2 && looked != Looked::missing) start.gap = true;
@@ -229,31 +265,46 @@ Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& s
     walk.facts.logs_read = 0;
     return kOk;
   }
-  if (todays.marker_logouts > 0) {
+  if (walk.kept[0].facts.marker_logouts > 0) {
     char path[kPathSize];
     compose_log_name(walk.settings, today, path);
     walk.services.diagnostics.note(path, kMarkerLogouts);
   }
-  tell_observer(walk, today, todays_end, chain);
+  tell_observer(walk, today, walk.kept[0].end, chain);
   return kOk;
 }
 
-// Reads the log of `date` from `offset` into the chain.  An older year's
-// log of the date leaves the chain as it was.
+// What the walk does once it has fed a log of the stretch, read up to
+// `end`, to the chain, which held `before`.
+void day_read(Walk& walk, Chain& chain, const Chain& before, const platform::Date& date, const char* path,
+              const LogFacts& facts, const ChainSink& sink, std::int64_t end) {
+  note_read(walk, path, facts);
+  if (older_years_log(walk, path, date, facts, sink)) chain = before;
+  tell_observer(walk, date, end, chain);
+}
+
+// Reads the log of `date` from `offset` into the chain, or takes its lines
+// from what the look back kept of it.  An older year's log of the date
+// leaves the chain as it was.
 Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64_t offset) {
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return kOk;
+  const Chain before = chain;
+  ChainSink sink(chain, date);
+  const long back = days_between(date, walk.today);
+  if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
+    const KeptLog& kept = walk.kept[back];
+    for (int i = 0; i < kept.count; ++i) sink.line(kept.lines[i]);
+    day_read(walk, chain, before, date, path, kept.facts, sink, kept.end);
+    return kOk;
+  }
   HostLog log(walk.services);
   LogFacts facts;
   LogEnd end = open_day(walk, log, path, facts, offset);
   if (end == LogEnd::missing) return kOk;
-  const Chain before = chain;
-  ChainSink sink(chain, date);
   if (end == LogEnd::read) end = log.read(offset, sink, facts);
   if (end != LogEnd::read) return log_failed(walk, path, end);
-  note_read(walk, path, facts);
-  if (older_years_log(walk, path, date, facts, sink)) chain = before;
-  tell_observer(walk, date, log.end(), chain);
+  day_read(walk, chain, before, date, path, facts, sink, log.end());
   return kOk;
 }
 
@@ -319,6 +370,7 @@ Result walk_stretch(Services& services, const Settings& settings, const platform
                     Chain& chain, WalkFacts& facts) {
   facts = WalkFacts{};
   Walk walk{services, settings, way, facts};
+  walk.today = today;
   Start start{};
   bool chained = false;
   if (!place_serves(walk, today, start)) {

@@ -15,7 +15,9 @@
 // its name stands for, none of whose times sorts after the logout expected
 // when the chain comes to it, is an older year's log of that date: passed
 // over with a note.  Each log is read once, as far as it reached when it
-// was opened.
+// was opened: the walk after a look back takes the logs that the look
+// back read from the host lines it kept of them (a log with more than it
+// keeps is read again).
 #ifndef VELDOR_CHECK_STRETCH_H_
 #define VELDOR_CHECK_STRETCH_H_
 
