@@ -89,7 +89,8 @@ inline std::uint64_t lone_in_lines(const AnchorPlan& plan, const char* p, std::u
 // group's offsets before them, all at once: for text made of the prefixes'
 // words, where a round holds many.
 template <class S>
-__attribute__((noinline)) std::uint64_t many_at_line_starts(const Anchor& anchor, const char* p, std::uint64_t anchors, typename S::V line_end) {
+__attribute__((noinline)) std::uint64_t many_at_line_starts(const Anchor& anchor, const char* p, std::uint64_t anchors,
+                                                        typename S::V line_end) {
   const typename S::V last = S::splat(anchor.last);
   std::uint64_t lasts = 0;
 #pragma GCC unroll 4
@@ -193,7 +194,8 @@ inline bool test_rounds(const Splats<S>& v, int groups, const char* p, std::uint
 // what test_rounds() found there.
 template <class S, int kGroups, bool kEndAt0x1A>
 inline std::uint64_t round_flags(const AnchorPlan& plan, const Splats<S>& v, const char* bytes, std::size_t round,
-                                 std::size_t to, std::uint64_t lone, std::uint64_t end_of_text, std::uint64_t anchored) {
+                                 std::size_t to, std::uint64_t lone, std::uint64_t end_of_text,
+                                 std::uint64_t anchored) {
   using V = typename S::V;
   constexpr std::size_t kParts = 64 / S::kWidth;
   const char* const p = bytes + round;
@@ -250,7 +252,8 @@ std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t
   std::uint64_t anchors[1];
   for (; round < end; round += 64) {
     if (!test_rounds<S, kGroups, kEndAt0x1A, 1>(v, groups, bytes + round, lone, end_of_text, anchors)) continue;
-    const std::uint64_t found = round_flags<S, kGroups, kEndAt0x1A>(plan, v, bytes, round, to, lone[0], end_of_text[0], anchors[0]);
+    const std::uint64_t found =
+        round_flags<S, kGroups, kEndAt0x1A>(plan, v, bytes, round, to, lone[0], end_of_text[0], anchors[0]);
     if (found != 0) {
       at = round;
       return found;

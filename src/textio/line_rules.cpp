@@ -11,10 +11,11 @@ namespace {
 // (the sample is the stream's first block, read as one).
 void count_ends(const char* bytes, std::size_t size, std::size_t& lfs, std::size_t& lone_crs) {
   const char* const end = bytes + size;
-  for (const char* at = bytes; (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
-    ++lfs;
-  }
-  for (const char* at = bytes; (at = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+  const auto next = [end](const char* at, char c) {
+    return static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
+  };
+  for (const char* at = next(bytes, '\n'); at != nullptr; at = next(at + 1, '\n')) ++lfs;
+  for (const char* at = next(bytes, '\r'); at != nullptr; at = next(at + 1, '\r')) {
     if (at + 1 == end || at[1] != '\n') ++lone_crs;
   }
 }
