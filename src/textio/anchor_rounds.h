@@ -19,10 +19,11 @@ namespace textio::rounds {
 // of the first round of 64 bytes that has any, with `at` where it begins.
 // Bit j stands for byte at + j.  It is set where that byte is a 0x1A that
 // ends the text, a dropped byte that the line end does not follow, or the
-// first byte of an anchor (whose line may begin at one of its offsets
-// before it): every such byte, and maybe some others.  0 when no round had
-// any, with `at` where the rounds stopped.  Reads bytes[at - largest_offset
-// - 1, to) at most.
+// first byte of an anchor, wherever the search's bytewise model would give
+// the reader a place for it (many others it leaves out), and maybe at some
+// others.  0 when no round had any, with `at` where the rounds stopped.
+// Reads bytes from 32 or largest_offset + 1 before `at`, whichever is
+// farther, where the block holds them, up to `to`.
 std::uint64_t sse2(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop, std::size_t to);
 std::uint64_t avx2(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop, std::size_t to);
 
