@@ -150,19 +150,18 @@ struct Splats {
   typename S::V end_of_text;
 };
 
-// Where a flag may stand among the `64 * kRounds` bytes at `p`: bit j of
-// word r of each mask for byte 64 r + j.  Returns whether any may; the
-// masks are set only then.
-template <class S, int kGroups, bool kEndAt0x1A, std::size_t kRounds>
-inline bool test_rounds(const Splats<S>& v, int groups, const char* p, std::uint64_t* lone, std::uint64_t* end_of_text,
-                        std::uint64_t* anchors) {
+// Where a flag may stand among the 64 bytes at `p`: bit j of each mask for
+// byte j.  Returns whether any may; the masks are set only then.
+template <class S, int kGroups, bool kEndAt0x1A>
+inline bool test_round(const Splats<S>& v, int groups, const char* p, std::uint64_t& lone, std::uint64_t& end_of_text,
+                       std::uint64_t& anchors) {
   using V = typename S::V;
-  constexpr std::size_t kParts = 64 * kRounds / S::kWidth;
+  constexpr std::size_t kParts = 64 / S::kWidth;
   V lone_here[kParts];
   V end_here[kParts];
   V anchor_here[kParts];
   V any = S::zero();
-#pragma GCC unroll 8
+#pragma GCC unroll 4
   for (std::size_t part = 0; part < kParts; ++part) {
     const char* const q = p + part * S::kWidth;
     const V here = S::load(q);
@@ -180,18 +179,14 @@ inline bool test_rounds(const Splats<S>& v, int groups, const char* p, std::uint
     any = S::either(any, S::either(flag, anchor));
   }
   if (S::none(any)) return false;
-  constexpr std::size_t kPerRound = 64 / S::kWidth;
-#pragma GCC unroll 2
-  for (std::size_t r = 0; r < kRounds; ++r) {
-    lone[r] = mask64<S>(lone_here + r * kPerRound);
-    anchors[r] = mask64<S>(anchor_here + r * kPerRound);
-    if constexpr (kEndAt0x1A) end_of_text[r] = mask64<S>(end_here + r * kPerRound);
-  }
+  lone = mask64<S>(lone_here);
+  anchors = mask64<S>(anchor_here);
+  if constexpr (kEndAt0x1A) end_of_text = mask64<S>(end_here);
   return true;
 }
 
 // The flags of the round of 64 bytes at `round` (p = bytes + round), from
-// what test_rounds() found there.
+// what test_round() found there.
 template <class S, int kGroups, bool kEndAt0x1A>
 inline std::uint64_t round_flags(const AnchorPlan& plan, const Splats<S>& v, const char* bytes, std::size_t round,
                                  std::size_t to, std::uint64_t lone, std::uint64_t end_of_text,
@@ -247,13 +242,13 @@ std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t
   const std::size_t fits = to - 63 - plan.reach;  // rounds that start before it fit
   const std::size_t end = stop < fits ? stop : fits;
   std::size_t round = at;
-  std::uint64_t lone[1];
-  std::uint64_t end_of_text[1] = {};
-  std::uint64_t anchors[1];
+  std::uint64_t lone = 0;
+  std::uint64_t end_of_text = 0;
+  std::uint64_t anchors = 0;
   for (; round < end; round += 64) {
-    if (!test_rounds<S, kGroups, kEndAt0x1A, 1>(v, groups, bytes + round, lone, end_of_text, anchors)) continue;
+    if (!test_round<S, kGroups, kEndAt0x1A>(v, groups, bytes + round, lone, end_of_text, anchors)) continue;
     const std::uint64_t found =
-        round_flags<S, kGroups, kEndAt0x1A>(plan, v, bytes, round, to, lone[0], end_of_text[0], anchors[0]);
+        round_flags<S, kGroups, kEndAt0x1A>(plan, v, bytes, round, to, lone, end_of_text, anchors);
     if (found != 0) {
       at = round;
       return found;

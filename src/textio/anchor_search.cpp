@@ -140,14 +140,16 @@ bool head_may_open(const AnchorPlan& plan, unsigned members, const char* line, s
     if (length > room) return true;
     // The last bytes first: where a line comes close to a prefix, it most
     // often differs there.
+    std::size_t rest = length;
     if (length >= 8) {
       std::uint64_t x;
       std::uint64_t y;
       std::memcpy(&x, line + length - 8, 8);
       std::memcpy(&y, plan.head[m] + length - 8, 8);
       if (x != y) continue;
+      rest = length - 8;
     }
-    if (same_bytes(line, plan.head[m], length)) return true;
+    if (same_bytes(line, plan.head[m], rest)) return true;
   }
   return false;
 }
@@ -344,7 +346,6 @@ std::size_t AnchorSearch::place_of(const char* bytes, std::size_t at, std::size_
   const char c = bytes[at];
   if (plan_.end_at_0x1A && c == kEndOfText) return at;
   if (c == plan_.dropped) return dropped_place(bytes, at, from, to, block_line_start);
-  if (plan_.anchor_count == 1) return anchor_place(plan_.anchors[0], bytes, at, from, to, block_line_start);
   std::size_t place = kNone;
   for (int g = 0; g < plan_.anchor_count; ++g) {
     const std::size_t line = anchor_place(plan_.anchors[g], bytes, at, from, to, block_line_start);
