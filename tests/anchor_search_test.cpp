@@ -167,24 +167,35 @@ TEST(AnchorSearch, EveryWayGivesTheModelsAnswersAndPassesOverNothingThatMatters)
   }
 }
 
+// Prefixes whose anchor opens a line at one offset; whose prefixes at one
+// offset disagree on the bytes there, which the rounds then cannot test
+// all at once.
+const std::vector<std::string> kOpening = {"LOG OUT A", "  LOG OUT B"};
+const std::vector<std::string> kDisagreeing = {"xyLOG OUT ", "zwLOG OUT ", "    LOG OUT "};
+
 TEST(AnchorSearch, LongBlocksInEveryWay) {
-  // Rounds far from both ends of a block, and a block searched again after
-  // new_block().
+  // Rounds far from both ends of a block, where most hold an anchor (and
+  // the rounds go dense), and a block searched again after new_block().
   std::mt19937 random(7);
-  const AnchorPlan plan = plan_of(kSessionPrefixes);
-  std::string bytes;
-  while (bytes.size() < 20000) bytes += tricky_block(random, kSessionPrefixes);
-  for (const auto way : {AnchorSearch::Way::bytewise, AnchorSearch::Way::sse2, AnchorSearch::Way::avx2}) {
-    if (!AnchorSearch::available(way)) continue;
-    AnchorSearch search(plan);
-    AnchorSearch model(plan);
-    for (int pass = 0; pass < 2; ++pass) {
-      search.new_block();
-      model.new_block();
-      for (std::size_t from = 0; from < bytes.size();) {
-        const std::size_t found = search.find(way, bytes.data(), from, bytes.size(), true);
-        ASSERT_EQ(found, model.find(AnchorSearch::Way::bytewise, bytes.data(), from, bytes.size(), true)) << from;
-        from = found + 1;
+  for (const auto* prefixes : {&kSessionPrefixes, &kLogoutPrefixes, &kApart, &kOpening, &kDisagreeing}) {
+    for (const LineRules& rules : kRules) {
+      const AnchorPlan plan = plan_of(*prefixes, rules);
+      std::string bytes;
+      while (bytes.size() < 20000) bytes += tricky_block(random, *prefixes);
+      for (const auto way : {AnchorSearch::Way::sse2, AnchorSearch::Way::avx2}) {
+        if (!AnchorSearch::available(way)) continue;
+        AnchorSearch search(plan);
+        AnchorSearch model(plan);
+        for (int pass = 0; pass < 2; ++pass) {
+          search.new_block();
+          model.new_block();
+          for (std::size_t from = 0; from < bytes.size();) {
+            const std::size_t found = search.find(way, bytes.data(), from, bytes.size(), true);
+            ASSERT_EQ(found, model.find(AnchorSearch::Way::bytewise, bytes.data(), from, bytes.size(), true))
+                << "way " << static_cast<int>(way) << ", " << (*prefixes)[0] << ", from " << from;
+            from = found + 1 + (pass == 1 ? random() % 3 * (random() % 90) : 0);
+          }
+        }
       }
     }
   }

@@ -23,9 +23,12 @@ namespace textio::rounds {
 // the reader a place for it (many others it leaves out), and maybe at some
 // others.  0 when no round had any, with `at` where the rounds stopped.
 // Reads bytes from 32 or largest_offset + 1 before `at`, whichever is
-// farther, where the block holds them, up to `to`.
-std::uint64_t sse2(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop, std::size_t to);
-std::uint64_t avx2(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop, std::size_t to);
+// farther, where the block holds them, up to `to`.  `density`: how the
+// block's rounds have gone so far, kept by the caller for one block.
+std::uint64_t sse2(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop, std::size_t to,
+                   AnchorDensity& density);
+std::uint64_t avx2(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop, std::size_t to,
+                   AnchorDensity& density);
 
 }  // namespace textio::rounds
 #endif

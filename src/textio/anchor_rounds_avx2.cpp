@@ -29,8 +29,9 @@ struct Avx2 {
 
 }  // namespace
 
-std::uint64_t avx2(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop, std::size_t to) {
-  return flag_rounds_for<Avx2>(plan, bytes, at, stop, to);
+std::uint64_t avx2(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop, std::size_t to,
+                   AnchorDensity& density) {
+  return flag_rounds_for<Avx2>(plan, bytes, at, stop, to, density);
 }
 
 }  // namespace textio::rounds

@@ -24,8 +24,9 @@ struct Sse2 {
 
 }  // namespace
 
-std::uint64_t sse2(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop, std::size_t to) {
-  return flag_rounds_for<Sse2>(plan, bytes, at, stop, to);
+std::uint64_t sse2(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop, std::size_t to,
+                   AnchorDensity& density) {
+  return flag_rounds_for<Sse2>(plan, bytes, at, stop, to, density);
 }
 
 }  // namespace textio::rounds

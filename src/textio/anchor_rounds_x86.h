@@ -104,6 +104,62 @@ __attribute__((noinline)) std::uint64_t many_at_line_starts(const Anchor& anchor
   return anchors & starts;
 }
 
+// The line-start tests of an anchor, splatted, for at most kStartTests
+// offsets: each with its first byte and the one right before the anchor
+// (at offset 0, the anchor's first byte and the line end, which hold at
+// every line start); for an anchor that tested_at_once(): with no more
+// offsets, and none whose prefixes disagree on those bytes.
+inline constexpr int kStartTests = 4;
+
+template <class S>
+struct Starts {
+  std::size_t offset[kStartTests];
+  typename S::V lead[kStartTests];
+  typename S::V before[kStartTests];
+  typename S::V last;
+  std::size_t last_distance;
+};
+
+inline bool tested_at_once(const Anchor& anchor) {
+  if (anchor.offset_count > kStartTests) return false;
+  for (int k = 0; k < anchor.offset_count; ++k) {
+    if (!anchor.tested[k] && anchor.offsets[k] != 0) return false;
+  }
+  return true;
+}
+
+template <class S>
+Starts<S> starts_of(const Anchor& anchor, char line_end) {
+  Starts<S> starts;
+  for (int k = 0; k < anchor.offset_count; ++k) {
+    starts.offset[k] = anchor.offsets[k];
+    starts.lead[k] = S::splat(anchor.tested[k] ? anchor.lead[k] : anchor.first);
+    starts.before[k] = S::splat(anchor.tested[k] ? anchor.before[k] : line_end);
+  }
+  starts.last = S::splat(anchor.last);
+  starts.last_distance = anchor.last_distance;
+  return starts;
+}
+
+// Of the S::kWidth bytes at `q`, those where an anchor may stand in a line
+// at one of the first kTests offsets: the shared string's last byte
+// follows it, and at the offset before it the line end, the first byte
+// and, right before it, the byte that the tests give.  Reads from
+// q - offset[0] - 1 to q + last_distance + S::kWidth - 1.
+template <class S, int kTests>
+inline typename S::V starts_at(const Starts<S>& t, const char* q, typename S::V line_end) {
+  using V = typename S::V;
+  const V prior = S::load(q - 1);
+  V start = S::zero();
+#pragma GCC unroll 4
+  for (int k = 0; k < kTests; ++k) {
+    const char* const line = q - t.offset[k];
+    const V opens = S::both(S::equal(S::load(line - 1), line_end), S::equal(S::load(line), t.lead[k]));
+    start = S::either(start, S::both(opens, S::equal(prior, t.before[k])));
+  }
+  return S::both(start, S::equal(S::load(q + t.last_distance), t.last));
+}
+
 // Whether more than four bits of `bits` are set: the processor's count
 // where it has one (the AVX2 rounds are built with it), else four bits
 // cleared.
@@ -116,19 +172,64 @@ inline bool more_than_four(std::uint64_t bits) {
 #endif
 }
 
-// The same, a few anchors one by one and the lines that pass compared
-// with the prefixes' first bytes; more all at once.  `room`: the block's
-// bytes from `p`.
+// Of the anchors `anchors` of a group among the 64 bytes at `p`, those
+// whose line may begin with one of the group's prefixes: a few anchors
+// tested one by one, more all at once, and the lines that pass compared
+// with the prefixes' first bytes.  `room`: the block's bytes from `p`.
 template <class S>
 inline std::uint64_t at_line_starts(const AnchorPlan& plan, const Anchor& anchor, const char* p, std::size_t room,
                                     std::uint64_t anchors, typename S::V line_end) {
-  if (more_than_four(anchors)) return many_at_line_starts<S>(anchor, p, anchors, line_end);
+  std::uint64_t kept = 0;
+  if (more_than_four(anchors)) {
+    kept = many_at_line_starts<S>(anchor, p, anchors, line_end);
+  } else {
+    for (std::uint64_t rest = anchors; rest != 0; rest &= rest - 1) {
+      const int at = std::countr_zero(rest);
+      if (anchor_line_starts<true>(anchor, p + at) != 0) kept |= std::uint64_t{1} << at;
+    }
+  }
+  return kept == 0 ? 0 : anchors_with_heads(plan, anchor, p, room, kept);
+}
+
+// Whether the line at `line`, whose first kMaxHead bytes lie in the
+// block, begins with one of the prefixes `members`: head_may_open(), each
+// prefix's first bytes compared at once.
+template <class S>
+inline bool heads_match(const AnchorPlan& plan, unsigned members, const char* line) {
+  bool opens = false;
+  for (; members != 0; members &= members - 1) {
+    const int m = std::countr_zero(members);
+    std::uint64_t same = 0;
+#pragma GCC unroll 2
+    for (std::size_t part = 0; part < kMaxHead; part += S::kWidth) {
+      same |= std::uint64_t{S::mask(S::equal(S::load(line + part), S::load(plan.head[m] + part)))} << part;
+    }
+    const std::uint64_t head = (std::uint64_t{1} << plan.head_length[m]) - 1;
+    opens |= (same & head) == head;
+  }
+  return opens;
+}
+
+// anchors_with_heads() for the dense rounds, where nearly every line that
+// passes the tests at its start comes close to a prefix.
+template <class S>
+inline std::uint64_t heads_at_once(const AnchorPlan& plan, const Anchor& anchor, const char* p, std::size_t room,
+                                   std::uint64_t anchors) {
   std::uint64_t kept = 0;
   for (std::uint64_t rest = anchors; rest != 0; rest &= rest - 1) {
     const int at = std::countr_zero(rest);
-    if (anchor_line_starts<true>(anchor, p + at) != 0) kept |= std::uint64_t{1} << at;
+    for (unsigned starts = anchor_line_starts(anchor, p + at); starts != 0; starts &= starts - 1) {
+      const int k = std::countr_zero(starts);
+      const char* const line = p + at - anchor.offsets[k];
+      const std::size_t line_room = room - static_cast<std::size_t>(at) + anchor.offsets[k];
+      if (line_room < kMaxHead ? head_may_open(plan, anchor.members[k], line, line_room)
+                               : heads_match<S>(plan, anchor.members[k], line)) {
+        kept |= std::uint64_t{1} << at;
+        break;
+      }
+    }
   }
-  return kept == 0 ? 0 : anchors_with_heads(plan, anchor, p, room, kept);
+  return kept;
 }
 
 template <class S>
@@ -148,11 +249,14 @@ struct Splats {
   typename S::V line_end;
   typename S::V dropped;
   typename S::V end_of_text;
+  Starts<S> starts;  // of the first group, for the dense rounds
 };
 
 // Where a flag may stand among the 64 bytes at `p`: bit j of each mask for
-// byte j.  Returns whether any may; the masks are set only then.
-template <class S, int kGroups, bool kEndAt0x1A>
+// byte j.  Returns whether any may; the masks are set only then.  With
+// kTests (one group, dense rounds), only the anchors that pass the tests
+// at their line starts.
+template <class S, int kGroups, bool kEndAt0x1A, int kTests>
 inline bool test_round(const Splats<S>& v, int groups, const char* p, std::uint64_t& lone, std::uint64_t& end_of_text,
                        std::uint64_t& anchors) {
   using V = typename S::V;
@@ -175,6 +279,7 @@ inline bool test_round(const Splats<S>& v, int groups, const char* p, std::uint6
     for (int g = 1; g < (kGroups > 0 ? kGroups : groups); ++g) {
       anchor = S::either(anchor, anchor_at<S>(here, q, v.first[g], v.second[g], v.distance[g]));
     }
+    if constexpr (kTests > 0) anchor = S::both(anchor, starts_at<S, kTests>(v.starts, q, v.line_end));
     anchor_here[part] = anchor;
     any = S::either(any, S::either(flag, anchor));
   }
@@ -187,7 +292,7 @@ inline bool test_round(const Splats<S>& v, int groups, const char* p, std::uint6
 
 // The flags of the round of 64 bytes at `round` (p = bytes + round), from
 // what test_round() found there.
-template <class S, int kGroups, bool kEndAt0x1A>
+template <class S, int kGroups, bool kEndAt0x1A, int kTests>
 inline std::uint64_t round_flags(const AnchorPlan& plan, const Splats<S>& v, const char* bytes, std::size_t round,
                                  std::size_t to, std::uint64_t lone, std::uint64_t end_of_text,
                                  std::uint64_t anchored) {
@@ -199,6 +304,11 @@ inline std::uint64_t round_flags(const AnchorPlan& plan, const Splats<S>& v, con
   // stand in a prefix.
   if (found != 0 && round > 32 && plan.longest <= 32) found = lone_in_lines<S>(plan, p, found, v.line_end, v.dropped);
   if constexpr (kEndAt0x1A) found |= end_of_text;
+  if constexpr (kTests > 0) {
+    // The dense rounds have taken the tests at the line starts.
+    if (anchored != 0) anchored = heads_at_once<S>(plan, plan.anchors[0], p, to - round, anchored);
+    return found | anchored;
+  }
   // Only in a round with anchors: the line ends at their offsets before
   // them, where those bytes lie in the block.
   if (anchored != 0 && round > plan.largest_offset) {
@@ -221,11 +331,24 @@ inline std::uint64_t round_flags(const AnchorPlan& plan, const Splats<S>& v, con
   return found | anchored;
 }
 
+// The rounds go dense once this many of a block's rounds have held an
+// anchor, as many as half of the rounds from the block's start or more:
+// below that, the rounds with anchors cost less than the tests at every
+// round.
+inline constexpr std::size_t kDenseAfter = 8;
+
+inline bool goes_dense(const AnchorDensity& density, std::size_t round) {
+  return density.anchored * 2 >= round / 64 + 1;
+}
+
 // The rounds, for the plans of one anchor (kGroups 1) or any number (0),
-// with or without 0x1A as the text's end.
-template <class S, int kGroups, bool kEndAt0x1A>
+// with or without 0x1A as the text's end; with kTests, the dense rounds of
+// one anchor and that many offsets.  With kMayGoDense, they count the
+// rounds that hold an anchor in `density`, and stop where the rounds
+// should go dense (returning 0, with `at` at the next round).
+template <class S, int kGroups, bool kEndAt0x1A, int kTests, bool kMayGoDense = false>
 std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop,
-                          std::size_t to) {
+                          std::size_t to, AnchorDensity& density) {
   const int groups = kGroups > 0 ? kGroups : plan.anchor_count;
   Splats<S> v;
   for (int g = 0; g < groups; ++g) {
@@ -236,6 +359,7 @@ std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t
   v.line_end = S::splat(plan.line_end);
   v.dropped = S::splat(plan.dropped);
   v.end_of_text = S::splat('\x1A');
+  if constexpr (kTests > 0) v.starts = starts_of<S>(plan.anchors[0], plan.line_end);
   // Kept in locals: through `at` and `plan` the compiler would load and
   // store them each round.
   if (to < 64 + plan.reach) return 0;
@@ -246,27 +370,63 @@ std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t
   std::uint64_t end_of_text = 0;
   std::uint64_t anchors = 0;
   for (; round < end; round += 64) {
-    if (!test_round<S, kGroups, kEndAt0x1A>(v, groups, bytes + round, lone, end_of_text, anchors)) continue;
+    if (!test_round<S, kGroups, kEndAt0x1A, kTests>(v, groups, bytes + round, lone, end_of_text, anchors)) continue;
     const std::uint64_t found =
-        round_flags<S, kGroups, kEndAt0x1A>(plan, v, bytes, round, to, lone, end_of_text, anchors);
+        round_flags<S, kGroups, kEndAt0x1A, kTests>(plan, v, bytes, round, to, lone, end_of_text, anchors);
     if (found != 0) {
       at = round;
       return found;
+    }
+    if (kMayGoDense && anchors != 0 && ++density.anchored >= kDenseAfter && goes_dense(density, round)) {
+      density.dense = true;
+      at = round + 64;
+      return 0;
     }
   }
   at = round;
   return 0;
 }
 
+template <class S, bool kEndAt0x1A>
+std::uint64_t dense_rounds(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop,
+                           std::size_t to, AnchorDensity& density) {
+  switch (plan.anchors[0].offset_count) {
+    case 1:
+      return flag_rounds<S, 1, kEndAt0x1A, 1>(plan, bytes, at, stop, to, density);
+    case 2:
+      return flag_rounds<S, 1, kEndAt0x1A, 2>(plan, bytes, at, stop, to, density);
+    case 3:
+      return flag_rounds<S, 1, kEndAt0x1A, 3>(plan, bytes, at, stop, to, density);
+    default:
+      return flag_rounds<S, 1, kEndAt0x1A, kStartTests>(plan, bytes, at, stop, to, density);
+  }
+}
+
+// One anchor's rounds go dense where its anchors stand in most rounds, and
+// stay so for the rest of the block.
+template <class S, bool kEndAt0x1A>
+std::uint64_t one_anchor_rounds(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop,
+                                std::size_t to, AnchorDensity& density) {
+  if (!tested_at_once(plan.anchors[0])) return flag_rounds<S, 1, kEndAt0x1A, 0>(plan, bytes, at, stop, to, density);
+  if (!density.dense) {
+    const std::uint64_t flags = flag_rounds<S, 1, kEndAt0x1A, 0, true>(plan, bytes, at, stop, to, density);
+    if (flags != 0 || !density.dense) return flags;
+  }
+  // The dense rounds read the bytes before each round's line starts (none
+  // goes dense that early: kDenseAfter rounds come first).
+  if (at <= plan.largest_offset) return flag_rounds<S, 1, kEndAt0x1A, 0>(plan, bytes, at, stop, to, density);
+  return dense_rounds<S, kEndAt0x1A>(plan, bytes, at, stop, to, density);
+}
+
 template <class S>
 std::uint64_t flag_rounds_for(const AnchorPlan& plan, const char* bytes, std::size_t& at, std::size_t stop,
-                              std::size_t to) {
+                              std::size_t to, AnchorDensity& density) {
   if (plan.anchor_count == 1) {
-    return plan.end_at_0x1A ? flag_rounds<S, 1, true>(plan, bytes, at, stop, to)
-                            : flag_rounds<S, 1, false>(plan, bytes, at, stop, to);
+    return plan.end_at_0x1A ? one_anchor_rounds<S, true>(plan, bytes, at, stop, to, density)
+                            : one_anchor_rounds<S, false>(plan, bytes, at, stop, to, density);
   }
-  return plan.end_at_0x1A ? flag_rounds<S, 0, true>(plan, bytes, at, stop, to)
-                          : flag_rounds<S, 0, false>(plan, bytes, at, stop, to);
+  return plan.end_at_0x1A ? flag_rounds<S, 0, true, 0>(plan, bytes, at, stop, to, density)
+                          : flag_rounds<S, 0, false, 0>(plan, bytes, at, stop, to, density);
 }
 
 }  // namespace

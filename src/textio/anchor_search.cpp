@@ -274,8 +274,9 @@ std::uint64_t AnchorSearch::last_round(Way way, const char* bytes, std::size_t a
   std::memset(copy + size, plan_.line_end, sizeof copy - size);
   const std::size_t round = at - start;
   std::size_t moved = round;
-  std::uint64_t flags = way == Way::avx2 ? rounds::avx2(plan_, copy, moved, round + 1, sizeof copy)
-                                         : rounds::sse2(plan_, copy, moved, round + 1, sizeof copy);
+  AnchorDensity density;
+  std::uint64_t flags = way == Way::avx2 ? rounds::avx2(plan_, copy, moved, round + 1, sizeof copy, density)
+                                         : rounds::sse2(plan_, copy, moved, round + 1, sizeof copy, density);
   if (moved != round) return 0;
   if (to - at < kRound) flags &= (std::uint64_t{1} << (to - at)) - 1;
   return flags;
@@ -395,8 +396,8 @@ std::size_t AnchorSearch::find(Way way, const char* bytes, std::size_t from, std
   while (at < stop) {
     std::uint64_t flags = 0;
 #if defined(VELDOR_ANCHOR_ROUNDS_X86)
-    if (way == Way::avx2) flags = rounds::avx2(plan_, bytes, at, stop, to);
-    if (way == Way::sse2) flags = rounds::sse2(plan_, bytes, at, stop, to);
+    if (way == Way::avx2) flags = rounds::avx2(plan_, bytes, at, stop, to, density_);
+    if (way == Way::sse2) flags = rounds::sse2(plan_, bytes, at, stop, to, density_);
 #endif
     if (flags == 0) {
       if (at >= stop) break;

@@ -17,6 +17,9 @@
 // Where the prefixes share no string, each group of prefixes that shares
 // one has its own anchor.
 //
+// Where most rounds of a block hold an anchor, the rounds go dense: they
+// take those tests before every byte of a round at once (AnchorDensity).
+//
 // Three ways, the same answers: the bytewise model, which tells each byte's
 // flags one at a time; SSE2 (every x86-64 processor has it), 64 bytes a
 // round; AVX2, where the processor has it.  anchor_rounds.h has the rounds.
@@ -90,6 +93,17 @@ inline bool same_bytes(const char* a, const char* b, std::size_t length) {
   std::memcpy(&y, b + length - 8, 8);
   return x == y;
 }
+
+// How the rounds have met the anchors in the block being searched.  Where
+// half of them hold one, as in text made of the prefixes' words, the
+// rounds go dense for the rest of the block: each round takes the tests
+// at the line starts before all of its bytes at once, and compares the
+// lines that pass with the prefixes' first bytes at once, with no branch
+// on each anchor.
+struct AnchorDensity {
+  std::size_t anchored = 0;  // rounds that held an anchor
+  bool dense = false;
+};
 
 // What the search looks for, worked out from the prefixes and the rules.
 struct AnchorPlan {
@@ -173,7 +187,10 @@ class AnchorSearch {
 
   // Forgets the block last searched.  Call it before searching another,
   // or the same place once its bytes have changed (a buffer filled again).
-  void new_block() { cached_ = tail_known_ = false; }
+  void new_block() {
+    cached_ = tail_known_ = false;
+    density_ = AnchorDensity{};
+  }
 
   const AnchorPlan& plan() const { return plan_; }
 
@@ -211,6 +228,7 @@ class AnchorSearch {
   std::size_t clean_from_ = 0;
   std::size_t cached_at_ = 0;
   std::uint64_t cached_flags_ = 0;
+  AnchorDensity density_;
 };
 
 }  // namespace textio
