@@ -250,6 +250,8 @@ struct Splats {
   typename S::V dropped;
   typename S::V end_of_text;
   Starts<S> starts;  // of the first group, for the dense rounds
+  std::size_t lone_from;  // rounds after it weigh their lone dropped bytes
+  std::size_t largest_offset;
 };
 
 // Where a flag may stand among the 64 bytes at `p`: bit j of each mask for
@@ -275,11 +277,17 @@ inline bool test_round(const Splats<S>& v, int groups, const char* p, std::uint6
       end_here[part] = S::equal(here, v.end_of_text);
       flag = S::either(flag, end_here[part]);
     }
-    V anchor = anchor_at<S>(here, q, v.first[0], v.second[0], v.distance[0]);
-    for (int g = 1; g < (kGroups > 0 ? kGroups : groups); ++g) {
-      anchor = S::either(anchor, anchor_at<S>(here, q, v.first[g], v.second[g], v.distance[g]));
+    V anchor;
+    if constexpr (kTests > 0) {
+      // The tests at the line starts and the shared string's last byte
+      // leave few places: the anchor's first byte is enough with them.
+      anchor = S::both(S::equal(here, v.first[0]), starts_at<S, kTests>(v.starts, q, v.line_end));
+    } else {
+      anchor = anchor_at<S>(here, q, v.first[0], v.second[0], v.distance[0]);
+      for (int g = 1; g < (kGroups > 0 ? kGroups : groups); ++g) {
+        anchor = S::either(anchor, anchor_at<S>(here, q, v.first[g], v.second[g], v.distance[g]));
+      }
     }
-    if constexpr (kTests > 0) anchor = S::both(anchor, starts_at<S, kTests>(v.starts, q, v.line_end));
     anchor_here[part] = anchor;
     any = S::either(any, S::either(flag, anchor));
   }
@@ -299,22 +307,23 @@ inline std::uint64_t round_flags(const AnchorPlan& plan, const Splats<S>& v, con
   using V = typename S::V;
   constexpr std::size_t kParts = 64 / S::kWidth;
   const char* const p = bytes + round;
+  const std::size_t room = to - round;
   std::uint64_t found = lone;
   // Only in a line that began near enough before it can a dropped byte
   // stand in a prefix.
-  if (found != 0 && round > 32 && plan.longest <= 32) found = lone_in_lines<S>(plan, p, found, v.line_end, v.dropped);
+  if (found != 0 && round > v.lone_from) found = lone_in_lines<S>(plan, p, found, v.line_end, v.dropped);
   if constexpr (kEndAt0x1A) found |= end_of_text;
   if constexpr (kTests > 0) {
     // The dense rounds have taken the tests at the line starts.
-    if (anchored != 0) anchored = heads_at_once<S>(plan, plan.anchors[0], p, to - round, anchored);
+    if (anchored != 0) anchored = heads_at_once<S>(plan, plan.anchors[0], p, room, anchored);
     return found | anchored;
   }
   // Only in a round with anchors: the line ends at their offsets before
   // them, where those bytes lie in the block.
-  if (anchored != 0 && round > plan.largest_offset) {
+  if (anchored != 0 && round > v.largest_offset) {
     const int groups = kGroups > 0 ? kGroups : plan.anchor_count;
     if (groups == 1) {
-      anchored = at_line_starts<S>(plan, plan.anchors[0], p, to - round, anchored, v.line_end);
+      anchored = at_line_starts<S>(plan, plan.anchors[0], p, room, anchored, v.line_end);
     } else {
       std::uint64_t kept = 0;
       for (int g = 0; g < groups; ++g) {
@@ -323,7 +332,7 @@ inline std::uint64_t round_flags(const AnchorPlan& plan, const Splats<S>& v, con
           const char* const q = p + part * S::kWidth;
           own[part] = anchor_at<S>(S::load(q), q, v.first[g], v.second[g], v.distance[g]);
         }
-        kept |= at_line_starts<S>(plan, plan.anchors[g], p, to - round, mask64<S>(own), v.line_end);
+        kept |= at_line_starts<S>(plan, plan.anchors[g], p, room, mask64<S>(own), v.line_end);
       }
       anchored = kept;
     }
@@ -359,6 +368,10 @@ std::uint64_t flag_rounds(const AnchorPlan& plan, const char* bytes, std::size_t
   v.line_end = S::splat(plan.line_end);
   v.dropped = S::splat(plan.dropped);
   v.end_of_text = S::splat('\x1A');
+  // Where a prefix is longer than lone_in_lines() looks back, every lone
+  // dropped byte goes to the reader.
+  v.lone_from = plan.longest <= 32 ? 32 : ~std::size_t{0};
+  v.largest_offset = plan.largest_offset;
   if constexpr (kTests > 0) v.starts = starts_of<S>(plan.anchors[0], plan.line_end);
   // Kept in locals: through `at` and `plan` the compiler would load and
   // store them each round.

@@ -286,6 +286,18 @@ std::uint64_t AnchorSearch::last_round(Way way, const char* bytes, std::size_t a
 #endif
 }
 
+// The first line start in [at, to), `to` for none.
+std::size_t AnchorSearch::first_line_start(const char* bytes, std::size_t at, std::size_t to,
+                                           bool block_line_start) const {
+  if (at >= to) return to;
+  if (at == 0) {
+    if (block_line_start) return 0;
+    at = 1;
+  }
+  const void* end = std::memchr(bytes + at - 1, plan_.line_end, to - at);
+  return end == nullptr ? to : static_cast<std::size_t>(static_cast<const char*>(end) - bytes) + 1;
+}
+
 // The place that a lone dropped byte at `at` gives the reader, or kNone:
 // the line start it may stand in a prefix of.  Bytes that a prefix may
 // hold around it stand before and after it, and it is the first such byte
@@ -376,14 +388,13 @@ std::size_t AnchorSearch::find(Way way, const char* bytes, std::size_t from, std
   // no place before it.
   const std::size_t tail = to > plan_.longest ? to - plan_.longest : 0;
   if (!tail_known_) {
-    tail_line_start_ = tail;
-    while (tail_line_start_ < to && !line_start_at(bytes, tail_line_start_, block_line_start)) ++tail_line_start_;
+    tail_line_start_ = first_line_start(bytes, tail, to, block_line_start);
     tail_known_ = true;
   }
   std::size_t stop = tail_line_start_;
   if (from > tail) {
     stop = from;
-    while (stop < to && !line_start_at(bytes, stop, block_line_start)) ++stop;
+    stop = first_line_start(bytes, stop, to, block_line_start);
   }
   std::size_t at = from;
   if (cached_ && from >= clean_from_ && from < cached_at_ + kRound) {

@@ -206,6 +206,7 @@ class AnchorSearch {
   bool line_start_at(const char* bytes, std::size_t at, bool block_line_start) const {
     return at == 0 ? block_line_start : bytes[at - 1] == plan_.line_end;
   }
+  std::size_t first_line_start(const char* bytes, std::size_t at, std::size_t to, bool block_line_start) const;
   std::uint64_t round_bytewise(const char* bytes, std::size_t at, std::size_t to) const;
   std::uint64_t last_round(Way way, const char* bytes, std::size_t at, std::size_t to) const;
   std::size_t dropped_place(const char* bytes, std::size_t at, std::size_t from, std::size_t to,
