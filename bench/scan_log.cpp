@@ -8,7 +8,8 @@
 // The rules: the DOS text convention (dos, unless told), a log's rules
 // with LF or CR line ends, or a log's rules with the line end that its
 // first 64 KiB give (log).  Prints the prefixed lines that it found and
-// the last login's and logout's times.  With --counts it scans nothing and
+// the last login's and logout's times.  Like the program, it needs no C++
+// runtime library, so that its start is a run's.  With --counts it scans nothing and
 // prints what the anchor search meets in the log: its anchors and the
 // dropped bytes that end no line, one count a line.  Exit status 0, 1 when
 // the log cannot be read, 2 for a wrong command line.
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "check/host_lines.h"
 #include "platform/host.h"
@@ -35,32 +35,51 @@ constexpr char kUsage[] =
 // The run's own table of the host's prefixes.
 const textio::PrefixSet& kSessionLines = check::host_line_prefixes();
 
+// A line's time, as the reader gave it.
+struct Taken {
+  char bytes[64] = {};
+  void take(const char* rest, std::size_t size) {
+    const std::size_t kept = size < sizeof bytes - 1 ? size : sizeof bytes - 1;
+    std::memcpy(bytes, rest, kept);
+    bytes[kept] = '\0';
+  }
+};
+
 int scan(textio::TextStream* log, const textio::LineRules& rules) {
   textio::PrefixedLineReader reader(log, kSessionLines, 22, rules);
   textio::PrefixedLine line;
   long lines = 0;
-  std::string login;
-  std::string logout;
+  Taken login;
+  Taken logout;
   int got;
   while ((got = reader.next(line)) > 0) {
     ++lines;
-    (check::host_line_kind(line.prefix) == check::LineKind::login ? login : logout).assign(line.rest, line.rest_size);
+    (check::host_line_kind(line.prefix) == check::LineKind::login ? login : logout).take(line.rest, line.rest_size);
   }
   if (got < 0) return 1;
-  std::printf("%ld lines\nlast login %s\nlast logout %s\n", lines, login.c_str(), logout.c_str());
+  std::printf("%ld lines\nlast login %s\nlast logout %s\n", lines, login.bytes, logout.bytes);
   return 0;
 }
 
 // The whole log in memory, for the counts.
 int counts(textio::TextStream* log, const textio::LineRules& rules) {
-  std::string bytes;
+  char* bytes = nullptr;
+  std::size_t size = 0;
   for (textio::ByteSpan span; (span = log->unread_bytes()).size > 0;) {
-    bytes.append(span.bytes, span.size);
+    char* more = static_cast<char*>(std::realloc(bytes, size + span.size));
+    if (more == nullptr) {
+      std::free(bytes);
+      return 1;
+    }
+    bytes = more;
+    std::memcpy(bytes + size, span.bytes, span.size);
+    size += span.size;
     log->take_bytes(span.size);
   }
-  if (log->error()) return 1;
   const textio::AnchorSearch search(textio::make_anchor_plan(kSessionLines.prefixes, kSessionLines.count, rules));
-  const textio::AnchorSearch::Counts found = search.count(bytes.data(), bytes.size());
+  const textio::AnchorSearch::Counts found = search.count(bytes, size);
+  std::free(bytes);
+  if (log->error()) return 1;
   std::printf("anchors %llu\nlone %llu\n", static_cast<unsigned long long>(found.anchors),
               static_cast<unsigned long long>(found.lone_dropped));
   return 0;
