@@ -172,12 +172,15 @@ TEST(AnchorSearch, EveryWayGivesTheModelsAnswersAndPassesOverNothingThatMatters)
 // all at once.
 const std::vector<std::string> kOpening = {"LOG OUT A", "  LOG OUT B"};
 const std::vector<std::string> kDisagreeing = {"xyLOG OUT ", "zwLOG OUT ", "    LOG OUT "};
+// A shared string longer than the plan keeps of it, its rare bytes past
+// the part kept.
+const std::vector<std::string> kLongShared = {std::string(32, ' ') + "LOG OUT ", "x" + std::string(36, ' ') + "LOG OUT "};
 
 TEST(AnchorSearch, LongBlocksInEveryWay) {
   // Rounds far from both ends of a block, where most hold an anchor (and
   // the rounds go dense), and a block searched again after new_block().
   std::mt19937 random(7);
-  for (const auto* prefixes : {&kSessionPrefixes, &kLogoutPrefixes, &kApart, &kOpening, &kDisagreeing}) {
+  for (const auto* prefixes : {&kSessionPrefixes, &kLogoutPrefixes, &kApart, &kOpening, &kDisagreeing, &kLongShared}) {
     for (const LineRules& rules : kRules) {
       const AnchorPlan plan = plan_of(*prefixes, rules);
       std::string bytes;

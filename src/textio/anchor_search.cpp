@@ -49,18 +49,21 @@ Shared longest_shared(const char* const* prefixes, unsigned members) {
 bool common_byte(char c) { return c == ' ' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // The anchor of a group: two bytes that stand once in the shared string,
-// uncommon ones first, as far apart as may be.
+// uncommon ones first, as far apart as may be.  Both stand in the part of
+// it that the anchor keeps, its first kMaxShared bytes, which also hold
+// the last byte that the rounds test after the anchor.
 Anchor make_anchor(const char* const* prefixes, unsigned members, const Shared& shared) {
-  std::size_t once[256];
+  const std::size_t kept = shared.length < kMaxShared ? shared.length : kMaxShared;
+  std::size_t once[kMaxShared];
   std::size_t count = 0;
-  for (std::size_t at = 0; at < shared.length; ++at) {
-    if (std::memchr(shared.bytes, shared.bytes[at], shared.length) == shared.bytes + at &&
-        std::memchr(shared.bytes + at + 1, shared.bytes[at], shared.length - at - 1) == nullptr) {
+  for (std::size_t at = 0; at < kept; ++at) {
+    if (std::memchr(shared.bytes, shared.bytes[at], kept) == shared.bytes + at &&
+        std::memchr(shared.bytes + at + 1, shared.bytes[at], kept - at - 1) == nullptr) {
       once[count++] = at;
     }
   }
   std::size_t first = 0;
-  std::size_t second = shared.length - 1;  // no byte stands once: the ends
+  std::size_t second = kept - 1;  // no byte stands once: the ends
   if (count == 1) first = second = once[0];
   long best = -1;
   for (std::size_t i = 0; i < count; ++i) {
@@ -79,7 +82,7 @@ Anchor make_anchor(const char* const* prefixes, unsigned members, const Shared& 
   anchor.second = shared.bytes[second];
   anchor.distance = static_cast<unsigned char>(second - first);
   anchor.first_at = static_cast<unsigned char>(first);
-  anchor.shared_length = static_cast<unsigned char>(shared.length < kMaxShared ? shared.length : kMaxShared);
+  anchor.shared_length = static_cast<unsigned char>(kept);
   std::memcpy(anchor.shared, shared.bytes, anchor.shared_length);
   anchor.last_distance = static_cast<unsigned char>(anchor.shared_length - 1 - first);
   anchor.last = shared.bytes[anchor.shared_length - 1];
