@@ -395,10 +395,7 @@ std::size_t AnchorSearch::find(Way way, const char* bytes, std::size_t from, std
     tail_known_ = true;
   }
   std::size_t stop = tail_line_start_;
-  if (from > tail) {
-    stop = from;
-    stop = first_line_start(bytes, stop, to, block_line_start);
-  }
+  if (from > tail) stop = first_line_start(bytes, from, to, block_line_start);
   std::size_t at = from;
   if (cached_ && from >= clean_from_ && from < cached_at_ + kRound) {
     const std::size_t place = first_of(cached_flags_, cached_at_, bytes, from, stop, to, block_line_start);
