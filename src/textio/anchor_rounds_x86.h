@@ -211,25 +211,15 @@ inline bool heads_match(const AnchorPlan& plan, unsigned members, const char* li
 }
 
 // anchors_with_heads() for the dense rounds, where nearly every line that
-// passes the tests at its start comes close to a prefix.
+// passes the tests at its start comes close to a prefix: a line whose
+// first kMaxHead bytes lie in the block is compared at once.
 template <class S>
 inline std::uint64_t heads_at_once(const AnchorPlan& plan, const Anchor& anchor, const char* p, std::size_t room,
                                    std::uint64_t anchors) {
-  std::uint64_t kept = 0;
-  for (std::uint64_t rest = anchors; rest != 0; rest &= rest - 1) {
-    const int at = std::countr_zero(rest);
-    for (unsigned starts = anchor_line_starts(anchor, p + at); starts != 0; starts &= starts - 1) {
-      const int k = std::countr_zero(starts);
-      const char* const line = p + at - anchor.offsets[k];
-      const std::size_t line_room = room - static_cast<std::size_t>(at) + anchor.offsets[k];
-      if (line_room < kMaxHead ? head_may_open(plan, anchor.members[k], line, line_room)
-                               : heads_match<S>(plan, anchor.members[k], line)) {
-        kept |= std::uint64_t{1} << at;
-        break;
-      }
-    }
-  }
-  return kept;
+  const auto opens = [&plan](unsigned members, const char* line, std::size_t rest) {
+    return rest < kMaxHead ? head_may_open(plan, members, line, rest) : heads_match<S>(plan, members, line);
+  };
+  return anchors_whose_lines_open(anchor, p, room, anchors, opens);
 }
 
 template <class S>

@@ -159,19 +159,10 @@ bool head_may_open(const AnchorPlan& plan, unsigned members, const char* line, s
 
 std::uint64_t anchors_with_heads(const AnchorPlan& plan, const Anchor& anchor, const char* p, std::size_t room,
                                  std::uint64_t anchors) {
-  std::uint64_t kept = 0;
-  for (std::uint64_t rest = anchors; rest != 0; rest &= rest - 1) {
-    const int at = std::countr_zero(rest);
-    for (unsigned starts = anchor_line_starts(anchor, p + at); starts != 0; starts &= starts - 1) {
-      const int k = std::countr_zero(starts);
-      const std::size_t offset = anchor.offsets[k];
-      if (head_may_open(plan, anchor.members[k], p + at - offset, room - static_cast<std::size_t>(at) + offset)) {
-        kept |= std::uint64_t{1} << at;
-        break;
-      }
-    }
-  }
-  return kept;
+  const auto opens = [&plan](unsigned members, const char* line, std::size_t rest) {
+    return head_may_open(plan, members, line, rest);
+  };
+  return anchors_whose_lines_open(anchor, p, room, anchors, opens);
 }
 
 AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRules& rules) {

@@ -158,8 +158,28 @@ inline unsigned anchor_line_starts(const Anchor& anchor, const char* a) {
 
 // Of the anchors `anchors` (bit j for the one at p[j]), those whose line
 // at one of the offsets that anchor_line_starts() gave may begin with a
-// prefix of the offset (head_may_open()); `room`: the block's bytes from
-// `p`.
+// prefix of the offset: opens(members, line, room) says so for the line at
+// `line` with `room` bytes of the block from it and the offset's prefixes
+// `members`.  `room`: the block's bytes from `p`.
+template <class Opens>
+inline std::uint64_t anchors_whose_lines_open(const Anchor& anchor, const char* p, std::size_t room,
+                                              std::uint64_t anchors, Opens opens) {
+  std::uint64_t kept = 0;
+  for (std::uint64_t rest = anchors; rest != 0; rest &= rest - 1) {
+    const int at = std::countr_zero(rest);
+    for (unsigned starts = anchor_line_starts(anchor, p + at); starts != 0; starts &= starts - 1) {
+      const int k = std::countr_zero(starts);
+      const std::size_t offset = anchor.offsets[k];
+      if (opens(anchor.members[k], p + at - offset, room - static_cast<std::size_t>(at) + offset)) {
+        kept |= std::uint64_t{1} << at;
+        break;
+      }
+    }
+  }
+  return kept;
+}
+
+// The same, by head_may_open().
 std::uint64_t anchors_with_heads(const AnchorPlan& plan, const Anchor& anchor, const char* p, std::size_t room,
                                  std::uint64_t anchors);
 
