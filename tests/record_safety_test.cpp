@@ -399,6 +399,22 @@ INSTANTIATE_TEST_SUITE_P(
                     UnseenCase{"BrokenPipe", child::Output::broken_pipe, false, 128 + SIGPIPE, ""}),
     NameOfCase());
 
+// A script that asked for the verdict still hears of a warning that reached
+// no screen; the record stays for the next run to warn again.
+TEST(UnseenWarning, GivesItsStatusAllTheSame) {
+  const std::string before = settings("96/03/04 20:00:00\r\n");  // before A: someone used the ID after it
+  for (const child::Output output : {child::Output::full_device, child::Output::closed}) {
+    Folder folder(before);
+    child::Launch launch = folder.launch();
+    launch.args = {"--verdict-status"};
+    launch.output = output;
+    const child::Outcome outcome = folder.run(launch);
+    EXPECT_EQ(outcome.status, 4) << outcome.err;
+    EXPECT_NE(outcome.err.find("; the report may not have reached the screen\n"), std::string::npos) << outcome.err;
+    EXPECT_SAME_FILE(folder.def(), before);
+  }
+}
+
 // --- Between the read and the update ----------------------------------------
 
 // Starts a run whose pause waits for a key from the test.

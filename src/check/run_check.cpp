@@ -132,7 +132,9 @@ std::int16_t run_check(const RunOptions& options, Services& services) {
   // A failure's message waits for a key, unless nothing reaches the screen.
   if (outcome.result < 0 && !outcome.lost) end_screen(services, options);
   const int status = exit_status_for(outcome.result);
-  if (!options.verdict_status || !outcome.shown || outcome.lost) return static_cast<std::int16_t>(status);
+  if (!options.verdict_status || !outcome.shown) return static_cast<std::int16_t>(status);
+  // A script that asked for the verdict hears of a warning whatever failed
+  // after it was found: a report that reached no screen warned nobody.
   if (outcome.verdict == Verdict::warning) return kExitWarning;
   return static_cast<std::int16_t>(outcome.result < 0 ? status : verdict_status(outcome.verdict));
 }

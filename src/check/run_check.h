@@ -31,7 +31,7 @@ struct RunOptions {
   bool dry_run = false;
   // The exit status after the report tells the verdict: kExitOk for OK,
   // kExitWarning, kExitDoubtful.  A warning gives kExitWarning also when
-  // the update fails after it.
+  // the report cannot be written or the update fails after it.
   bool verdict_status = false;
   // Prints the history of verdicts as a table and does nothing else.
   bool history = false;
