@@ -62,6 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         // equal to the record takes the warning back.
         ChainCase{"ForgedLinesAfterAnIntruder", "08:00", {"L08:30", "O08:00", "L08:00", "O10:00"},
                   Verdict::warning, Why::later, "08:30", "08:00", "10:00"},
+        // Another user sent a logout line with a time after the real
+        // logout, and later a login line that shows it: the real lines
+        // between sort after the record, so they are no old ones.
+        ChainCase{"ForgedLinesMakeNoRealLineOld", "12/19 23:41",
+                  {"L12/19 23:41", "O12/20 20:30", "O12/20 19:00", "L12/20 20:10", "L12/20 20:30", "O12/20 21:13"},
+                  Verdict::warning, Why::later, "12/20 20:10", "12/20 19:00", "12/20 21:13"},
         ChainCase{"EarlierTimeIsDoubtful", "08:00", {"L07:00", "O09:00"}, Verdict::doubtful, Why::earlier, "07:00",
                   "08:00", "09:00"},
         ChainCase{"WarningOutweighsDoubt", "08:00", {"L07:00", "O09:00", "L09:30"}, Verdict::warning, Why::later,

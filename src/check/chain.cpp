@@ -60,7 +60,11 @@ bool Chain::Track::older(const Stamp& stamp) const {
   return !stamp.empty() && !latest.empty() && compare(stamp, latest) < 0;
 }
 
-Chain::Chain(const Stamp& record) { main_.expected = record; }
+Chain::Chain(const Stamp& record) : record_(record) { main_.expected = record; }
+
+bool Chain::may_be_old(const Stamp& stamp) const {
+  return main_.older(stamp) && (record_.empty() || compare(stamp, record_) <= 0);
+}
 
 void Chain::login(const Stamp& host, const Where& where) { line(true, host, where); }
 
@@ -76,7 +80,7 @@ void Chain::line(bool login, const Stamp& stamp, const Where& where) {
   }
   const bool fork_open = forked_ && fork_.open;
   if (forked_) login ? fork_.take_login(stamp, where) : fork_.take_logout(stamp, where);
-  if (main_.older(stamp)) {
+  if (may_be_old(stamp)) {
     if (forked_) return;
     fork_ = main_;
     login ? fork_.take_login(stamp, where) : fork_.take_logout(stamp, where);

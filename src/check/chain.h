@@ -16,8 +16,12 @@
 // the same date in a log that a terminal program appends to, or the day's
 // sessions before the recorded one.  A line whose time sorts before the
 // latest one the chain stands on (the expected logout, or the open
-// session's login) is such an old line when a line that does not sort
-// before it comes later: those lines are passed over.  Until then the
+// session's login), and not after the record, is such an old line when a
+// line that does not sort before it comes later: those lines are passed
+// over.  A line that sorts after the record is this stretch's, whatever
+// came before it: lines that another user sent (a future time, then his
+// own line that shows it) cannot make the real ones old.  With no record,
+// any line may be old.  Until then the
 // chain also follows them as real lines (`fork_`); where no such line
 // comes, that reading counts, and a logout that ends a session begun
 // before the old lines makes it count too.  The recorded logout itself,
@@ -137,6 +141,10 @@ class Chain {
     forked_ = false;
   }
 
+  // Whether a line may be an old one (see above).
+  bool may_be_old(const Stamp& stamp) const;
+
+  Stamp record_;
   Track main_;
   Track fork_;
   bool forked_ = false;
