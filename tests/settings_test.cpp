@@ -199,8 +199,10 @@ TEST(Place, ReadsWhatItWritesAndRefusesTheRest) {
   EXPECT_EQ(back.fingerprint, 0xfeedu);
   EXPECT_STREQ(back.log_path, "/a b/LG0102.LOG");
 
-  place = make_place({2027, 1, 2}, 4096, 0xfeedu, "/logs*/LG0102.LOG");
-  EXPECT_FALSE(check::format_place(place, value)) << "a '*' could read as a marker";
+  for (const char* path : {"/logs*/LG0102.LOG", "/logs\x1A/LG0102.LOG", "/logs\r\n*z/LG0102.LOG"}) {
+    place = make_place({2027, 1, 2}, 4096, 0xfeedu, path);
+    EXPECT_FALSE(check::format_place(place, value)) << "a marker, a line end or the text's end: " << path;
+  }
   for (const char* bad : {"", "2027/01/02 4096 000000000000feed", "2027/13/02 1 000000000000feed /x",
                           "2027/01/02 -1 000000000000feed /x", "2027/01/02 1 000000000000FEED /x",
                           "2027/01/02 1 000000000000feed /x*"}) {

@@ -154,6 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SettingsPlacedAfterTheStampMarker", "*a\r\nR\r\n*d\r\nLOG/\r\n*h\r\nNF\r\n*z\r\n", [](Updating&) {},
                     "*d, *h, *w or *l stands after *a and would be lost; move *a, *b and *z below them (VELDOR.DEF left "
                     "as it was)"},
+        // Written there, the record would be read by no run.
+        RefusalCase{"StampMarkerAfterTheEnd", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\n\r\n",
+                    [](Updating&) {},
+                    "the *a line stands after *z, where no run reads it; move *a and its value above *z (VELDOR.DEF "
+                    "left as it was)"},
         RefusalCase{"AnotherRunRecordedMeanwhile", kFile, another_run_recorded,
                     "changed by another run since this one read it; VELDOR.DEF left as it was"},
         RefusalCase{"AnotherRunHoldsTheLock", kFile, [](Updating& u) { u.stage.files.fail_lock("VELDOR.DEF"); },

@@ -72,7 +72,8 @@ bool parse_place(const char* value, Place& place) {
 }
 
 bool format_place(const Place& place, char* out) {
-  if (!place.set || std::strpbrk(place.log_path, "*\r\n") != nullptr) return false;
+  // A 0x1A would end the settings file's text before its *z line.
+  if (!place.set || std::strpbrk(place.log_path, "*\r\n\x1A") != nullptr) return false;
   const int n = std::snprintf(out, kPlaceValueSize, "%04d/%02d/%02d %" PRId64 " %016" PRIx64 " %s", place.date.year,
                               place.date.month, place.date.day, place.offset, place.fingerprint, place.log_path);
   if (n < 0 || static_cast<std::size_t>(n) >= kPlaceValueSize) {

@@ -53,7 +53,13 @@ Result reread(Services& services, const char* path, textio::TextStream* file, co
     return update_failed(services, path, file,
                          "changed by another run since this one read it; VELDOR.DEF left as it was");
   }
-  if (read.record_marker_seen || find_record_marker(file, read)) return kOk;
+  if (read.record_marker_seen) return kOk;
+  // Written after a *z line, the record would be read by no run.
+  if (find_record_marker(file, read)) {
+    return update_failed(services, path, file,
+                         "the *a line stands after *z, where no run reads it; move *a and its value above *z"
+                         " (VELDOR.DEF left as it was)");
+  }
   if (file->error()) {
     fail(services, {kReadFailed, texts::kSettingsReadFailedLine, false, path, nullptr});
   } else {
