@@ -109,6 +109,8 @@ class Chain {
   const Link* kept_link(int n) const;
   // A login came since the last logout line.
   bool session_open() const { return main_.open; }
+  // The host's time at the open session's login (session_open()).
+  const Stamp& open_login() const { return main_.open_host; }
   // The last logout line that counts, and where it stands.
   const Stamp& last_logout() const { return main_.last_logout; }
   const Where& last_logout_at() const { return main_.last_logout_at; }

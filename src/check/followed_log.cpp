@@ -77,9 +77,11 @@ bool follow_log(Services& services, const Settings& settings, FollowedLog& follo
   LogFacts facts;
   if (!open_followed(services, settings, followed, path, log, facts)) return false;
   const std::int64_t length = log.end();
-  if (followed.print_known && length == followed.length_seen) return false;
   bool again = false;
   const std::int64_t from = resume_at(services, followed, log, facts, path, again);
+  // The same bytes read so far and the same length: nothing new.  A log
+  // replaced by one of the same length shows in the print.
+  if (from >= 0 && !again && followed.print_known && length == followed.length_seen) return false;
   const std::int64_t to = from < 0 ? -1 : log.end_at_last_line(from);
   if (to < 0) {
     fail_once(services, followed, path);

@@ -47,7 +47,8 @@ class FollowSink : public HostLineSink {
 //
 // Looks at the log: hands `sink` the host's lines whose line end has come
 // since the last look, and moves `log.offset` past them.  Does nothing
-// when the log's length is what it was at the last look.  Returns true
+// more when the log still holds the bytes read so far and its length is
+// what it was at the last look.  Returns true
 // when lines were read.  Notes on standard error, once until the log can
 // be read again, a missing log that is awaited, an untrusted one and one
 // that cannot be read.

@@ -38,10 +38,12 @@ class WatchSink : public FollowSink {
   }
 
  private:
+  // A logout no later than the last one; a login before it, or the open
+  // session's own login again.
   bool read_before(const HostLine& line) const {
     const int order = compare(line.stamp, chain_.last_logout());
     if (line.kind == LineKind::logout) return order <= 0;
-    return order < 0 || (order == 0 && chain_.session_open());
+    return order < 0 || (chain_.session_open() && line.stamp == chain_.open_login());
   }
 
   Chain& chain_;

@@ -10,7 +10,7 @@
 // followed from its start once it appears.  After a log was read again
 // from its start, the lines read before are passed over: logout lines that
 // sort at or before the last logout seen, logins that sort before it, and
-// a login that shows it when one came after it already.
+// the login of the session that is open.
 //
 // It never writes VELDOR.DEF: the record moves only at a run.
 #ifndef VELDOR_CHECK_WATCH_H_
