@@ -299,10 +299,14 @@ INSTANTIATE_TEST_SUITE_P(
                  settings("R\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n" + std::string(300, 'o') + "\r\n"),
                  kLogout + "T\r\n", report_screen("", "R", Verdict::doubtful), settings("T\r\n", "*b\r\nR\r\n*z\r\n"), 0,
                  "veldor: LOG:1: a logout line with no login line since the logout before; expected R\n"},
-        RoadCase{"StampMarkerOnLastLine", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\n", kLogout + "T\r\n",
-                 report_screen("", "", Verdict::doubtful),
-                 "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\nT\r\n*b\r\n\r\n*z\r\n", 0,
-                 "veldor: LOG:1: a logout line with no login line since the logout before; expected \n"},
+        // Written after *z, the record would be read by no run: the
+        // report, then no update.
+        RoadCase{"StampMarkerAfterTheEndMarker", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\n", kLogout + "T\r\n",
+                 kBannerSjis + screen::report("", "", Verdict::doubtful) + kPause + screen::kSettingsUpdateFailed + kPause,
+                 std::nullopt, 3,
+                 "veldor: LOG:1: a logout line with no login line since the logout before; expected \n"
+                 "veldor: VELDOR.DEF: the *a line stands after *z, where no run reads it; move *a and its value above "
+                 "*z (VELDOR.DEF left as it was)\n"},
         RoadCase{"FirstOfTwoStampMarkersIsRewritten", settings("first\r\n*a\r\nsecond\r\n"), kLogout + "T\r\n",
                  report_screen("", "second", Verdict::doubtful), settings("T\r\n", "*b\r\nsecond\r\n*z\r\n"), 0,
                  "veldor: LOG:1: a logout line with no login line since the logout before; expected second\n"},

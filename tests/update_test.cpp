@@ -66,11 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"ShorterTailLeavesOldBytesAfterEndMarker",
                    kHead + "96/03/04 23:59:59\r\n*b\r\n96/03/03 23:00:00\r\n*z\r\n", "X\n",
                    kHead + "X\r\n*b\r\n96/03/04 23:59:59\r\n*z\r\n" + "3 23:00:00\r\n*z\r\n"},
-        UpdateCase{"StampMarkerAfterEndMarkerGrowsTheFile", "*z\r\n*a\r\n", "T\n", "*z\r\n*a\r\nT\r\n*b\r\n\r\n*z\r\n"},
-        UpdateCase{"StampMarkerWithoutLineEndGetsOne", "*z\r\n*a", "T\n", "*z\r\n*a\r\nT\r\n*b\r\n\r\n*z\r\n"},
-        // The tail takes the 0x1A's place: written after it, no reader would
-        // ever see it.
-        UpdateCase{"StampMarkerEndedByEndOfText", "*z\r\n*a\x1A" "old", "T\n", "*z\r\n*a\r\nT\r\n*b\r\n\r\n*z\r\n"},
         UpdateCase{"FirstOfTwoStampMarkers", "*a\r\nfirst\r\n*a\r\nsecond\r\n*z\r\n", "T\n",
                    "*a\r\nT\r\n*b\r\nsecond\r\n*z\r\n*z\r\n"},
         UpdateCase{"LfOnlyFileGetsCrLfTail", "*a\n\n*z\n", "T\n", "*a\nT\r\n*b\r\n\r\n*z\r\n"},

@@ -23,17 +23,11 @@ void add_to_print(std::uint64_t& print, const char* line) {
   print *= 0x100000001B3u;
 }
 
-// The marker line just read ended with the text, without its LF: the tail
-// needs a line end first.  A piece of a longer line needs none: the next
-// read goes on right after it, where the tail will stand.
-bool marker_unended(const textio::TextStream* file) {
-  return !file->last_line_ended() && file->end_of_file();
-}
-
+// A piece of a longer line, too: the next read goes on right after it,
+// where the tail will stand.
 void note_record_marker(const textio::TextStream* file, SettingsRead& read) {
   read.record_marker_seen = true;
   read.after_record_marker = file->tell();
-  read.record_marker_unended = marker_unended(file);
 }
 
 // The line read was a piece of a longer one.
@@ -144,12 +138,10 @@ Result read_to_end_marker(Services& services, const char* path, textio::TextStre
   }
 }
 
-bool find_record_marker(textio::TextStream* file, SettingsRead& read) {
+bool record_marker_follows(textio::TextStream* file) {
   char line[kLineCapacity];
   while (file->read_line(line, kLineCapacity) != nullptr) {
-    if (!is_marker(line, 'a')) continue;
-    note_record_marker(file, read);
-    return true;
+    if (is_marker(line, 'a')) return true;
   }
   return false;
 }

@@ -15,7 +15,6 @@ struct SettingsRead {
   Settings settings;
   bool record_marker_seen;           // a first `*a` line came before `*z`
   std::int64_t after_record_marker;  // where the first `*a` line ends
-  bool record_marker_unended;        // ... by the text's end, without its LF
 };
 
 // Reads the open file up to its `*z` line, the markers tested in a fixed
@@ -24,8 +23,8 @@ struct SettingsRead {
 // as one.  On failure the file is closed and the failure shown.
 Result read_to_end_marker(Services& services, const char* path, textio::TextStream* file, SettingsRead& read);
 
-// Finds the first `*a` line where reading stopped at `*z` before one.
-bool find_record_marker(textio::TextStream* file, SettingsRead& read);
+// Whether an `*a` line follows where reading stopped at `*z` before one.
+bool record_marker_follows(textio::TextStream* file);
 
 }  // namespace check
 

@@ -16,13 +16,11 @@ void append(char* out, std::size_t& used, const char* text) {
   out[used] = '\0';
 }
 
-// The lines that follow the first `*a` line: each stamp as a whole line,
-// and a line end first where the file ended the `*a` line without.
-void make_tail(const Settings& settings, const Closing& closing, bool marker_unended, char* tail) {
+// The lines that follow the first `*a` line: each stamp as a whole line.
+void make_tail(const Settings& settings, const Closing& closing, char* tail) {
   static_assert(2 * Stamp::kCapacity + kPlaceValueSize + 16 <= textio::kMaxRewrite / 2);
   std::size_t used = 0;
   tail[0] = '\0';
-  if (marker_unended) append(tail, used, "\n");
   append(tail, used, closing.logout.text());
   append(tail, used, "\n*b\n");
   append(tail, used, settings.record.text());
@@ -55,7 +53,7 @@ Result reread(Services& services, const char* path, textio::TextStream* file, co
   }
   if (read.record_marker_seen) return kOk;
   // Written after a *z line, the record would be read by no run.
-  if (find_record_marker(file, read)) {
+  if (record_marker_follows(file)) {
     return update_failed(services, path, file,
                          "the *a line stands after *z, where no run reads it; move *a and its value above *z"
                          " (VELDOR.DEF left as it was)");
@@ -88,7 +86,7 @@ Result update_settings(Services& services, const char* path, const Settings& set
   const Result got = reread(services, path, file, settings, read);
   if (got < 0) return got;
   char tail[textio::kMaxRewrite];
-  make_tail(settings, closing, read.record_marker_unended, tail);
+  make_tail(settings, closing, tail);
   if (file->rewrite_at(read.after_record_marker, tail) != 0) return update_failed(services, path, file, nullptr);
   if (file->close() != 0) return update_failed(services, path, nullptr, nullptr);
   return kOk;
