@@ -37,6 +37,7 @@ class ScriptedWait : public platform::WatchWait {
  public:
   ScriptedWait(Stage& stage, std::vector<Step> steps) : stage_(stage), steps_(std::move(steps)) {}
   void begin(const char* log_path) override { watched = log_path; }
+  void watch_file(int slot, const char* path) override { files[slot] = path; }
   platform::Wake wait() override {
     if (next_ == steps_.size()) return platform::Wake::stop;
     steps_[next_++](stage_);
@@ -44,6 +45,7 @@ class ScriptedWait : public platform::WatchWait {
   }
   void end() override { ended = true; }
   std::string watched;
+  std::string files[kFileSlots];
   bool ended = false;
 
  private:

@@ -56,7 +56,7 @@ struct Watch {
   Services& services;
   Settings settings;
   Chain chain;
-  FollowedLog logs[2];
+  FollowedLog logs[platform::WatchWait::kFileSlots];  // the day before's and today's
   int told = 0;  // of the chain's warning and doubtful links
 };
 
@@ -145,6 +145,14 @@ std::int16_t final_status(const RunOptions& options, const Chain& chain) {
   return chain.doubtful() > 0 ? kExitDoubtful : kExitOk;
 }
 
+// Has the wait watch the followed logs themselves, as they are now.
+void watch_logs_themselves(const Watch& watch, platform::WatchWait& wait) {
+  for (int k = 0; k < platform::WatchWait::kFileSlots; ++k) {
+    char path[kPathSize];
+    if (compose_log_name(watch.settings, watch.logs[k].date, path)) wait.watch_file(k, path);
+  }
+}
+
 // Follows the logs until the user ends the watch.
 void follow(Watch& watch, platform::WatchWait& wait) {
   char path[kPathSize];
@@ -153,6 +161,7 @@ void follow(Watch& watch, platform::WatchWait& wait) {
   wait.begin(path);
   do {
     look(watch);
+    watch_logs_themselves(watch, wait);
   } while (wait.wait() != platform::Wake::stop);
   wait.end();
 }

@@ -29,6 +29,15 @@ class WatchWait {
   // ticks each second, and tries again.
   virtual void begin(const char* log_path) = 0;
 
+  // Wakes also when the file that `path` names changes, where the folder
+  // watched does not tell it: a link to a file in another folder.  `slot`
+  // (0 or 1) is the place of one of the files followed; a call for a slot
+  // replaces what it watched before.  Call it after each wake: a file
+  // replaced under its name is another file.  A file that is not there is
+  // not watched.  Where the system gives no notice of changes, nothing.
+  static constexpr int kFileSlots = 2;
+  virtual void watch_file(int slot, const char* path) = 0;
+
   // Blocks until one of the wakes, using no processor time meanwhile.
   // Several changes may come as one wake.
   virtual Wake wait() = 0;

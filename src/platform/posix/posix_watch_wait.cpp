@@ -71,6 +71,21 @@ bool PosixWatchWait::watch_folder() {
 #endif
 }
 
+void PosixWatchWait::watch_file(int slot, const char* path) {
+#if defined(__linux__)
+  if (notify_fd_ < 0 || slot < 0 || slot >= kFileSlots) return;
+  constexpr std::uint32_t kEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+  // The same file gives the same watch; a link is followed.
+  const int watch = inotify_add_watch(notify_fd_, path, kEvents);
+  const int kept = file_watches_[slot];
+  file_watches_[slot] = watch;
+  if (kept >= 0 && kept != watch && kept != file_watches_[1 - slot]) inotify_rm_watch(notify_fd_, kept);
+#else
+  (void)slot;
+  (void)path;
+#endif
+}
+
 void PosixWatchWait::drain_notices() {
 #if defined(__linux__)
   alignas(struct inotify_event) char events[4096];
@@ -78,7 +93,11 @@ void PosixWatchWait::drain_notices() {
   while ((got = ::read(notify_fd_, events, sizeof events)) > 0) {
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
-      if ((event->mask & IN_IGNORED) != 0) watch_ = -1;  // the folder went away
+      if (event->wd == watch_ && (event->mask & IN_MOVE_SELF) != 0) inotify_rm_watch(notify_fd_, watch_);
+      if (event->wd == watch_ && (event->mask & (IN_IGNORED | IN_MOVE_SELF)) != 0) watch_ = -1;
+      for (int& file : file_watches_) {
+        if (event->wd == file && (event->mask & IN_IGNORED) != 0) file = -1;
+      }
       at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
     }
   }
@@ -89,11 +108,13 @@ Wake PosixWatchWait::wait() {
   if (g_stop) return Wake::stop;
   fd_set readable;
   FD_ZERO(&readable);
+  // The files' watches wake it too; while the folder is not watched, it
+  // ticks each second besides.
   const bool notified = watch_ >= 0;
-  if (notified) FD_SET(notify_fd_, &readable);
+  if (notify_fd_ >= 0) FD_SET(notify_fd_, &readable);
   struct timespec second = {1, 0};
-  const int ready = pselect(notified ? notify_fd_ + 1 : 0, &readable, nullptr, nullptr, notified ? nullptr : &second,
-                            &wait_mask_);
+  const int ready = pselect(notify_fd_ >= 0 ? notify_fd_ + 1 : 0, &readable, nullptr, nullptr,
+                            notified ? nullptr : &second, &wait_mask_);
   if (g_stop) return Wake::stop;
   if (ready > 0) {
     drain_notices();
@@ -107,6 +128,7 @@ void PosixWatchWait::end() {
   if (notify_fd_ >= 0) ::close(notify_fd_);
   notify_fd_ = -1;
   watch_ = -1;
+  for (int& file : file_watches_) file = -1;
   // A stop that came meanwhile is taken by the handler while it stands.
   sigprocmask(SIG_SETMASK, &saved_mask_, nullptr);
   for (int i = 0; i < kStopSignals; ++i) sigaction(kSignals[i], &saved_actions_[i], nullptr);

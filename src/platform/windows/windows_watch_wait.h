@@ -11,6 +11,7 @@ namespace platform::windows {
 class WindowsWatchWait final : public WatchWait {
  public:
   void begin(const char* log_path) override;
+  void watch_file(int, const char*) override {}  // the wait ticks each second
   Wake wait() override;
   void end() override;
 };
