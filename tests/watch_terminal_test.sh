@@ -9,6 +9,8 @@
 #  - at midnight (faketime) the watch goes on, with logs named by the
 #    session's start and with logs split at midnight;
 #  - a log cut short and one replaced give no false notice;
+#  - a log that is a link into another folder, and a log folder moved away
+#    and made again, are still followed;
 #  - 10 s idle cost at most one clock tick and a dozen wake-ups;
 #  - Ctrl-C, SIGTERM and SIGHUP end it with status 0 and the terminal's
 #    mode (`stty -a`) as it was;
@@ -171,6 +173,30 @@ sleep 1.2
 logout "2026/12/21 00:00:00" | append_expect "$today" 0
 login "2026/12/21 00:30:00" | append_expect "$today" 1 "2026/12/21 00:30:00"
 end_watch C-c 4
+echo "$name: passed"
+
+# The terminal program writes into a folder of its own; the log folder
+# holds a link to its file.
+name="a log linked from another folder"
+new_day "2026/12/20 21:00:00"
+rm -rf "$work/term" && mkdir "$work/term"
+{ login "2026/12/20 21:00:00"; logout "2026/12/20 22:00:00"; } >"$work/term/session.log"
+ln -s ../term/session.log "$work/LOG/NF$today.LOG"
+start_watch ""
+login "2026/12/20 22:30:00" | append_expect "$today" 1 "2026/12/20 22:30:00"
+end_watch TERM 4
+echo "$name: passed"
+
+name="the log folder moved away and made again"
+new_day "2026/12/20 21:00:00"
+{ login "2026/12/20 21:00:00"; logout "2026/12/20 22:00:00"; } | put_log "$today" now
+start_watch ""
+rm -rf "$work/LOG.old"
+mv "$work/LOG" "$work/LOG.old" && mkdir "$work/LOG" && cp "$work/LOG.old/NF$today.LOG" "$work/LOG/"
+sleep 1.5  # the watch looks for the folder each second while it has none
+login "2026/12/20 22:30:00" | append_expect "$today" 1 "2026/12/20 22:30:00"
+end_watch TERM 4
+rm -rf "$work/LOG.old"
 echo "$name: passed"
 
 name="idle"
