@@ -85,6 +85,35 @@ TEST(History, PrintsATableNewestLast) {
   EXPECT_NE(out.find("96/03/05 21:00:00    moved  LOG/NF0305.LOG:1\r\n"), std::string::npos) << out;
 }
 
+// A history that another user made, or may write, could hold rows of his
+// own: no run adds to it, and it is not printed.
+TEST(History, OneThatOthersCouldWriteIsNotBelieved) {
+  for (const bool others_may_write : {false, true}) {
+    ThreeDays days;
+    days.h.files.add_file("conf/hist/VELDOR.HIS", "1996-03-04 21:30:00\tOK\tforged\n");
+    days.h.files.set_owner("conf/hist/VELDOR.HIS", others_may_write ? days.h.files.running_user() : 1001,
+                           others_may_write);
+    days.run_days();
+    EXPECT_EQ(days.h.files.contents("conf/hist/VELDOR.HIS"), "1996-03-04 21:30:00\tOK\tforged\n");
+    const std::string why = others_may_write ? "other users may write it" : "it belongs to another user";
+    EXPECT_NE(days.h.files.errors().find("conf/hist/VELDOR.HIS: note: not trusted: " + why +
+                                         "; no line added to the history"),
+              std::string::npos)
+        << days.h.files.errors();
+    EXPECT_EQ(days.statuses[1], 0) << "the verdicts stay as they would be";
+    days.h.files.clear_output();
+    check::RunOptions history;
+    history.directory = "conf/";
+    history.history = true;
+    EXPECT_EQ(days.h.run(history), 2);
+    EXPECT_EQ(days.h.files.output().find("forged"), std::string::npos);
+    EXPECT_NE(days.h.files.errors().find("veldor: conf/hist/VELDOR.HIS: not trusted: " + why +
+                                         "; its rows are not shown\n"),
+              std::string::npos)
+        << days.h.files.errors();
+  }
+}
+
 TEST(History, SettingsWithoutAHistoryFileSaySo) {
   Harness h;
   h.files.add_file("VELDOR.DEF", "*a\r\n\r\n*z\r\n");

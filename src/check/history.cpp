@@ -5,6 +5,7 @@
 
 #include "check/log_name.h"
 #include "check/report.h"
+#include "check/trust.h"
 
 namespace check {
 
@@ -45,6 +46,14 @@ void link_place(const Settings& settings, const DayCheck& check, char* out, std:
   std::snprintf(out, size, "%s:%ld", log, check.shown_line);
 }
 
+// Why the history open as `handle` is not believed (trust.h), or nullptr:
+// rows that another user wrote could say anything.
+const char* distrusted(platform::FileSystem& files, int handle, const char* path, const Settings& settings) {
+  platform::FileFacts facts;
+  if (files.facts(handle, path, facts) != 0) return nullptr;
+  return distrust(facts, files.running_user(), settings);
+}
+
 }  // namespace
 
 void append_history(Services& services, const Settings& settings, const DayCheck& check, bool moved) {
@@ -67,6 +76,14 @@ void append_history(Services& services, const Settings& settings, const DayCheck
                               verdict_word(check.verdict), host, expected, where, record, moved ? "moved" : "kept");
   const auto size = static_cast<std::size_t>(n > 0 ? n : 0);
   const int handle = files.open_for_append(path);
+  const char* why = handle >= 0 ? distrusted(files, handle, path, settings) : nullptr;
+  if (why != nullptr) {
+    files.close(handle);
+    char text[96];
+    std::snprintf(text, sizeof text, "%s; no line added to the history", why);
+    services.diagnostics.note(path, text);
+    return;
+  }
   const bool wrote = handle >= 0 && size < sizeof line && files.write(handle, line, size) == static_cast<long>(size);
   const bool closed = handle >= 0 && files.close(handle) == 0;
   if (!wrote || !closed) services.diagnostics.report_failure(path, "no line added to the history");
@@ -110,6 +127,16 @@ Result print_history(Services& services, const char* settings_path, const char* 
   textio::TextStream* file = services.io.open_for_reading(path);
   if (file == nullptr) {
     services.diagnostics.report_failure(path);
+    return kOpenFailed;
+  }
+  platform::FileFacts facts;
+  const char* why = file->facts(path, facts) == 0 ? distrust(facts, services.io.files().running_user(), settings)
+                                                  : nullptr;
+  if (why != nullptr) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s; its rows are not shown", why);
+    services.diagnostics.report(path, text);
+    file->close();
     return kOpenFailed;
   }
   char header[] = "run\tverdict\thost\texpected\tlog:line\trecord\tmoved";
