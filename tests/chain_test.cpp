@@ -139,6 +139,47 @@ INSTANTIATE_TEST_SUITE_P(
                   {"L2028/09/30 23:00", "L2027/10/01 23:06", "O2027/10/02 23:30", "O2028/10/02 00:20"}, Verdict::ok,
                   Why::same, "2028/09/30 23:00", "2028/09/30 23:00", "2028/10/02 00:20"}));
 
+// From the last run's place on, only last year's text is old.  Another
+// user sent a logout line with a time to come in a session that then
+// dropped, so that time was recorded; the next day he sends a login line
+// that shows it.  The real lines, which sort before that record, are the
+// stretch's all the same.
+TEST(Chain, FromThePlaceOnlyLinesOfDaysBeforeItAreOld) {
+  struct Case {
+    const char* name;
+    const char* record;
+    std::vector<std::string> lines;  // of the log of 2026-12-21
+    Verdict verdict;
+  };
+  for (const Case& c : {
+           Case{"AForgedRecordAndALoginThatShowsIt", "2026/12/21 12:00:00",
+                {"L2026/12/21 09:30:00", "L2026/12/21 12:00:00", "O2026/12/21 13:00:00", "L2026/12/21 13:00:00",
+                 "O2026/12/21 16:00:00"},
+                Verdict::doubtful},
+           Case{"AForgedRecordMetAgain", "2026/12/21 12:00:00",
+                {"L2026/12/20 22:30:00", "O2026/12/21 12:00:00", "L2026/12/21 12:00:00", "O2026/12/21 16:00:00"},
+                Verdict::doubtful},
+           Case{"LastYearsTextAboveThisYears", "2026/12/20 21:00:00",
+                {"L2025/12/21 07:00:00", "O2025/12/21 08:00:00", "L2026/12/20 21:00:00", "O2026/12/21 10:00:00"},
+                Verdict::ok},
+           Case{"TwoDigitYears", "96/12/20 21:00:00",
+                {"L95/12/21 07:00:00", "O95/12/21 08:00:00", "L96/12/20 21:00:00", "O96/12/21 10:00:00"},
+                Verdict::ok},
+       }) {
+    Chain chain{Stamp(c.record)};
+    chain.begins_at_place(c.record[2] == '/' ? platform::Date{1996, 12, 20} : platform::Date{2026, 12, 20});
+    std::int64_t at = 0;
+    for (const std::string& line : c.lines) {
+      const check::Where where{{c.record[2] == '/' ? 1996 : 2026, 12, 21}, at, at + 1};
+      ++at;
+      if (line[0] == 'L') chain.login(Stamp(line.c_str() + 1), where);
+      if (line[0] == 'O') chain.logout(Stamp(line.c_str() + 1), where);
+    }
+    chain.finish();
+    EXPECT_EQ(chain.verdict(), c.verdict) << c.name;
+  }
+}
+
 // A doubtful link and the warning after it: the screen shows the warning,
 // and the counts tell the rest.
 TEST(Chain, CountsEveryLinkThatIsNotOk) {

@@ -62,8 +62,51 @@ bool Chain::Track::older(const Stamp& stamp) const {
 
 Chain::Chain(const Stamp& record) : record_(record) { main_.expected = record; }
 
+namespace {
+
+// The day that a time tells ("YYYY/MM/DD ..." or "YY/MM/DD ...", a year of
+// two digits taken in the century of `near`).  False where it tells none.
+bool day_of(const Stamp& stamp, const platform::Date& near, platform::Date& day) {
+  const char* text = stamp.text();
+  int numbers[3] = {};
+  int digits[3] = {};
+  int part = 0;
+  for (const char* p = text; part < 3; ++p) {
+    if (*p >= '0' && *p <= '9' && digits[part] < 4) {
+      numbers[part] = numbers[part] * 10 + (*p - '0');
+      ++digits[part];
+    } else if (*p == '/' && part < 2 && digits[part] > 0) {
+      ++part;
+    } else {
+      break;
+    }
+  }
+  if (digits[2] == 0 || (digits[0] != 2 && digits[0] != 4) || digits[1] > 2 || digits[2] > 2) return false;
+  day = {numbers[0], numbers[1], numbers[2]};
+  if (digits[0] == 2) {
+    day.year += near.year - near.year % 100;
+    if (day.year > near.year + 1) day.year -= 100;
+  }
+  return true;
+}
+
+bool earlier_day(const platform::Date& a, const platform::Date& b) {
+  if (a.year != b.year) return a.year < b.year;
+  if (a.month != b.month) return a.month < b.month;
+  return a.day < b.day;
+}
+
+}  // namespace
+
+bool Chain::before_place(const Stamp& stamp) const {
+  platform::Date day{};
+  return day_of(stamp, place_day_, day) && earlier_day(day, place_day_);
+}
+
 bool Chain::may_be_old(const Stamp& stamp) const {
-  return main_.older(stamp) && (record_.empty() || compare(stamp, record_) <= 0);
+  if (!main_.older(stamp)) return false;
+  if (place_known_) return before_place(stamp);
+  return record_.empty() || compare(stamp, record_) <= 0;
 }
 
 void Chain::login(const Stamp& host, const Where& where) { line(true, host, where); }

@@ -21,7 +21,10 @@
 // over.  A line that sorts after the record is this stretch's, whatever
 // came before it: lines that another user sent (a future time, then his
 // own line that shows it) cannot make the real ones old.  With no record,
-// any line may be old.  Until then the
+// any line may be old.  Where the stretch begins at the last run's place,
+// only a line of a day before the place's can be old (last year's text):
+// the record itself may be a time that another user sent, and the
+// sessions before it in its log were read by the last run.  Until then the
 // chain also follows them as real lines (`fork_`); where no such line
 // comes, that reading counts, and a logout that ends a session begun
 // before the old lines makes it count too.  The recorded logout itself,
@@ -89,6 +92,12 @@ class Chain {
   // are there and none holds it): a later time at the first login cannot
   // be told from the user's own sessions in them.
   void record_unjoined() { main_.record_unjoined = true; }
+  // The stretch begins right after the recorded logout's line, in the log
+  // of `day` (see old lines above).
+  void begins_at_place(const platform::Date& day) {
+    place_known_ = true;
+    place_day_ = day;
+  }
 
   // The logout that the next login must show.
   const Stamp& expected() const { return main_.expected; }
@@ -145,8 +154,11 @@ class Chain {
 
   // Whether a line may be an old one (see above).
   bool may_be_old(const Stamp& stamp) const;
+  bool before_place(const Stamp& stamp) const;
 
   Stamp record_;
+  bool place_known_ = false;
+  platform::Date place_day_{};
   Track main_;
   Track fork_;
   bool forked_ = false;

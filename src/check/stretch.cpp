@@ -373,7 +373,9 @@ Result walk_stretch(Services& services, const Settings& settings, const platform
   walk.today = today;
   Start start{};
   bool chained = false;
-  if (!place_serves(walk, today, start)) {
+  if (place_serves(walk, today, start)) {
+    chain.begins_at_place(start.date);
+  } else {
     const Result found = re_anchor(walk, today, chain, start, chained);
     if (found < 0) return found;
     if (!start.joined && (start.gap || record_is_old(settings, today))) chain.record_unjoined();
