@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
   textio::Console console(io.standard_output());
   textio::Diagnostics diagnostics(files);
   check::Services services{io, console, host.clock(), host.pause(), diagnostics};
+  // A script that asks for the verdict hears it also when nobody reads the
+  // screen's pipe.
+  if (options.verdict_status) host.outlive_broken_pipes();
   check::RunOptions run;
   run.directory = options.directory;
   run.dry_run = options.dry_run;

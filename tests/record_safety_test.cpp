@@ -403,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
 // no screen; the record stays for the next run to warn again.
 TEST(UnseenWarning, GivesItsStatusAllTheSame) {
   const std::string before = settings("96/03/04 20:00:00\r\n");  // before A: someone used the ID after it
-  for (const child::Output output : {child::Output::full_device, child::Output::closed}) {
+  for (const child::Output output : {child::Output::full_device, child::Output::closed, child::Output::broken_pipe}) {
     Folder folder(before);
     child::Launch launch = folder.launch();
     launch.args = {"--verdict-status"};

@@ -24,6 +24,10 @@ class Host {
   // Writes out what the console still holds, and gives the console back
   // the mode it had.  Returns 0, or -1 when that writing failed.
   virtual int finish() = 0;
+  // From here on a write to a pipe that nobody reads fails (its writer
+  // sees an error) instead of ending the process: for a run whose exit
+  // status must tell its verdict.
+  virtual void outlive_broken_pipes() = 0;
 
  protected:
   // A port hands its own services over as it makes them.

@@ -36,6 +36,8 @@ PosixHost::PosixHost()
   signal(SIGXFSZ, SIG_IGN);
 }
 
+void PosixHost::outlive_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
+
 }  // namespace platform::posix
 
 namespace platform {

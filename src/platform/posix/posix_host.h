@@ -17,6 +17,7 @@ class PosixHost final : public Host {
   // locale's messages on and SIGXFSZ off (see posix_host.cpp).
   PosixHost();
   int finish() override { return console_.finish(); }
+  void outlive_broken_pipes() override;
 
  private:
   ConsoleOutput console_;

@@ -15,6 +15,7 @@ class WindowsHost final : public Host {
  public:
   WindowsHost() : Host(files_, clock_, pause_, watch_wait_), files_(console_) {}
   int finish() override { return console_.finish(); }
+  void outlive_broken_pipes() override {}  // no signal ends a writer there
 
  private:
   ConsoleOutput console_;
