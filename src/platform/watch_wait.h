@@ -33,8 +33,10 @@ class WatchWait {
   // watched does not tell it: a link to a file in another folder.  `slot`
   // (0 or 1) is the place of one of the files followed; a call for a slot
   // replaces what it watched before.  Call it after each wake: a file
-  // replaced under its name is another file.  A file that is not there is
-  // not watched.  Where the system gives no notice of changes, nothing.
+  // replaced under its name is another file.  A file that is not there,
+  // or is no regular file, is not watched; while the path is a link, which
+  // may come to name another file, the wait ticks each second besides.
+  // Where the system gives no notice of changes, the wait ticks anyway.
   static constexpr int kFileSlots = 2;
   virtual void watch_file(int slot, const char* path) = 0;
 

@@ -1,6 +1,7 @@
 #include "platform/posix/posix_watch_wait.h"
 
 #include <sys/select.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -72,17 +73,23 @@ bool PosixWatchWait::watch_folder() {
 }
 
 void PosixWatchWait::watch_file(int slot, const char* path) {
+  if (slot < 0 || slot >= kFileSlots) return;
+  // A link may come to name another file, in a folder that nothing
+  // watches: while it is one, the wait ticks besides.
+  struct stat link;
+  linked_[slot] = ::lstat(path, &link) == 0 && S_ISLNK(link.st_mode);
 #if defined(__linux__)
-  if (notify_fd_ < 0 || slot < 0 || slot >= kFileSlots) return;
+  if (notify_fd_ < 0) return;
   constexpr std::uint32_t kEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
-  // The same file gives the same watch; a link is followed.
-  const int watch = inotify_add_watch(notify_fd_, path, kEvents);
+  // Only a regular file: a device such as /dev/null changes for every
+  // process that writes to it.  The same file gives the same watch; a
+  // link is followed.
+  struct stat file;
+  const bool regular = ::stat(path, &file) == 0 && S_ISREG(file.st_mode);
+  const int watch = regular ? inotify_add_watch(notify_fd_, path, kEvents) : -1;
   const int kept = file_watches_[slot];
   file_watches_[slot] = watch;
   if (kept >= 0 && kept != watch && kept != file_watches_[1 - slot]) inotify_rm_watch(notify_fd_, kept);
-#else
-  (void)slot;
-  (void)path;
 #endif
 }
 
@@ -108,9 +115,9 @@ Wake PosixWatchWait::wait() {
   if (g_stop) return Wake::stop;
   fd_set readable;
   FD_ZERO(&readable);
-  // The files' watches wake it too; while the folder is not watched, it
-  // ticks each second besides.
-  const bool notified = watch_ >= 0;
+  // The files' watches wake it too; while the folder is not watched, or a
+  // log is a link, it ticks each second besides.
+  const bool notified = watch_ >= 0 && !linked_[0] && !linked_[1];
   if (notify_fd_ >= 0) FD_SET(notify_fd_, &readable);
   struct timespec second = {1, 0};
   const int ready = pselect(notify_fd_ >= 0 ? notify_fd_ + 1 : 0, &readable, nullptr, nullptr,
@@ -120,7 +127,7 @@ Wake PosixWatchWait::wait() {
     drain_notices();
     return Wake::changed;
   }
-  if (!notified && watch_folder()) return Wake::changed;
+  if (watch_ < 0 && watch_folder()) return Wake::changed;
   return Wake::tick;
 }
 
@@ -129,6 +136,7 @@ void PosixWatchWait::end() {
   notify_fd_ = -1;
   watch_ = -1;
   for (int& file : file_watches_) file = -1;
+  for (bool& linked : linked_) linked = false;
   // A stop that came meanwhile is taken by the handler while it stands.
   sigprocmask(SIG_SETMASK, &saved_mask_, nullptr);
   for (int i = 0; i < kStopSignals; ++i) sigaction(kSignals[i], &saved_actions_[i], nullptr);

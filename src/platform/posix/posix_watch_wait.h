@@ -33,6 +33,7 @@ class PosixWatchWait final : public WatchWait {
   int notify_fd_ = -1;
   int watch_ = -1;
   int file_watches_[kFileSlots] = {-1, -1};
+  bool linked_[kFileSlots] = {};  // the path of the slot's file is a link
   sigset_t saved_mask_{};
   sigset_t wait_mask_{};
   struct sigaction saved_actions_[kStopSignals] = {};
