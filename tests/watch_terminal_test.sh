@@ -9,8 +9,9 @@
 #  - at midnight (faketime) the watch goes on, with logs named by the
 #    session's start and with logs split at midnight;
 #  - a log cut short and one replaced give no false notice;
-#  - a log that is a link into another folder, and a log folder moved away
-#    and made again, are still followed;
+#  - a log that is a link into another folder (also once its file is made
+#    again there), and a log folder moved away and made again, are still
+#    followed;
 #  - 10 s idle cost at most one clock tick and a dozen wake-ups;
 #  - Ctrl-C, SIGTERM and SIGHUP end it with status 0 and the terminal's
 #    mode (`stty -a`) as it was;
@@ -184,6 +185,11 @@ rm -rf "$work/term" && mkdir "$work/term"
 ln -s ../term/session.log "$work/LOG/NF$today.LOG"
 start_watch ""
 login "2026/12/20 22:30:00" | append_expect "$today" 1 "2026/12/20 22:30:00"
+# Its file made again there: nothing that the watch watched changes.
+cp "$work/term/session.log" "$work/term/copy" && rm "$work/term/session.log" && mv "$work/term/copy" "$work/term/session.log"
+sleep 1.5
+{ logout "2026/12/20 23:00:00"; login "2026/12/20 23:30:00"; } |
+  append_expect "$today" 1 "2026/12/20 23:30:00 ] ◇ パソコン側 [ 2026/12/20 23:00:00"
 end_watch TERM 4
 echo "$name: passed"
 
