@@ -301,8 +301,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "veldor: LOG:1: a logout line with no login line since the logout before; expected R\n"},
         // Written after *z, the record would be read by no run: the
         // report, then no update.
-        RoadCase{"StampMarkerAfterTheEndMarker", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\n", kLogout + "T\r\n",
-                 kBannerSjis + screen::report("", "", Verdict::doubtful) + kPause + screen::kSettingsUpdateFailed + kPause,
+        RoadCase{"StampMarkerAfterTheEndMarker", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\n",
+                 kLogout + "T\r\n",
+                 kBannerSjis + screen::report("", "", Verdict::doubtful) + kPause + screen::kSettingsUpdateFailed +
+                     kPause,
                  std::nullopt, 3,
                  "veldor: LOG:1: a logout line with no login line since the logout before; expected \n"
                  "veldor: VELDOR.DEF: the *a line stands after *z, where no run reads it; move *a and its value above "

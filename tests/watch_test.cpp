@@ -255,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"LOG/NF0305.LOG: note: no longer holds the text read so far; reading it again from its start"}},
         // The same length: the print of what was read tells it.
         FollowCase{"ReplacedByALogOfTheSameLength",
-                   {kSettings, {kToday, kFirstSession + std::string(login("96/03/05 21:30:00").size() - 2, 'x') + "\r\n"}},
+                   {kSettings,
+                    {kToday, kFirstSession + std::string(login("96/03/05 21:30:00").size() - 2, 'x') + "\r\n"}},
                    {replace(kToday, kFirstSession + login("96/03/05 21:30:00"))},
                    {"warning 96/03/05 21:30:00 against 96/03/05 21:00:00 at LOG/NF0305.LOG:3"},
                    {"LOG/NF0305.LOG: note: no longer holds the text read so far; reading it again from its start"}},
