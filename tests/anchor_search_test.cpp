@@ -173,8 +173,11 @@ TEST(AnchorSearch, EveryWayGivesTheModelsAnswersAndPassesOverNothingThatMatters)
 const std::vector<std::string> kOpening = {"LOG OUT A", "  LOG OUT B"};
 const std::vector<std::string> kDisagreeing = {"xyLOG OUT ", "zwLOG OUT ", "    LOG OUT "};
 // A shared string longer than the plan keeps of it, its rare bytes past
-// the part kept.
-const std::vector<std::string> kLongShared = {std::string(32, ' ') + "LOG OUT ", "x" + std::string(36, ' ') + "LOG OUT "};
+// the part kept: 32 and 36 blanks before LOG OUT.
+const std::vector<std::string> kLongShared = {
+    "                                LOG OUT ",
+    "x                                    LOG OUT ",
+};
 
 TEST(AnchorSearch, LongBlocksInEveryWay) {
   // Rounds far from both ends of a block, where most hold an anchor (and
