@@ -542,6 +542,23 @@ TEST(Modes, DryRunAndVerdictStatus) {
 }
 
 #if !defined(_WIN32)
+// The place names the log by its absolute path, which VELDOR.DEF cannot
+// keep where it holds a '*': the record moves, without a place, and a note
+// says so.
+TEST(Modes, APlaceThatCannotBeKeptIsNoted) {
+  ScratchDir dir(testing::TempDir());
+  const fs::path folder = dir.path / "a*b";
+  fs::create_directories(folder);
+  ASSERT_TRUE(write_file(folder / "VELDOR.DEF", settings(kStampA + "\r\n")));
+  ASSERT_TRUE(write_file(folder / "LOG" / ("NF" + day_stamp() + ".LOG"), kDay));
+  const Outcome outcome = run_veldor(folder, {});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.err.find("LOG: note: VELDOR.DEF cannot keep this path"), std::string::npos) << outcome.err;
+  const std::string after = read_file(folder / "VELDOR.DEF");
+  EXPECT_NE(after.find(kStampB), std::string::npos) << after;
+  EXPECT_EQ(after.find("*p"), std::string::npos) << after;
+}
+
 // A warning whose update then fails still ends with the warning's status.
 TEST(Modes, WarningGivesItsStatusWhenTheUpdateFails) {
   ScratchDir dir(testing::TempDir());

@@ -89,6 +89,12 @@ Result update_settings(Services& services, const char* path, const Settings& set
   make_tail(settings, closing, tail);
   if (file->rewrite_at(read.after_record_marker, tail) != 0) return update_failed(services, path, file, nullptr);
   if (file->close() != 0) return update_failed(services, path, nullptr, nullptr);
+  char place[kPlaceValueSize];
+  if (closing.place.set && !format_place(closing.place, place)) {
+    services.diagnostics.note(closing.place.log_path,
+                              "VELDOR.DEF cannot keep this path (a *, a line end or a 0x1A in it, or too long): no "
+                              "place recorded, and the next run looks back for the record");
+  }
   return kOk;
 }
 
