@@ -400,9 +400,11 @@ INSTANTIATE_TEST_SUITE_P(
     NameOfCase());
 
 // A script that asked for the verdict still hears of a warning that reached
-// no screen; the record stays for the next run to warn again.
+// no screen, and the history keeps it; the record stays for the next run
+// to warn again.
 TEST(UnseenWarning, GivesItsStatusAllTheSame) {
-  const std::string before = settings("96/03/04 20:00:00\r\n");  // before A: someone used the ID after it
+  // Before A: someone used the ID after it.
+  const std::string before = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*l\r\nVELDOR.HIS\r\n*a\r\n96/03/04 20:00:00\r\n*z\r\n";
   for (const child::Output output : {child::Output::full_device, child::Output::closed, child::Output::broken_pipe}) {
     Folder folder(before);
     child::Launch launch = folder.launch();
@@ -412,6 +414,9 @@ TEST(UnseenWarning, GivesItsStatusAllTheSame) {
     EXPECT_EQ(outcome.status, 4) << outcome.err;
     EXPECT_NE(outcome.err.find("; the report may not have reached the screen\n"), std::string::npos) << outcome.err;
     EXPECT_SAME_FILE(folder.def(), before);
+    const std::string history = read_file(folder.path / "VELDOR.HIS");
+    EXPECT_NE(history.find("\twarning\t" + kStampA + "\t96/03/04 20:00:00\t"), std::string::npos) << history;
+    EXPECT_EQ(history.substr(history.size() - 6), "\tkept\n") << history;
   }
 }
 

@@ -70,6 +70,8 @@ Outcome check_and_record(Services& services, const RunOptions& options) {
   outcome.lost = services.io.standard_output().error();
   if (outcome.lost) {
     outcome.result = kWriteFailed;
+    // The history still tells the verdict that nobody saw, the record kept.
+    if (!options.dry_run) append_history(services, settings, check, false);
     return outcome;
   }
   if (options.dry_run) return outcome;
