@@ -1,5 +1,7 @@
 #include "check/chain.h"
 
+#include "check/calendar.h"
+
 namespace check {
 
 Verdict verdict_of(Why why) {
@@ -90,17 +92,11 @@ bool day_of(const Stamp& stamp, const platform::Date& near, platform::Date& day)
   return true;
 }
 
-bool earlier_day(const platform::Date& a, const platform::Date& b) {
-  if (a.year != b.year) return a.year < b.year;
-  if (a.month != b.month) return a.month < b.month;
-  return a.day < b.day;
-}
-
 }  // namespace
 
 bool Chain::before_place(const Stamp& stamp) const {
   platform::Date day{};
-  return day_of(stamp, place_day_, day) && earlier_day(day, place_day_);
+  return day_of(stamp, place_day_, day) && days_between(day, place_day_) > 0;
 }
 
 bool Chain::may_be_old(const Stamp& stamp) const {

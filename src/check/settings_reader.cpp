@@ -23,8 +23,8 @@ void add_to_print(std::uint64_t& print, const char* line) {
   print *= 0x100000001B3u;
 }
 
-// A piece of a longer line, too: the next read goes on right after it,
-// where the tail will stand.
+// Where the first `*a` line ends, and the tail will stand; after a piece
+// of a longer line, right after the piece, where the next read goes on.
 void note_record_marker(const textio::TextStream* file, SettingsRead& read) {
   read.record_marker_seen = true;
   read.after_record_marker = file->tell();

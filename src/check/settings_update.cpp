@@ -17,7 +17,8 @@ void append(char* out, std::size_t& used, const char* text) {
 }
 
 // The lines that follow the first `*a` line: each stamp as a whole line.
-void make_tail(const Settings& settings, const Closing& closing, char* tail) {
+// Returns whether they hold the place.
+bool make_tail(const Settings& settings, const Closing& closing, char* tail) {
   static_assert(2 * Stamp::kCapacity + kPlaceValueSize + 16 <= textio::kMaxRewrite / 2);
   std::size_t used = 0;
   tail[0] = '\0';
@@ -26,12 +27,14 @@ void make_tail(const Settings& settings, const Closing& closing, char* tail) {
   append(tail, used, settings.record.text());
   append(tail, used, "\n");
   char place[kPlaceValueSize];
-  if (format_place(closing.place, place)) {
+  const bool placed = format_place(closing.place, place);
+  if (placed) {
     append(tail, used, "*p\n");
     append(tail, used, place);
     append(tail, used, "\n");
   }
   append(tail, used, "*z\n");
+  return placed;
 }
 
 Result update_failed(Services& services, const char* path, textio::TextStream* file, const char* reason) {
@@ -86,11 +89,10 @@ Result update_settings(Services& services, const char* path, const Settings& set
   const Result got = reread(services, path, file, settings, read);
   if (got < 0) return got;
   char tail[textio::kMaxRewrite];
-  make_tail(settings, closing, tail);
+  const bool placed = make_tail(settings, closing, tail);
   if (file->rewrite_at(read.after_record_marker, tail) != 0) return update_failed(services, path, file, nullptr);
   if (file->close() != 0) return update_failed(services, path, nullptr, nullptr);
-  char place[kPlaceValueSize];
-  if (closing.place.set && !format_place(closing.place, place)) {
+  if (closing.place.set && !placed) {
     services.diagnostics.note(closing.place.log_path,
                               "VELDOR.DEF cannot keep this path (a *, a line end or a 0x1A in it, or too long): no "
                               "place recorded, and the next run looks back for the record");
