@@ -297,6 +297,38 @@ TEST(Nights, FourRunsInADay) {
   EXPECT_EQ(d.record(), "96/03/05 12:00:00");
 }
 
+// A run while the terminal program is writing the log's last line: a
+// login or logout time cut short is left for the next run, which reads the
+// whole line once it ends.
+TEST(Nights, ALineStillBeingWrittenIsLeftForTheNextRun) {
+  for (const bool logout_cut : {true, false}) {
+    Days d("96/03/05 08:00:00");
+    d.log(3, 5, login("96/03/05 08:00:00") + logout("96/03/05 09:00:00"));
+    const std::string cut = logout_cut ? login("96/03/05 09:00:00") + kLogout + "96/03/05 10:0"
+                                       : kPrevious + "96/03/05 0";
+    d.log(3, 5, cut);
+    EXPECT_EQ(d.run(3, 5), Verdict::ok) << logout_cut << d.h.files.errors();
+    EXPECT_EQ(d.record(), "96/03/05 09:00:00") << logout_cut;
+    EXPECT_NE(d.h.files.errors().find("LOG/NF0305.LOG: note: its last line has no line end yet"), std::string::npos)
+        << d.h.files.errors();
+    d.log(3, 5, logout_cut ? "0:00\r\n" + login("96/03/05 10:00:00") + logout("96/03/05 11:00:00")
+                           : "9:00:00\r\n" + logout("96/03/05 11:00:00"));
+    EXPECT_EQ(d.run(3, 5), Verdict::ok) << logout_cut << d.h.files.errors();
+    EXPECT_EQ(d.record(), "96/03/05 11:00:00") << logout_cut;
+  }
+}
+
+// A log that the terminal program left without a line end after its last
+// logout is finished once a later day's log is there: that logout counts.
+TEST(Nights, AFinishedLogsLastLineCountsWithoutItsLineEnd) {
+  Days d("96/03/04 08:00:00");
+  d.log(3, 4, login("96/03/04 08:00:00") + kLogout + "96/03/04 23:00:00");
+  d.log(3, 5, login("96/03/04 23:00:00") + logout("96/03/05 01:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok) << d.h.files.errors();
+  EXPECT_EQ(d.record(), "96/03/05 01:00:00");
+  EXPECT_EQ(d.h.files.errors().find("no line end"), std::string::npos);
+}
+
 // A message held a logout line with a future time in a session that
 // dropped: it was recorded.  The runs after it do not wedge.
 TEST(Hostile, ForgedFutureLogoutDoesNotWedgeTheRecord) {
@@ -398,10 +430,11 @@ TEST(Stretch, ReadsTodaysLogOnce) {
     check::DayCheck day;
     ASSERT_EQ(check_one_log(stage, record, log, day), 0);
     // Six blocks of the log, the settings' one, the fingerprint's two, the
-    // sample that tells its line end and, for a warning's line number, the
-    // block before its login: one pass over the log, where two would take
-    // twelve reads of the log alone.
-    EXPECT_LE(stage.files.reads(), 11) << record;
+    // sample that tells its line end, the last bytes that show where its
+    // last line ends (and the first block again after them) and, for a
+    // warning's line number, the block before its login: one pass over the
+    // log, where two would take twelve reads of the log alone.
+    EXPECT_LE(stage.files.reads(), 13) << record;
   }
 }
 

@@ -74,6 +74,9 @@ class HostLog {
   // written yet is left for later.  Returns that end (`from` when no line
   // ends after it), or -1 when the log cannot be read.
   std::int64_t end_at_last_line(std::int64_t from);
+  // From here on a reading ends at `end`, no farther than the length the
+  // log had at the open.
+  void end_reading_at(std::int64_t end) { length_ = end; }
   // Where a reading ends: the log's length at the open, or that line end.
   std::int64_t end() const { return length_; }
   void close();

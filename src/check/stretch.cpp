@@ -145,12 +145,55 @@ Result log_failed(Walk& walk, const char* path, LogEnd end) {
   return fail(walk.services, {kReadFailed, texts::kLogReadFailed, true, path, nullptr});
 }
 
-// Opens the log of a day of the stretch as open_log does and, for a walk
-// that takes whole lines, ends its reading at its last line end.
-LogEnd open_day(Walk& walk, HostLog& log, const char* path, LogFacts& facts, std::int64_t from) {
+// Whether a log of a day after `date`, up to today, is there: the
+// terminal program has gone on to it, so the log of `date` is finished.
+bool later_log_there(Walk& walk, const platform::Date& date) {
+  platform::FileSystem& files = walk.services.io.files();
+  for (long back = days_between(date, walk.today) - 1; back >= 0; --back) {
+    char path[kPathSize];
+    if (!compose_log_name(walk.settings, days_before(walk.today, static_cast<int>(back)), path)) continue;
+    const int handle = files.open_existing(path, platform::Access::read_only);
+    if (handle < 0) continue;
+    files.close(handle);
+    return true;
+  }
+  return false;
+}
+
+// Whether the bytes of the log from `at` up to `length` are only what a
+// terminal program may leave after its last line: 0x1A and CR or LF.
+bool only_closing_bytes(HostLog& log, std::int64_t at, std::int64_t length) {
+  char bytes[16];
+  if (length - at > static_cast<std::int64_t>(sizeof bytes)) return false;
+  const auto size = static_cast<std::size_t>(length - at);
+  if (log.stream()->read_at(at, bytes, size) != 0) return false;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] != '\x1A' && bytes[i] != '\r' && bytes[i] != '\n') return false;
+  }
+  return true;
+}
+
+// Opens the log of `date` as open_log does, and ends its reading at its
+// last line end where the line after it may be one that a writer has not
+// ended yet: in every log, for a walk that takes whole lines; for a run,
+// in the newest log, which the terminal program may still be writing (a
+// logout time cut short would be recorded, and the next run would warn).
+// A run notes what it leaves for the next one.
+LogEnd open_day(Walk& walk, HostLog& log, const char* path, const platform::Date& date, LogFacts& facts,
+                std::int64_t from) {
   const LogEnd end = open_log(walk, log, path, facts);
-  if (end != LogEnd::read || !walk.way.whole_lines) return end;
-  return log.end_at_last_line(from) < 0 ? LogEnd::read_failed : LogEnd::read;
+  if (end != LogEnd::read) return end;
+  const std::int64_t length = log.end();
+  if (length < 0 && !walk.way.whole_lines) return LogEnd::read;  // no length to end at: read as it comes
+  const std::int64_t last = log.end_at_last_line(from);
+  if (last < 0) return LogEnd::read_failed;
+  if (walk.way.whole_lines || last == length || only_closing_bytes(log, last, length)) return LogEnd::read;
+  if (later_log_there(walk, date)) {
+    log.end_reading_at(length);
+  } else if (!noted_before(walk, path)) {
+    walk.services.diagnostics.note(path, "its last line has no line end yet: left for the next run");
+  }
+  return LogEnd::read;
 }
 
 void tell_observer(Walk& walk, const platform::Date& date, std::int64_t end, const Chain& chain) {
@@ -215,7 +258,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   if (!compose_log_name(walk.settings, date, path)) return kOk;
   HostLog log(walk.services);
   LogFacts& facts = kept.facts;
-  LogEnd end = open_day(walk, log, path, facts, 0);
+  LogEnd end = open_day(walk, log, path, date, facts, 0);
   if (end == LogEnd::missing) return kOk;
   Chain unused(walk.settings.record);
   ChainSink chain_sink(chain != nullptr ? *chain : unused, date);
@@ -300,7 +343,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   }
   HostLog log(walk.services);
   LogFacts facts;
-  LogEnd end = open_day(walk, log, path, facts, offset);
+  LogEnd end = open_day(walk, log, path, date, facts, offset);
   if (end == LogEnd::missing) return kOk;
   if (end == LogEnd::read) end = log.read(offset, sink, facts);
   if (end != LogEnd::read) return log_failed(walk, path, end);
