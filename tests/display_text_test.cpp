@@ -40,18 +40,25 @@ TEST(EscapeForDisplay, ShowsEachByteThatIsNoCharacter) {
            Case{"a lead byte before a byte that is no trail", "\x82\xFD", "\\x82\\xFD"},
            Case{"a lead byte at the end", "ok\xE0", "ok\\xE0"},
            Case{"the bytes that never begin a character", "\x80\xA0\xFD\xFE\xFF", "\\x80\\xA0\\xFD\\xFE\\xFF"},
+           // As UTF-8, 0xC2 0x9B is CSI: "cursor home, erase the screen".
+           Case{"a kana 0xC2 before a pair that opens with 0x9B", "\xC2\x9BH\xC2\x9BJ", "\xC2\\x9BH\xC2\\x9BJ"},
+           Case{"a pair whose trail byte is 0xC2, before 0x9B", "\xE0\xC2\x9B" "c", "\xE0\xC2\\x9B" "c"},
+           Case{"0xC2 before a pair that opens above 0x9F", "\xC2\xE0\x40", "\xC2\xE0\x40"},
        }) {
     EXPECT_EQ(shown(c.bytes), c.shown) << c.name;
   }
 }
 
 // Whatever the bytes, what comes out is ASCII from the blank to '~' and
-// whole Shift-JIS characters: every pair of bytes, and every pair before
-// a third byte that may or may not complete it.
+// whole Shift-JIS characters, with no C1 control of UTF-8 among them:
+// every pair of bytes, and every pair before a third byte that may or may
+// not complete it.
 TEST(EscapeForDisplay, NothingElseReachesTheScreen) {
   auto whole_characters_only = [](const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
       const auto b = static_cast<unsigned char>(text[i]);
+      // Nor, read as UTF-8, a C1 control.
+      if (b == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) return false;
       if ((b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF)) continue;
       const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
       if (!lead || i + 1 == text.size()) return false;

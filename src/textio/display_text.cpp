@@ -22,9 +22,12 @@ std::size_t escape_for_display(const char* bytes, std::size_t size, char* out, s
     char unit[4];
     std::size_t length = 0;
     std::size_t taken = 1;
+    // Right after a 0xC2, a byte of 0x80 to 0x9F would make a C1 control
+    // of UTF-8 (0xC2 0x9B is CSI) where the text is not converted.
+    const bool after_c2 = used > 0 && static_cast<unsigned char>(out[used - 1]) == 0xC2;
     if (is_single(byte)) {
       unit[length++] = static_cast<char>(byte);
-    } else if (is_lead(byte) && i + 1 < size && is_trail(in[i + 1])) {
+    } else if (is_lead(byte) && i + 1 < size && is_trail(in[i + 1]) && !(after_c2 && byte <= 0x9F)) {
       unit[length++] = static_cast<char>(byte);
       unit[length++] = static_cast<char>(in[i + 1]);
       taken = 2;

@@ -22,7 +22,10 @@ constexpr std::size_t display_size(std::size_t size) { return 4 * size + 1; }
 //    hex digits: 0x80, 0xA0, 0xFD to 0xFF, and a lead byte (0x81 to 0x9F,
 //    0xE0 to 0xFC) that no trail byte (0x40 to 0x7E, 0x80 to 0xFC)
 //    follows within the bytes.  So 0x9B and 0x9D, which terminals may take
-//    for CSI and OSC, never go out alone;
+//    for CSI and OSC, never go out alone.  A lead byte of 0x81 to 0x9F
+//    right after a 0xC2 (a half-width kana or a trail byte) goes out so
+//    too: the two would make a C1 control of UTF-8 (0xC2 0x9B is CSI) on
+//    a terminal that takes the bytes unconverted, as standard error goes;
 //  - every other byte unchanged: ASCII from the blank to '~', half-width
 //    kana, and each lead byte with its trail byte.
 // Stops before the first character or escape that would not fit whole
