@@ -44,6 +44,20 @@ TEST(History, EachRunAddsOneLine) {
             "1996-03-07 21:30:00\tdoubtful\t\t96/03/06 21:00:00\t-\t96/03/06 21:00:00\tkept\n");
 }
 
+// A log folder whose name holds a tab and a terminal's control sequence
+// adds a row of its seven fields, the path shown as the times are.
+TEST(History, ALogFolderOfControlBytesKeepsTheRow) {
+  Harness h;
+  const std::string folder = "L\t\x1B]0;owned\a/";
+  h.files.add_file("conf/VELDOR.DEF", "*d\r\n" + folder + "\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*l\r\nhist/VELDOR.HIS\r\n*a\r\n"
+                                          "96/03/04 23:00:00\r\n*z\r\n");
+  h.files.add_file(folder + "NF0305.LOG", login("96/03/04 23:00:00") + logout("96/03/05 21:00:00"));
+  EXPECT_EQ(h.run("conf/"), 0) << h.files.errors();
+  EXPECT_EQ(h.files.contents("conf/hist/VELDOR.HIS"),
+            "1996-03-05 21:30:00\tOK\t96/03/04 23:00:00\t96/03/04 23:00:00\tL^I^[]0;owned^G/NF0305.LOG:1\t"
+            "96/03/05 21:00:00\tmoved\n");
+}
+
 // A history that cannot be written is a note: the verdict, the record
 // and the status stay as they would be.
 TEST(History, AFailureToAppendChangesNothingElse) {

@@ -6,6 +6,7 @@
 #include "check/log_name.h"
 #include "check/report.h"
 #include "check/trust.h"
+#include "textio/display_text.h"
 
 namespace check {
 
@@ -36,14 +37,19 @@ bool history_path(platform::FileSystem& files, const Settings& settings, const c
   return n > 0 && static_cast<std::size_t>(n) < kPathSize;
 }
 
-// "log:line" of the link shown, or "-".
+// "log:line" of the link shown, or "-".  The log's path is shown as the
+// times are (escape_for_display, cut where it does not fit): its folder
+// comes from VELDOR.DEF, and a tab or a control byte in it would break
+// the row or reach the screen that prints the history.
 void link_place(const Settings& settings, const DayCheck& check, char* out, std::size_t size) {
   char log[kPathSize];
   if (!check.shown.set || !compose_log_name(settings, check.shown.where.date, log)) {
     std::snprintf(out, size, "-");
     return;
   }
-  std::snprintf(out, size, "%s:%ld", log, check.shown_line);
+  char shown[kPathSize];
+  textio::escape_for_display(log, std::strlen(log), shown, sizeof shown);
+  std::snprintf(out, size, "%s:%ld", shown, check.shown_line);
 }
 
 // Why the history open as `handle` is not believed (trust.h), or nullptr:
