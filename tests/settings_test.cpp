@@ -87,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(200, 'd') + "NF0305", "", ""},
         SettingsCase{"DirectoryTooLong", "*d\r\n" + std::string(check::kPathSize, 'd') + "\r\n*z\r\n", -1, "", "",
                      kTooLong},
+        SettingsCase{"DirectoryTooLongForTheLogsName",
+                     "*d\r\n" + std::string(check::kPathSize - 1, 'd') + "\r\n*h\r\nNF\r\n*z\r\n", -1, "", "",
+                     kTooLong},
         // The place: a whole line of any length; one that does not parse
         // is none, and one too long to hold is none either.
         SettingsCase{"PlaceOfAnyLengthIsPassedOver", "*p\r\n" + std::string(3 * check::kPathSize, 'p') + "\r\n*z\r\n",

@@ -479,6 +479,25 @@ TEST(Stretch, LongAbsoluteDirectory) {
   EXPECT_EQ(std::string(day.closing.place.log_path), folder + "NF0305.LOG");
 }
 
+// A log whose name fits a path where its full path does not: the check
+// goes on, and the place that cannot be recorded is noted.
+TEST(Stretch, FullPathTooLongForThePlaceIsNoted) {
+  const std::string folder = std::string(check::kPathSize - 14, 'n') + "/";  // the name fits, with "/work/" not
+  Stage stage;
+  stage.files.add_file("VELDOR.DEF", "*d\r\n" + folder + "\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + kA + "\r\n*z\r\n");
+  stage.files.add_file(folder + "NF0305.LOG", login(kA) + logout(kB));
+  check::Settings settings;
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+  check::DayCheck day;
+  ASSERT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), 0);
+  stage.diagnostics.release();
+  EXPECT_EQ(day.verdict, Verdict::ok);
+  EXPECT_FALSE(day.closing.place.set);
+  EXPECT_NE(stage.files.errors().find("NF0305.LOG: note: its full path cannot be told or is too long"),
+            std::string::npos)
+      << stage.files.errors();
+}
+
 }  // namespace
 
 namespace {

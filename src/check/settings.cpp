@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "check/log_name.h"
 #include "check/settings_reader.h"
 #include "check/texts.h"
 
@@ -36,6 +37,11 @@ Result read_settings(Services& services, const char* path, Settings& settings) {
   const char* home = services.io.files().home_folder();
   if (!expand_home(home, settings.log_directory) || !expand_home(home, settings.history)) {
     return fail(services, {kRejected, texts::kSettingsValueTooLong, false, path, "a value is longer than a path"});
+  }
+  char name[kPathSize];
+  if (!compose_log_name(settings, platform::Date{2000, 12, 31}, name)) {
+    return fail(services, {kRejected, texts::kSettingsValueTooLong, false, path,
+                           "the log's name (*d, *h, the date and *w) is longer than a path"});
   }
   settings.owner_known = owner_known;
   settings.owner = owner_known ? facts.owner : 0;

@@ -357,7 +357,11 @@ void place_after(Walk& walk, const Chain& chain, Place& place) {
   const Where& at = chain.last_logout_at();
   char path[kPathSize];
   if (chain.last_logout().empty() || !compose_log_name(walk.settings, at.date, path)) return;
-  if (walk.services.io.files().make_absolute(path, place.log_path, sizeof place.log_path) != 0) return;
+  if (walk.services.io.files().make_absolute(path, place.log_path, sizeof place.log_path) != 0) {
+    walk.services.diagnostics.note(path, "its full path cannot be told or is too long: no place recorded, and the "
+                                         "next run looks back for the record");
+    return;
+  }
   HostLog log(walk.services);
   LogFacts facts;
   if (log.open(path, facts) != LogEnd::read || fingerprint_bytes(log.stream(), at.end, place.fingerprint) != 0) {
