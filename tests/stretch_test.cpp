@@ -466,15 +466,20 @@ TEST(Nights, TwoDigitYearsTurnOverAndAnIntruderAfterWarns) {
 }
 
 // *d as today's paths are: absolute and long.
-TEST(Stretch, LongAbsoluteDirectory) {
-  const std::string folder = "/" + std::string(198, 'n') + "/";
-  Stage stage;
+// Checks today's log, a session in it, in the log folder `folder`.
+void check_in_folder(Stage& stage, const std::string& folder, check::DayCheck& day) {
   stage.files.add_file("VELDOR.DEF", "*d\r\n" + folder + "\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + kA + "\r\n*z\r\n");
   stage.files.add_file(folder + "NF0305.LOG", login(kA) + logout(kB));
   check::Settings settings;
   ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
-  check::DayCheck day;
   ASSERT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), 0);
+}
+
+TEST(Stretch, LongAbsoluteDirectory) {
+  const std::string folder = "/" + std::string(198, 'n') + "/";
+  Stage stage;
+  check::DayCheck day;
+  check_in_folder(stage, folder, day);
   EXPECT_EQ(day.verdict, Verdict::ok);
   EXPECT_EQ(std::string(day.closing.place.log_path), folder + "NF0305.LOG");
 }
@@ -484,12 +489,8 @@ TEST(Stretch, LongAbsoluteDirectory) {
 TEST(Stretch, FullPathTooLongForThePlaceIsNoted) {
   const std::string folder = std::string(check::kPathSize - 14, 'n') + "/";  // the name fits, with "/work/" not
   Stage stage;
-  stage.files.add_file("VELDOR.DEF", "*d\r\n" + folder + "\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + kA + "\r\n*z\r\n");
-  stage.files.add_file(folder + "NF0305.LOG", login(kA) + logout(kB));
-  check::Settings settings;
-  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
   check::DayCheck day;
-  ASSERT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), 0);
+  check_in_folder(stage, folder, day);
   stage.diagnostics.release();
   EXPECT_EQ(day.verdict, Verdict::ok);
   EXPECT_FALSE(day.closing.place.set);
