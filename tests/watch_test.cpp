@@ -148,6 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"LOG/NF0302.LOG", login("96/03/02 20:00:00") + logout("96/03/02 21:00:00")},
                      {"LOG/NF0303.LOG", login("96/03/02 21:00:00") + logout("96/03/03 22:00:00")},
                      {kToday, login("96/03/03 22:00:00")}},
+                    {}},
+        // Yesterday's log, finished, ends without a line end after its
+        // logout: that logout counts.
+        StretchCase{"AFinishedLogWithoutALastLineEnd",
+                    {{"VELDOR.DEF", settings("96/03/04 20:00:00")},
+                     {"LOG/NF0304.LOG", login("96/03/04 20:00:00") + screen::kLogout + "96/03/04 21:00:00"},
+                     {kToday, login("96/03/04 21:00:00")}},
                     {}}),
     [](const testing::TestParamInfo<StretchCase>& info) { return info.param.name; });
 

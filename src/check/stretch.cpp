@@ -175,10 +175,11 @@ bool only_closing_bytes(HostLog& log, std::int64_t at, std::int64_t length) {
 
 // Opens the log of `date` as open_log does, and ends its reading at its
 // last line end where the line after it may be one that a writer has not
-// ended yet: in every log, for a walk that takes whole lines; for a run,
-// in the newest log, which the terminal program may still be writing (a
-// logout time cut short would be recorded, and the next run would warn).
-// A run notes what it leaves for the next one.
+// ended yet: in the newest log, which the terminal program may still be
+// writing (a logout time cut short would be recorded, and the next run
+// would warn).  A log that a later day's log follows is finished, and read
+// whole.  A run notes what it leaves for the next one; a watch reads it
+// once its line ends.
 LogEnd open_day(Walk& walk, HostLog& log, const char* path, const platform::Date& date, LogFacts& facts,
                 std::int64_t from) {
   const LogEnd end = open_log(walk, log, path, facts);
@@ -187,10 +188,10 @@ LogEnd open_day(Walk& walk, HostLog& log, const char* path, const platform::Date
   if (length < 0 && !walk.way.whole_lines) return LogEnd::read;  // no length to end at: read as it comes
   const std::int64_t last = log.end_at_last_line(from);
   if (last < 0) return LogEnd::read_failed;
-  if (walk.way.whole_lines || last == length || only_closing_bytes(log, last, length)) return LogEnd::read;
+  if (last == length || only_closing_bytes(log, last, length)) return LogEnd::read;
   if (later_log_there(walk, date)) {
     log.end_reading_at(length);
-  } else if (!noted_before(walk, path)) {
+  } else if (!walk.way.whole_lines && !noted_before(walk, path)) {
     walk.services.diagnostics.note(path, "its last line has no line end yet: left for the next run");
   }
   return LogEnd::read;

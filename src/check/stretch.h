@@ -59,10 +59,11 @@ class WalkObserver {
   virtual void log_read(const platform::Date& date, std::int64_t end, const Chain& chain) = 0;
 };
 
-// How a walk reads the logs: a run takes each as far as it reached at its
-// open; a watch, which goes on reading them, takes each up to its last
-// line end (`whole_lines`), and follows the walk log by log (`observer`,
-// when not nullptr).
+// How a walk reads the logs: each as far as it reached at its open, and
+// the newest, which may still be written, up to its last line end.  A run
+// notes the line it leaves there for the next run; a watch, which goes on
+// reading the logs (`whole_lines`), does not, and follows the walk log by
+// log (`observer`, when not nullptr).
 struct WalkWay {
   bool whole_lines = false;
   WalkObserver* observer = nullptr;
