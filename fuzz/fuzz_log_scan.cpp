@@ -2,7 +2,7 @@
 // the check must never crash, each stamp is at most 22 bytes, and what it
 // finds is what reading the log plainly gives (tests/support/plain_reading),
 // by a log's rules, each line tested at its start for the prefixes in
-// either encoding, up to the log's last line end.
+// either encoding, a logout line after the last line end left out.
 //
 // Input: byte 0 the length of the recorded stamp (mod 25), then the stamp,
 // then the log.
@@ -30,11 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::size_t sample = log.size() < textio::kLineEndSample ? log.size() : textio::kLineEndSample;
   const char line_end = textio::line_end_of(log.data(), sample);
-  // The day's log is the newest: a last line with no line end yet is left
-  // for the next run.
-  const std::size_t last_end = log.rfind(line_end);
-  const std::string ended = last_end == std::string::npos ? std::string() : log.substr(0, last_end + 1);
-  const PlainDay expected = plain_day(ended, record.c_str(), textio::log_rules(line_end));
+  // The day's log is the newest: a logout line with no line end yet is
+  // left for the next run.
+  const PlainDay expected = plain_day(log, record.c_str(), textio::log_rules(line_end), true);
   if (!(expected.chain.last_logout() == day.closing.logout)) std::abort();
   if (expected.chain.verdict() != day.verdict) std::abort();
   if (std::strcmp(expected.chain.shown().host.text(), day.shown.host.text()) != 0) std::abort();

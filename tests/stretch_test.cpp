@@ -298,23 +298,62 @@ TEST(Nights, FourRunsInADay) {
 }
 
 // A run while the terminal program is writing the log's last line: a
-// login or logout time cut short is left for the next run, which reads the
-// whole line once it ends.
+// logout time cut short is left for the next run, which reads the whole
+// line once it ends; a login there is checked as it stands, so a time cut
+// short is doubtful, never OK or a warning, and a whole one warns at once.
 TEST(Nights, ALineStillBeingWrittenIsLeftForTheNextRun) {
-  for (const bool logout_cut : {true, false}) {
+  struct Case {
+    const char* name;
+    std::string cut, rest;
+    Verdict first;
+    const char* note;
+  };
+  for (const Case& c : {
+           Case{"a logout", login("96/03/05 09:00:00") + kLogout + "96/03/05 10:0",
+                "0:00\r\n" + login("96/03/05 10:00:00") + logout("96/03/05 11:00:00"), Verdict::ok,
+                "its last line, a logout, has no line end yet: left for the next run"},
+           Case{"a login", kPrevious + "96/03/05 0", "9:00:00\r\n" + logout("96/03/05 11:00:00"), Verdict::doubtful,
+                "its last line, a login, has no line end yet: checked as it stands"},
+       }) {
     Days d("96/03/05 08:00:00");
-    d.log(3, 5, login("96/03/05 08:00:00") + logout("96/03/05 09:00:00"));
-    const std::string cut = logout_cut ? login("96/03/05 09:00:00") + kLogout + "96/03/05 10:0"
-                                       : kPrevious + "96/03/05 0";
-    d.log(3, 5, cut);
-    EXPECT_EQ(d.run(3, 5), Verdict::ok) << logout_cut << d.h.files.errors();
-    EXPECT_EQ(d.record(), "96/03/05 09:00:00") << logout_cut;
-    EXPECT_NE(d.h.files.errors().find("LOG/NF0305.LOG: note: its last line has no line end yet"), std::string::npos)
+    d.log(3, 5, login("96/03/05 08:00:00") + logout("96/03/05 09:00:00") + c.cut);
+    EXPECT_EQ(d.run(3, 5), c.first) << c.name << d.h.files.errors();
+    EXPECT_EQ(d.record(), "96/03/05 09:00:00") << c.name;
+    EXPECT_NE(d.h.files.errors().find(std::string("LOG/NF0305.LOG: note: ") + c.note), std::string::npos)
         << d.h.files.errors();
-    d.log(3, 5, logout_cut ? "0:00\r\n" + login("96/03/05 10:00:00") + logout("96/03/05 11:00:00")
-                           : "9:00:00\r\n" + logout("96/03/05 11:00:00"));
-    EXPECT_EQ(d.run(3, 5), Verdict::ok) << logout_cut << d.h.files.errors();
-    EXPECT_EQ(d.record(), "96/03/05 11:00:00") << logout_cut;
+    d.log(3, 5, c.rest);
+    EXPECT_EQ(d.run(3, 5), Verdict::ok) << c.name << d.h.files.errors();
+    EXPECT_EQ(d.record(), "96/03/05 11:00:00") << c.name;
+  }
+}
+
+// The session of an intruder whose login line the terminal program wrote
+// last, with no line end (the line dropped): it warns at once.
+TEST(Hostile, AnIntrudersLoginOnTheLastLineWithoutALineEndWarns) {
+  Days d("96/03/05 08:00:00");
+  d.log(3, 5, login("96/03/05 08:00:00") + logout("96/03/05 09:00:00") + kPrevious + "96/03/05 11:00:00");
+  EXPECT_EQ(d.run(3, 5), Verdict::warning);
+  EXPECT_TRUE(d.shows("96/03/05 11:00:00"));
+}
+
+// A later day's log that the walk would not read (last year's, or one that
+// others could have written) does not make today's finished: its logout
+// cut short is still left for the next run.
+TEST(Hostile, ALaterLogThatIsNotReadLeavesTheNewestUnfinished) {
+  for (const bool last_years : {true, false}) {
+    Days d("96/03/04 20:00:00");
+    d.log(3, 4, login("96/03/04 20:00:00") + kLogout + "96/03/05 00:0");
+    d.log(3, 5, "");
+    if (last_years) {
+      d.h.files.set_modified("LOG/NF0305.LOG", {1995, 3, 5});
+    } else {
+      d.h.files.set_owner("LOG/NF0305.LOG", 4242);
+    }
+    d.run(3, 5);
+    EXPECT_EQ(d.record(), "96/03/04 20:00:00") << last_years << d.h.files.errors();
+    d.log(3, 4, "9:00\r\n");
+    d.log(3, 6, login("96/03/05 00:09:00") + logout("96/03/06 01:00:00"));
+    EXPECT_EQ(d.run(3, 6), Verdict::ok) << last_years << d.h.files.errors();
   }
 }
 

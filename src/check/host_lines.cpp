@@ -67,15 +67,26 @@ LogEnd HostLog::read(std::int64_t from, HostLineSink& sink, LogFacts& facts) {
       ++facts.marker_logouts;
       continue;
     }
+    if (unended_from_ >= 0 && host.start >= unended_from_) {
+      if (host.kind == LineKind::logout) {
+        facts.unended_logout = true;
+        continue;
+      }
+      facts.unended_login = true;
+    }
     sink.line(host);
   }
   return got < 0 ? LogEnd::read_failed : LogEnd::read;
 }
 
-std::int64_t HostLog::end_at_last_line(std::int64_t from) {
+std::int64_t HostLog::last_line_end(std::int64_t from) {
   const int line_end = textio::log_line_end(stream_);
   if (line_end < 0 || length_ < from) return -1;
-  const std::int64_t end = textio::last_line_end(stream_, from, length_, static_cast<char>(line_end));
+  return textio::last_line_end(stream_, from, length_, static_cast<char>(line_end));
+}
+
+std::int64_t HostLog::end_at_last_line(std::int64_t from) {
+  const std::int64_t end = last_line_end(from);
   if (end >= 0) length_ = end;
   return end;
 }
@@ -84,6 +95,7 @@ void HostLog::close() {
   if (stream_ != nullptr) stream_->close();  // a failed read's reason stays for the diagnostics
   stream_ = nullptr;
   length_ = -1;
+  unended_from_ = -1;
 }
 
 long line_number_at(Services& services, const char* path, std::int64_t offset) {

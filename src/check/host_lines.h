@@ -49,6 +49,10 @@ struct LogFacts {
   platform::FileFacts file;  // as the open found it
   bool known = false;        // file holds the system's facts
   int marker_logouts = 0;    // logout lines whose time VELDOR.DEF could not keep, left out
+  // The last line, with no line end yet where a writer may still add
+  // to it (HostLog::leave_logout_after): a logout, left out, or a login.
+  bool unended_logout = false;
+  bool unended_login = false;
 };
 
 // The open log and how far a reading of it goes.
@@ -74,6 +78,13 @@ class HostLog {
   // written yet is left for later.  Returns that end (`from` when no line
   // ends after it), or -1 when the log cannot be read.
   std::int64_t end_at_last_line(std::int64_t from);
+  // The last line end after `from` before the length the log had at the
+  // open (`from` when none), or -1 when the log cannot be read.
+  std::int64_t last_line_end(std::int64_t from);
+  // From here on a reading leaves out a logout line that begins at or
+  // after `from`, the log's last line end, and tells of a login line there
+  // (LogFacts): a writer may not have written all of its time yet.
+  void leave_logout_after(std::int64_t from) { unended_from_ = from; }
   // From here on a reading ends at `end`, no farther than the length the
   // log had at the open.
   void end_reading_at(std::int64_t end) { length_ = end; }
@@ -87,6 +98,7 @@ class HostLog {
   Services& services_;
   textio::TextStream* stream_ = nullptr;
   std::int64_t length_ = -1;
+  std::int64_t unended_from_ = -1;
 };
 
 // The number, counted from 1, of the line of the log at `path` that holds

@@ -132,10 +132,22 @@ LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
   return LogEnd::missing;
 }
 
+// Notes what a reading of the log at `path` left out, or took as it stood.
+void note_unended(Walk& walk, const char* path, const LogFacts& facts) {
+  if (facts.marker_logouts > 0) walk.services.diagnostics.note(path, kMarkerLogouts);
+  if (facts.unended_logout) {
+    walk.services.diagnostics.note(path, "its last line, a logout, has no line end yet: left for the next run");
+  }
+  if (facts.unended_login) {
+    walk.services.diagnostics.note(path, "its last line, a login, has no line end yet: checked as it stands, and "
+                                         "again by the next run");
+  }
+}
+
 // Counts a log of the stretch read, and notes what it left out.
 void note_read(Walk& walk, const char* path, const LogFacts& facts) {
   ++walk.facts.logs_read;
-  if (facts.marker_logouts > 0) walk.services.diagnostics.note(path, kMarkerLogouts);
+  note_unended(walk, path, facts);
 }
 
 Result log_failed(Walk& walk, const char* path, LogEnd end) {
@@ -145,16 +157,20 @@ Result log_failed(Walk& walk, const char* path, LogEnd end) {
   return fail(walk.services, {kReadFailed, texts::kLogReadFailed, true, path, nullptr});
 }
 
-// Whether a log of a day after `date`, up to today, is there: the
-// terminal program has gone on to it, so the log of `date` is finished.
+// Whether a log of a day after `date`, up to today, is one that the walk
+// reads: the terminal program has gone on to it, so the log of `date` is
+// finished.  One that others could have written, or that was changed
+// before its day (an older year's, it may be), tells nothing.
 bool later_log_there(Walk& walk, const platform::Date& date) {
-  platform::FileSystem& files = walk.services.io.files();
   for (long back = days_between(date, walk.today) - 1; back >= 0; --back) {
+    const platform::Date later = days_before(walk.today, static_cast<int>(back));
     char path[kPathSize];
-    if (!compose_log_name(walk.settings, days_before(walk.today, static_cast<int>(back)), path)) continue;
-    const int handle = files.open_existing(path, platform::Access::read_only);
-    if (handle < 0) continue;
-    files.close(handle);
+    if (!compose_log_name(walk.settings, later, path)) continue;
+    HostLog log(walk.services);
+    LogFacts facts;
+    if (log.open(path, facts) != LogEnd::read || !facts.known) continue;
+    if (distrust(facts.file, walk.services.io.files().running_user(), walk.settings) != nullptr) continue;
+    if (days_between(facts.file.modified, later) > 0) continue;
     return true;
   }
   return false;
@@ -173,26 +189,28 @@ bool only_closing_bytes(HostLog& log, std::int64_t at, std::int64_t length) {
   return true;
 }
 
-// Opens the log of `date` as open_log does, and ends its reading at its
-// last line end where the line after it may be one that a writer has not
-// ended yet: in the newest log, which the terminal program may still be
-// writing (a logout time cut short would be recorded, and the next run
-// would warn).  A log that a later day's log follows is finished, and read
-// whole.  A run notes what it leaves for the next one; a watch reads it
-// once its line ends.
+// Opens the log of `date` as open_log does.  The newest log, which the
+// terminal program may still be writing, may end in a line that it has
+// not ended yet: a logout time cut short there would be recorded, and the
+// next run would warn.  A run leaves such a logout line for the next run,
+// and checks a login line there as it stands (a time cut short can only
+// give the doubtful mark, and the next run checks it again); a watch ends
+// its reading at the last line end, and reads the line once it ends.  A
+// log that a later day's log follows is finished, and read whole.
 LogEnd open_day(Walk& walk, HostLog& log, const char* path, const platform::Date& date, LogFacts& facts,
                 std::int64_t from) {
   const LogEnd end = open_log(walk, log, path, facts);
   if (end != LogEnd::read) return end;
   const std::int64_t length = log.end();
-  if (length < 0 && !walk.way.whole_lines) return LogEnd::read;  // no length to end at: read as it comes
-  const std::int64_t last = log.end_at_last_line(from);
+  if (length < 0) return walk.way.whole_lines ? LogEnd::read_failed : LogEnd::read;  // read as it comes
+  const std::int64_t last = log.last_line_end(from);
   if (last < 0) return LogEnd::read_failed;
-  if (last == length || only_closing_bytes(log, last, length)) return LogEnd::read;
-  if (later_log_there(walk, date)) {
-    log.end_reading_at(length);
-  } else if (!walk.way.whole_lines && !noted_before(walk, path)) {
-    walk.services.diagnostics.note(path, "its last line has no line end yet: left for the next run");
+  const bool ended = last == length || only_closing_bytes(log, last, length);
+  if (!ended && later_log_there(walk, date)) return LogEnd::read;
+  if (walk.way.whole_lines) {
+    log.end_reading_at(last);
+  } else if (!ended) {
+    log.leave_logout_after(last);
   }
   return LogEnd::read;
 }
@@ -309,11 +327,8 @@ Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& s
     walk.facts.logs_read = 0;
     return kOk;
   }
-  if (walk.kept[0].facts.marker_logouts > 0) {
-    char path[kPathSize];
-    compose_log_name(walk.settings, today, path);
-    walk.services.diagnostics.note(path, kMarkerLogouts);
-  }
+  char path[kPathSize];
+  if (compose_log_name(walk.settings, today, path)) note_unended(walk, path, walk.kept[0].facts);
   tell_observer(walk, today, walk.kept[0].end, chain);
   return kOk;
 }

@@ -62,7 +62,7 @@ std::vector<PlainLine> plain_prefixed_lines(std::string_view bytes, const std::v
   return found;
 }
 
-PlainDay plain_day(std::string_view log, const char* record, const textio::LineRules& rules) {
+PlainDay plain_day(std::string_view log, const char* record, const textio::LineRules& rules, bool newest) {
   namespace texts = check::texts;
   const std::vector<std::string> prefixes = {texts::kPreviousLogoutPrefix, texts::kPreviousLogoutPrefixUtf8,
                                              texts::kLogoutPrefix, texts::kLogoutPrefixUtf8,
@@ -74,6 +74,10 @@ PlainDay plain_day(std::string_view log, const char* record, const textio::LineR
       day.has_login = true;
       day.last_login = stamp;
       day.chain.login(check::Stamp(stamp.c_str()), {});
+      continue;
+    }
+    const std::size_t last_end = log.rfind(rules.line_end);
+    if (newest && line.start >= static_cast<std::int64_t>(last_end == std::string_view::npos ? 0 : last_end + 1)) {
       continue;
     }
     day.has_logout = true;

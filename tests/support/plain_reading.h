@@ -31,7 +31,9 @@ std::vector<PlainLine> plain_prefixed_lines(std::string_view bytes, const std::v
 
 // A day's log read plainly for its login and logout lines (both
 // encodings, an opening byte-order mark), as a run of the check takes
-// them, against the recorded stamp `record`.
+// them, against the recorded stamp `record`.  In the `newest` log a run
+// leaves out a logout line after the last line end: a writer may not
+// have ended it yet.
 struct PlainDay {
   explicit PlainDay(const char* record) : chain(check::Stamp(record)) {}
   check::Chain chain;         // every login and logout
@@ -40,6 +42,7 @@ struct PlainDay {
   std::string closing;        // the last logout line's time that is one ("" for none)
   bool has_logout = false;    // a logout line stands in the log, even a forged one
 };
-PlainDay plain_day(std::string_view log, const char* record, const textio::LineRules& rules = textio::kDosTextRules);
+PlainDay plain_day(std::string_view log, const char* record, const textio::LineRules& rules = textio::kDosTextRules,
+                   bool newest = false);
 
 #endif  // VELDOR_TESTS_PLAIN_READING_H_
