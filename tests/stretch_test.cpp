@@ -301,7 +301,7 @@ TEST(Nights, FourRunsInADay) {
 // logout time cut short is left for the next run, which reads the whole
 // line once it ends; a login there is checked as it stands, so a time cut
 // short is doubtful, never OK or a warning, and a whole one warns at once.
-TEST(Nights, ALineStillBeingWrittenIsLeftForTheNextRun) {
+TEST(Nights, ALastLineStillBeingWrittenRecordsNoTimeCutShort) {
   struct Case {
     const char* name;
     std::string cut, rest;

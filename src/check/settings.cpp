@@ -38,7 +38,7 @@ Result read_settings(Services& services, const char* path, Settings& settings) {
   if (!expand_home(home, settings.log_directory) || !expand_home(home, settings.history)) {
     return fail(services, {kRejected, texts::kSettingsValueTooLong, false, path, "a value is longer than a path"});
   }
-  char name[kPathSize];
+  char name[kPathSize];  // the log's name of any day: its date is four digits
   if (!compose_log_name(settings, platform::Date{2000, 12, 31}, name)) {
     return fail(services, {kRejected, texts::kSettingsValueTooLong, false, path,
                            "the log's name (*d, *h, the date and *w) is longer than a path"});

@@ -17,7 +17,9 @@
 // over with a note.  Each log is read once, as far as it reached when it
 // was opened: the walk after a look back takes the logs that the look
 // back read from the host lines it kept of them (a log with more than it
-// keeps is read again).
+// keeps is read again).  The newest log, which the terminal program may
+// still be writing, may end in a line without its line end (see WalkWay);
+// a log that a later day's log follows is finished.
 #ifndef VELDOR_CHECK_STRETCH_H_
 #define VELDOR_CHECK_STRETCH_H_
 
@@ -59,11 +61,12 @@ class WalkObserver {
   virtual void log_read(const platform::Date& date, std::int64_t end, const Chain& chain) = 0;
 };
 
-// How a walk reads the logs: each as far as it reached at its open, and
-// the newest, which may still be written, up to its last line end.  A run
-// notes the line it leaves there for the next run; a watch, which goes on
-// reading the logs (`whole_lines`), does not, and follows the walk log by
-// log (`observer`, when not nullptr).
+// How a walk reads the logs: each as far as it reached at its open.  The
+// newest may still be written: a run leaves a logout line after its last
+// line end for the next run, and checks a login line there as it stands;
+// a watch, which goes on reading the logs (`whole_lines`), ends its
+// reading at that line end, and follows the walk log by log (`observer`,
+// when not nullptr).
 struct WalkWay {
   bool whole_lines = false;
   WalkObserver* observer = nullptr;

@@ -68,6 +68,8 @@ PlainDay plain_day(std::string_view log, const char* record, const textio::LineR
                                              texts::kLogoutPrefix, texts::kLogoutPrefixUtf8,
                                              texts::kLogoutPrefixUtf8Minus};
   PlainDay day(record);
+  const std::size_t last_end = log.rfind(rules.line_end);
+  const auto unended_from = static_cast<std::int64_t>(last_end == std::string_view::npos ? 0 : last_end + 1);
   for (const PlainLine& line : plain_prefixed_lines(log, prefixes, texts::kUtf8ByteOrderMark, kStampBytes, rules)) {
     const std::string stamp = line.rest.c_str();  // a zero byte ends a stamp
     if (line.prefix < 2) {
@@ -76,10 +78,7 @@ PlainDay plain_day(std::string_view log, const char* record, const textio::LineR
       day.chain.login(check::Stamp(stamp.c_str()), {});
       continue;
     }
-    const std::size_t last_end = log.rfind(rules.line_end);
-    if (newest && line.start >= static_cast<std::int64_t>(last_end == std::string_view::npos ? 0 : last_end + 1)) {
-      continue;
-    }
+    if (newest && line.start >= unended_from) continue;
     day.has_logout = true;
     if (stamp[0] == '*') continue;  // would read as a marker line: no logout line
     day.chain.logout(check::Stamp(stamp.c_str()), {});
