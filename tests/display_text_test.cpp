@@ -44,21 +44,28 @@ TEST(EscapeForDisplay, ShowsEachByteThatIsNoCharacter) {
            Case{"a kana 0xC2 before a pair that opens with 0x9B", "\xC2\x9BH\xC2\x9BJ", "\xC2\\x9BH\xC2\\x9BJ"},
            Case{"a pair whose trail byte is 0xC2, before 0x9B", "\xE0\xC2\x9B" "c", "\xE0\xC2\\x9B" "c"},
            Case{"0xC2 before a pair that opens above 0x9F", "\xC2\xE0\x40", "\xC2\xE0\x40"},
+           // As UTF-8, U+202E turns the rest of the line around.
+           Case{"the bytes of a right-to-left override", "21:00\xE2\x80\xAE", "21:00\\xE2\\x80\xAE"},
+           Case{"the bytes of a zero-width space", "\xE2\x80\x8B\x40", "\\xE2\\x80\x8B\x40"},
+           Case{"a pair 0xE2 0x80 before an ordinary kana", "\xE2\x80\xB1", "\xE2\x80\xB1"},
+           Case{"a trail byte 0xE2 before a pair 0x81 0xA6", "\x88\xE2\x81\xA6", "\x88\xE2\\x81\xA6"},
        }) {
     EXPECT_EQ(shown(c.bytes), c.shown) << c.name;
   }
 }
 
 // Whatever the bytes, what comes out is ASCII from the blank to '~' and
-// whole Shift-JIS characters, with no C1 control of UTF-8 among them:
+// whole Shift-JIS characters, with no C1 control of UTF-8 among them nor
+// its right-to-left override:
 // every pair of bytes, and every pair before a third byte that may or may
 // not complete it.
 TEST(EscapeForDisplay, NothingElseReachesTheScreen) {
   auto whole_characters_only = [](const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
       const auto b = static_cast<unsigned char>(text[i]);
-      // Nor, read as UTF-8, a C1 control.
+      // Nor, read as UTF-8, a C1 control or a control of the direction.
       if (b == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) return false;
+      if (text.compare(i, 3, "\xE2\x80\xAE") == 0 || text.compare(i, 3, "\xE2\x81\xA6") == 0) return false;
       if ((b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF)) continue;
       const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
       if (!lead || i + 1 == text.size()) return false;
@@ -69,7 +76,7 @@ TEST(EscapeForDisplay, NothingElseReachesTheScreen) {
   };
   for (int first = 0; first < 256; ++first) {
     for (int second = 0; second < 256; ++second) {
-      for (const char third : {'\0', '\x40', '\x9B'}) {
+      for (const char third : {'\0', '\x40', '\x9B', '\xAE', '\xA6'}) {
         const std::string bytes{static_cast<char>(first), static_cast<char>(second), third};
         ASSERT_TRUE(whole_characters_only(shown(bytes))) << std::hex << first << " " << second << " " << +third;
       }

@@ -25,7 +25,9 @@ constexpr std::size_t display_size(std::size_t size) { return 4 * size + 1; }
 //    for CSI and OSC, never go out alone.  A lead byte of 0x81 to 0x9F
 //    right after a 0xC2 (a half-width kana or a trail byte) goes out so
 //    too: the two would make a C1 control of UTF-8 (0xC2 0x9B is CSI) on
-//    a terminal that takes the bytes unconverted, as standard error goes;
+//    a terminal that takes the bytes unconverted, as standard error goes.
+//    So does the 0xE2 of a pair whose bytes with the next one make a
+//    control of the text's direction in UTF-8 (0xE2 0x80 0xAE, say);
 //  - every other byte unchanged: ASCII from the blank to '~', half-width
 //    kana, and each lead byte with its trail byte.
 // Stops before the first character or escape that would not fit whole
