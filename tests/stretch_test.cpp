@@ -470,10 +470,10 @@ TEST(Stretch, ReadsTodaysLogOnce) {
     ASSERT_EQ(check_one_log(stage, record, log, day), 0);
     // Six blocks of the log, the settings' one, the fingerprint's two, the
     // sample that tells its line end, the last bytes that show where its
-    // last line ends (and the first block again after them) and, for a
-    // warning's line number, the block before its login: one pass over the
-    // log, where two would take twelve reads of the log alone.
-    EXPECT_LE(stage.files.reads(), 13) << record;
+    // last line ends and, for a warning's line number, the block before
+    // its login: one pass over the log, where two would take twelve reads
+    // of the log alone.
+    EXPECT_LE(stage.files.reads(), 12) << record;
   }
 }
 

@@ -55,8 +55,10 @@ LogEnd HostLog::open(const char* path, LogFacts& facts) {
 
 LogEnd HostLog::read(std::int64_t from, HostLineSink& sink, LogFacts& facts) {
   if (length_ >= 0) stream_->end_text_at_offset(length_);
-  const int line_end = textio::log_line_end(stream_);
-  if (line_end < 0) return LogEnd::read_failed;
+  const int line_end = log_line_end();
+  // A reading from the start begins where the stream stands (the reader
+  // moves there for any other line start).
+  if (line_end < 0 || (from == 0 && stream_->read_from(0) != 0)) return LogEnd::read_failed;
   textio::PrefixedLineReader reader(stream_, kHostPrefixSet, kStampBytes, textio::log_rules(static_cast<char>(line_end)),
                                     from);
   textio::PrefixedLine line;
@@ -79,8 +81,13 @@ LogEnd HostLog::read(std::int64_t from, HostLineSink& sink, LogFacts& facts) {
   return got < 0 ? LogEnd::read_failed : LogEnd::read;
 }
 
+int HostLog::log_line_end() {
+  if (line_end_ < 0) line_end_ = textio::log_line_end(stream_);
+  return line_end_;
+}
+
 std::int64_t HostLog::last_line_end(std::int64_t from) {
-  const int line_end = textio::log_line_end(stream_);
+  const int line_end = log_line_end();
   if (line_end < 0 || length_ < from) return -1;
   return textio::last_line_end(stream_, from, length_, static_cast<char>(line_end));
 }
@@ -96,6 +103,7 @@ void HostLog::close() {
   stream_ = nullptr;
   length_ = -1;
   unended_from_ = -1;
+  line_end_ = -1;
 }
 
 long line_number_at(Services& services, const char* path, std::int64_t offset) {

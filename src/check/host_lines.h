@@ -95,10 +95,15 @@ class HostLog {
   textio::TextStream* stream() { return stream_; }
 
  private:
+  // The log's line end, as log_line_end tells it from its first bytes:
+  // read once an open, since each telling reads them again.
+  int log_line_end();
+
   Services& services_;
   textio::TextStream* stream_ = nullptr;
   std::int64_t length_ = -1;
   std::int64_t unended_from_ = -1;
+  int line_end_ = -1;
 };
 
 // The number, counted from 1, of the line of the log at `path` that holds

@@ -1,5 +1,7 @@
 #include "textio/display_text.h"
 
+#include <cstdint>
+
 namespace textio {
 
 namespace {
@@ -10,10 +12,13 @@ bool is_trail(unsigned char byte) { return (byte >= 0x40 && byte <= 0x7E) || (by
 
 bool is_single(unsigned char byte) { return (byte >= 0x20 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xDF); }
 
-// Whether the three bytes at `p` make, as UTF-8, a control of the text's
-// direction or an invisible mark (U+200B to U+200F, U+202A to U+202E,
-// U+2066 to U+2069), which would turn a time around or hide a part of it.
-bool makes_format_control(const unsigned char* p) {
+// Whether the bytes at `p` begin, as UTF-8, a control that a terminal
+// would act on where the text goes out unconverted: a C1 control (0xC2
+// 0x9B is CSI), or one of the text's direction or an invisible mark
+// (U+200B to U+200F, U+202A to U+202E, U+2066 to U+2069), which would turn
+// a time around or hide a part of it.  Reads three bytes.
+bool makes_utf8_control(const unsigned char* p) {
+  if (p[0] == 0xC2) return p[1] >= 0x80 && p[1] <= 0x9F;
   if (p[0] != 0xE2) return false;
   if (p[1] == 0x80) return (p[2] >= 0x8B && p[2] <= 0x8F) || (p[2] >= 0xAA && p[2] <= 0xAE);
   return p[1] == 0x81 && p[2] >= 0xA6 && p[2] <= 0xA9;
@@ -31,18 +36,14 @@ std::size_t escape_for_display(const char* bytes, std::size_t size, char* out, s
     char unit[4];
     std::size_t length = 0;
     std::size_t taken = 1;
-    // Right after a 0xC2, a byte of 0x80 to 0x9F would make a C1 control
-    // of UTF-8 (0xC2 0x9B is CSI) where the text is not converted.
-    const unsigned char before = used > 0 ? static_cast<unsigned char>(out[used - 1]) : 0;
-    const bool after_c2 = before == 0xC2;
-    // Nor may the pair at `i` end a control of the direction that the byte
-    // before it begins, or begin one with the byte after it.
-    const unsigned char around[3] = {before, byte, i + 1 < size ? in[i + 1] : static_cast<unsigned char>(0)};
-    const bool format_control = makes_format_control(around) || (i + 2 < size && makes_format_control(in + i));
+    // A pair goes out whole only where it neither ends a UTF-8 control
+    // that the byte written before it begins, nor begins one.
+    const unsigned char around[3] = {used > 0 ? static_cast<unsigned char>(out[used - 1]) : std::uint8_t{0}, byte,
+                                     i + 1 < size ? in[i + 1] : std::uint8_t{0}};
+    const bool utf8_control = makes_utf8_control(around) || (i + 2 < size && makes_utf8_control(in + i));
     if (is_single(byte)) {
       unit[length++] = static_cast<char>(byte);
-    } else if (is_lead(byte) && i + 1 < size && is_trail(in[i + 1]) && !(after_c2 && byte <= 0x9F) &&
-               !format_control) {
+    } else if (is_lead(byte) && i + 1 < size && is_trail(in[i + 1]) && !utf8_control) {
       unit[length++] = static_cast<char>(byte);
       unit[length++] = static_cast<char>(in[i + 1]);
       taken = 2;
