@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <random>
 #include <string>
@@ -324,6 +325,46 @@ TEST(Open, TableHoldsAFixedNumberOfStreams) {
   for (int i = 0; i < TextIo::kMaxStreams; ++i) ASSERT_NE(io.open_for_reading("F"), nullptr);
   EXPECT_EQ(io.open_for_reading("F"), nullptr);
   EXPECT_EQ(files.open_count("F"), TextIo::kMaxStreams);
+}
+
+// Where each read of the file began, and into which address.
+class ReadPlaces : public MemoryFileSystem {
+ public:
+  struct Read {
+    std::int64_t offset;
+    std::uintptr_t into;
+  };
+  std::vector<Read> reads;
+  long read(int handle, char* buffer, std::size_t size) override {
+    reads.push_back({seek(handle, 0, platform::Origin::current), reinterpret_cast<std::uintptr_t>(buffer)});
+    return MemoryFileSystem::read(handle, buffer, size);
+  }
+};
+
+TEST(Bulk, ReadsAfterAnOddPlaceBeginOnTheFilesCacheLinesAndLoseNoByte) {
+  ReadPlaces files;
+  std::string bytes;
+  for (int k = 0; bytes.size() < 3 * textio::kStreamBufferSize; ++k) bytes += std::to_string(k) + ' ';
+  files.add_file("F", bytes);
+  TextIo io(files);
+  TextStream* stream = io.open_for_reading("F");
+  for (const std::int64_t place : {std::int64_t{0}, std::int64_t{100}, std::int64_t{4095}}) {
+    ASSERT_EQ(stream->read_from(place), 0);
+    files.reads.clear();
+    std::string got;
+    for (textio::ByteSpan span; (span = stream->unread_bytes()).size > 0; stream->take_bytes(span.size)) {
+      got.append(span.bytes, span.size);
+    }
+    EXPECT_EQ(got, bytes.substr(static_cast<std::size_t>(place))) << place;
+    ASSERT_GE(files.reads.size(), 2u);
+    for (const auto& read : files.reads) {
+      EXPECT_EQ(read.into % textio::kReadAlignment, 0u) << place;
+      // The last read, at the file's end, finds nothing.
+      if (&read != &files.reads.front() && read.offset < static_cast<std::int64_t>(bytes.size())) {
+        EXPECT_EQ(read.offset % 64, 0) << place;
+      }
+    }
+  }
 }
 
 TEST(Position, TellStandsAfterTheLastByteTakenAndBeforeAnEndingEof) {

@@ -76,7 +76,9 @@ bool TextStream::fill() {
   }
   mode_ = Mode::reading;
   begin_ = end_ = 0;
-  std::size_t want = kStreamBufferSize;
+  // Up to the file's next cache line first, so that the reads after it
+  // begin on one, as the buffer does.
+  std::size_t want = kStreamBufferSize - static_cast<std::size_t>(buffer_offset_ % kReadAlignment);
   if (read_limit_ >= 0) {
     const std::int64_t left = read_limit_ - buffer_offset_;
     if (left <= 0) {

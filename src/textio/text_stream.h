@@ -16,6 +16,11 @@
 namespace textio {
 
 inline constexpr std::size_t kStreamBufferSize = 64 * 1024;
+// A stream's buffer begins on a cache line, and its reads, after the first
+// one at an offset that does not, begin on one of the file's: where the
+// two stand apart by a few bytes, the system copies a block several times
+// slower.
+inline constexpr std::size_t kReadAlignment = 64;
 // The byte that ends a text in the DOS convention (VELDOR.DEF's; in a log
 // it is a byte like any other, see line_rules.h).
 inline constexpr char kEndOfText = 0x1A;
@@ -159,7 +164,7 @@ class TextStream {
   std::int64_t text_end_ = -1;  // where the 0x1A that ended the text stands
   std::int64_t read_limit_ = -1;  // reading ends here, or at the file's end
   unsigned fills_ = 0;
-  char buffer_[kStreamBufferSize];
+  alignas(kReadAlignment) char buffer_[kStreamBufferSize];
 };
 
 // The streams of the program: up to kMaxStreams files and standard output.
