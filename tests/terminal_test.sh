@@ -11,6 +11,8 @@
 #  - started in the background, the run waits at the pause until `fg`;
 #  - SIGINT, SIGTERM or SIGHUP from elsewhere ends the run with status
 #    128 + the signal and leaves VELDOR.DEF as it was;
+#  - so does closing the terminal at the pause (the window killed), though
+#    the read fails there before the shell passes the SIGHUP on;
 # and every time the terminal's mode (`stty -a`) is the same afterwards.
 #   terminal_test.sh VELDOR_EXECUTABLE EXAMPLES_DIR
 set -u
@@ -143,6 +145,16 @@ for shell in bash sh; do
     kill -s "${signal%:*}" "$(cat "$work/pid")"
     check_end "${signal#*:}" kept
   done
+
+  # The terminal closed at the pause: the shell goes with it, so only the
+  # file tells.
+  start_run "sh run"
+  wait_for_pause
+  pid=$(cat "$work/pid")
+  tmux -L "$sock" kill-session -t check
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "$shell: the run went on after its terminal closed"
+  [ "$(cat "$work/VELDOR.DEF")" = "$original" ] || fail "$shell: VELDOR.DEF changed after the terminal closed"
   echo "$shell: passed"
 done
 echo "terminal test passed"

@@ -114,11 +114,19 @@ void on_continue(int) {
   errno = saved_errno;
 }
 
-void read_one_byte(int fd) {
+// Returns what the read returned: 1 for a byte, 0 at the end, -1 (errno
+// set) when it failed.
+long read_one_byte(int fd) {
   char key;
-  while (::read(fd, &key, 1) < 0 && errno == EINTR) {
+  long got;
+  while ((got = ::read(fd, &key, 1)) < 0 && errno == EINTR) {
   }
+  return got;
 }
+
+// A terminal that gives no byte in the pause's mode has hung up (its
+// window closed, the line dropped): the end, or EIO.
+bool hung_up(long got) { return got == 0 || (got < 0 && errno == EIO); }
 
 void read_one_key(int fd) {
   if (tcgetattr(fd, &g_saved_mode) != 0) {
@@ -149,9 +157,13 @@ void read_one_key(int fd) {
   // In the background the mode waits: the read stops the job (SIGTTIN)
   // until it is brought to the foreground, and on_continue sets it then.
   set_key_mode();
-  read_one_byte(fd);
+  const bool gone = hung_up(read_one_byte(fd));
   g_waiting = 0;
   restore_mode();
+  // The SIGHUP of a hangup reaches the run only once the shell passes it
+  // on, after the read has failed: the run ends now, as at that signal,
+  // and records nothing.  Where SIGHUP is ignored, the run goes on.
+  if (gone) raise(SIGHUP);
 
   for (int i = 0; i < kHandledCount; ++i) sigaction(kHandled[i], &g_saved_actions[i], nullptr);
   g_terminal_fd = -1;
