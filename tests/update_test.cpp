@@ -149,12 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SettingsPlacedAfterTheStampMarker", "*a\r\nR\r\n*d\r\nLOG/\r\n*h\r\nNF\r\n*z\r\n", [](Updating&) {},
                     "*d, *h, *w or *l stands after *a and would be lost; move *a, *b and *z below them (VELDOR.DEF left "
                     "as it was)"},
-        // The check took the later value; the first, which the update
-        // writes after, would be lost.
-        RefusalCase{"StampMarkerTwice", kHead + "96/03/05 21:00:00\r\n*a\r\n96/03/04 21:00:00\r\n*z\r\n",
-                    [](Updating&) {},
-                    "*a stands twice, and the run took the later value; keep one *a and its value (VELDOR.DEF left "
-                    "as it was)"},
         // Written there, the record would be read by no run.
         RefusalCase{"StampMarkerAfterTheEnd", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\n\r\n",
                     [](Updating&) {},

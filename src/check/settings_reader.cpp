@@ -127,7 +127,6 @@ Result read_to_end_marker(Services& services, const char* path, textio::TextStre
       if (field.letter != 'a' && field.letter != 'p' && read.record_marker_seen) {
         read.settings.names_after_record = true;
       }
-      if (field.letter == 'a' && read.record_marker_seen) read.settings.record_twice = true;
       if (field.letter == 'a' && !read.record_marker_seen) note_record_marker(file, read);
       const Result got = read_value(services, path, file, line, field, read);
       if (got < 0) return got;

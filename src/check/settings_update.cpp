@@ -80,13 +80,6 @@ Result update_settings(Services& services, const char* path, const Settings& set
                          "*d, *h, *w or *l stands after *a and would be lost; move *a, *b and *z below them"
                          " (VELDOR.DEF left as it was)");
   }
-  // The run checked against the later value, and the update writes after
-  // the first: the record that the first holds would be lost.
-  if (settings.record_twice) {
-    return update_failed(services, path, nullptr,
-                         "*a stands twice, and the run took the later value; keep one *a and its value"
-                         " (VELDOR.DEF left as it was)");
-  }
   textio::TextStream* file = services.io.open_for_update(path);
   if (file == nullptr) return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, path, nullptr});
   if (file->lock() != 0) return update_failed(services, path, file, nullptr);
