@@ -58,6 +58,18 @@ TEST(History, ALogFolderOfControlBytesKeepsTheRow) {
             "96/03/05 21:00:00\tmoved\n");
 }
 
+// Another run recorded its logout while this one waited at its pause:
+// this run's row gives the record that VELDOR.DEF holds, the other's.
+TEST(History, ARunThatLostTheRecordToAnotherGivesTheOthers) {
+  ThreeDays days;
+  days.h.files.on_open("conf/VELDOR.DEF", 2, [](MemoryFileSystem& files) {
+    files.add_file("conf/VELDOR.DEF", kHead + "96/03/05 22:00:00\r\n*b\r\n96/03/04 23:00:00\r\n*z\r\n");
+  });
+  EXPECT_EQ(days.h.run("conf/"), 3);
+  EXPECT_EQ(days.h.files.contents("conf/hist/VELDOR.HIS"),
+            "1996-03-05 21:30:00\tOK\t96/03/04 23:00:00\t96/03/04 23:00:00\tLOG/NF0305.LOG:1\t96/03/05 22:00:00\tkept\n");
+}
+
 // A history that cannot be written is a note: the verdict, the record
 // and the status stay as they would be.
 TEST(History, AFailureToAppendChangesNothingElse) {

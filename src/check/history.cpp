@@ -62,7 +62,8 @@ const char* distrusted(platform::FileSystem& files, int handle, const char* path
 
 }  // namespace
 
-void append_history(Services& services, const Settings& settings, const DayCheck& check, bool moved) {
+void append_history(Services& services, const Settings& settings, const DayCheck& check, const Stamp& record_after,
+                    bool moved) {
   if (settings.history[0] == '\0') return;
   platform::FileSystem& files = services.io.files();
   char path[kPathSize];
@@ -74,7 +75,7 @@ void append_history(Services& services, const Settings& settings, const DayCheck
   char host[kDisplaySize], expected[kDisplaySize], record[kDisplaySize], where[kPathSize + 24];
   make_display_copy(check.shown.host, host);
   make_display_copy(check.shown.expected, expected);
-  make_display_copy(moved ? check.closing.logout : settings.record, record);
+  make_display_copy(record_after, record);
   link_place(settings, check, where, sizeof where);
   char line[kLineSize];
   const int n = std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d:%02d\t%s\t%s\t%s\t%s\t%s\t%s\n",

@@ -71,13 +71,17 @@ Outcome check_and_record(Services& services, const RunOptions& options) {
   if (outcome.lost) {
     outcome.result = kWriteFailed;
     // The history still tells the verdict that nobody saw, the record kept.
-    if (!options.dry_run) append_history(services, settings, check, false);
+    if (!options.dry_run) append_history(services, settings, check, settings.record, false);
     return outcome;
   }
   if (options.dry_run) return outcome;
   // The report was shown: whatever fails now, the record did not move.
-  if (update_settings(services, path, settings, check.closing) < 0) outcome.result = kWriteFailed;
-  append_history(services, settings, check, outcome.result == kOk && !check.closing.logout.empty());
+  // Where another run recorded meanwhile, its record stays, and the
+  // history says so.
+  Stamp holds = settings.record;
+  if (update_settings(services, path, settings, check.closing, &holds) < 0) outcome.result = kWriteFailed;
+  const bool moved = outcome.result == kOk && !check.closing.logout.empty();
+  append_history(services, settings, check, moved ? check.closing.logout : holds, moved);
   return outcome;
 }
 

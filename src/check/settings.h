@@ -73,8 +73,10 @@ struct Closing {
 // opened for writing, kReadFailed when it cannot be read or has no `*a`
 // line, kWriteFailed when `*d`, `*h` or `*w` stand after `*a` (they would
 // be lost), when another run holds the file or changed it meanwhile, or
-// when the write failed.
-Result update_settings(Services& services, const char* path, const Settings& settings, const Closing& closing);
+// when the write failed.  Where another run changed it, `*holds` (unless
+// nullptr) gets the record that it holds now.
+Result update_settings(Services& services, const char* path, const Settings& settings, const Closing& closing,
+                       Stamp* holds = nullptr);
 
 }  // namespace check
 

@@ -47,10 +47,11 @@ Result update_failed(Services& services, const char* path, textio::TextStream* f
 // Under the lock: the file must still hold what the run read at its
 // start, and an `*a` line to write after.
 Result reread(Services& services, const char* path, textio::TextStream* file, const Settings& settings,
-              SettingsRead& read) {
+              SettingsRead& read, Stamp* holds) {
   const Result got = read_to_end_marker(services, path, file, read);
   if (got < 0) return got;
   if (read.settings.print != settings.print) {
+    if (holds != nullptr) *holds = read.settings.record;
     return update_failed(services, path, file,
                          "changed by another run since this one read it; VELDOR.DEF left as it was");
   }
@@ -72,7 +73,8 @@ Result reread(Services& services, const char* path, textio::TextStream* file, co
 
 }  // namespace
 
-Result update_settings(Services& services, const char* path, const Settings& settings, const Closing& closing) {
+Result update_settings(Services& services, const char* path, const Settings& settings, const Closing& closing,
+                       Stamp* holds) {
   // A stretch without a logout line leaves nothing to record.
   if (closing.logout.empty()) return kOk;
   if (settings.names_after_record) {
@@ -86,7 +88,7 @@ Result update_settings(Services& services, const char* path, const Settings& set
   // Another run may have recorded its own logout since this one read the
   // file, while this one waited at its pause: its record must stay.
   SettingsRead read;
-  const Result got = reread(services, path, file, settings, read);
+  const Result got = reread(services, path, file, settings, read, holds);
   if (got < 0) return got;
   char tail[textio::kMaxRewrite];
   const bool placed = make_tail(settings, closing, tail);
