@@ -7,7 +7,8 @@
 #  - the pause waits; one key ends it, and so does Ctrl-C: status 0 and
 #    VELDOR.DEF updated;
 #  - Ctrl-Z at the pause hands the shell the terminal in its own mode, and
-#    after `fg` one key ends the pause, with no Enter;
+#    after `fg` the prompt stands again below the shell's lines and one key
+#    ends the pause, with no Enter;
 #  - started in the background, the run waits at the pause until `fg`;
 #  - SIGINT, SIGTERM or SIGHUP from elsewhere ends the run with status
 #    128 + the signal and leaves VELDOR.DEF as it was;
@@ -118,6 +119,11 @@ for shell in bash sh; do
   cmp -s "$work/before" "$work/stopped" || fail "$shell: terminal mode at the stop: $(diff "$work/before" "$work/stopped")"
   type_line "fg"
   wait_for_pause
+  for _ in $(seq 50); do
+    screen | sed '/^ *$/d' | tail -n 1 | grep -q -F '続行するには' && break
+    sleep 0.1
+  done
+  screen | sed '/^ *$/d' | tail -n 1 | grep -q -F '続行するには' || fail "$shell: no prompt below the shell's lines after fg"
   keys x
   check_end 0 updated
 

@@ -28,6 +28,7 @@ struct termios g_saved_mode;  // the terminal's mode before the pause
 struct termios g_key_mode;    // the pause's: one key, no echo
 volatile sig_atomic_t g_waiting = 0;       // the pause waits for its key
 volatile sig_atomic_t g_key_mode_set = 0;  // and has set its mode
+volatile sig_atomic_t g_continued = 0;     // the job was continued: the prompt goes out again
 struct sigaction g_saved_actions[kHandledCount];
 
 // The pause sets its mode only while its job is in the foreground: in the
@@ -77,7 +78,9 @@ void install(int signal_number, void (*handler)(int), struct sigaction* saved) {
   sigemptyset(&action.sa_mask);
   for (const int other : kHandled) sigaddset(&action.sa_mask, other);
   if (handler == on_stop) sigdelset(&action.sa_mask, SIGCONT);
-  action.sa_flags = SA_RESTART;
+  // A job that was stopped and continued gets out of its read, to show the
+  // prompt again below what the shell printed meanwhile.
+  action.sa_flags = handler == on_stop || handler == on_continue ? 0 : SA_RESTART;
   sigaction(signal_number, &action, saved);
 }
 
@@ -102,6 +105,7 @@ void on_stop(int signal_number) {
   raise(signal_number);
   install(signal_number, on_stop, nullptr);
   set_key_mode();
+  g_continued = 1;
   errno = saved_errno;
 }
 
@@ -111,15 +115,19 @@ void on_stop(int signal_number) {
 void on_continue(int) {
   const int saved_errno = errno;
   set_key_mode();
+  g_continued = 1;
   errno = saved_errno;
 }
 
 // Returns what the read returned: 1 for a byte, 0 at the end, -1 (errno
-// set) when it failed.
-long read_one_byte(int fd) {
+// set) when it failed.  Where the job was continued meanwhile and stands in
+// the foreground, `prompt` is called before the read goes on.
+long read_one_byte(int fd, void (*prompt)(void*) = nullptr, void* context = nullptr) {
   char key;
   long got;
   while ((got = ::read(fd, &key, 1)) < 0 && errno == EINTR) {
+    if (g_continued && prompt != nullptr && in_foreground()) prompt(context);
+    g_continued = 0;
   }
   return got;
 }
@@ -128,7 +136,7 @@ long read_one_byte(int fd) {
 // window closed, the line dropped): the end, or EIO.
 bool hung_up(long got) { return got == 0 || (got < 0 && errno == EIO); }
 
-void read_one_key(int fd) {
+void read_one_key(int fd, void (*prompt)(void*), void* context) {
   if (tcgetattr(fd, &g_saved_mode) != 0) {
     read_one_byte(fd);
     return;
@@ -143,6 +151,7 @@ void read_one_key(int fd) {
   g_key_mode.c_cc[VTIME] = 0;
   g_terminal_fd = fd;
   g_key_mode_set = 0;
+  g_continued = 0;
   g_waiting = 1;
   // A signal ignored when the pause begins (SIGHUP under nohup, SIGTSTP
   // without job control) stays ignored.
@@ -157,7 +166,7 @@ void read_one_key(int fd) {
   // In the background the mode waits: the read stops the job (SIGTTIN)
   // until it is brought to the foreground, and on_continue sets it then.
   set_key_mode();
-  const bool gone = hung_up(read_one_byte(fd));
+  const bool gone = hung_up(read_one_byte(fd, prompt, context));
   g_waiting = 0;
   restore_mode();
   // The SIGHUP of a hangup reaches the run only once the shell passes it
@@ -172,9 +181,10 @@ void read_one_key(int fd) {
 }  // namespace
 
 std::int16_t KeyPause::wait_for_key() {
-  output_.write(kPrompt, sizeof kPrompt - 1);
+  const auto prompt = [](void* output) { static_cast<ConsoleOutput*>(output)->write(kPrompt, sizeof kPrompt - 1); };
+  prompt(&output_);
   if (isatty(input_fd_)) {
-    read_one_key(input_fd_);
+    read_one_key(input_fd_, prompt, &output_);
   } else {
     read_one_byte(input_fd_);
   }
