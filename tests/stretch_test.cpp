@@ -454,6 +454,31 @@ TEST(Nights, PlaceThatCannotServeNeitherWedgesNorCriesWolf) {
   }
 }
 
+
+// The clock runs half an hour fast, so a session that ends at 23:30 goes
+// into the next day's log; the clock is then set back (or the time zone
+// moves west), and the next session goes into the earlier day's.  The day
+// after, the later log grows again: its first session, checked already,
+// is older than the record, and no warning comes of it.
+TEST(Nights, AClockSetBackAcrossMidnightCriesNoWolf) {
+  Days d("96/03/04 20:00:00");
+  d.log(3, 4, login("96/03/04 19:00:00") + logout("96/03/04 20:00:00"));
+  d.log(3, 5, login("96/03/04 20:00:00") + logout("96/03/04 23:30:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok);
+  d.log(3, 4, login("96/03/04 23:30:00") + logout("96/03/04 23:45:00"));
+  EXPECT_EQ(d.run(3, 4), Verdict::ok);
+  EXPECT_NE(d.h.files.errors().find("dated in the future (did the clock go back?): this run records no place"),
+            std::string::npos)
+      << d.h.files.errors();
+  EXPECT_EQ(d.h.files.contents("VELDOR.DEF").find("*p"), std::string::npos);
+  d.log(3, 5, login("96/03/04 23:45:00") + logout("96/03/05 21:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok) << d.h.files.errors();
+  EXPECT_EQ(d.record(), "96/03/05 21:00:00");
+  // And an intruder the night after still warns.
+  d.log(3, 6, login("96/03/06 03:00:00") + logout("96/03/06 21:00:00"));
+  EXPECT_EQ(d.run(3, 6), Verdict::warning);
+}
+
 }  // namespace
 
 namespace {

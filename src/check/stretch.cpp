@@ -232,7 +232,9 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
   LogFacts facts;
   std::uint64_t print = 0;
   if (age < 0) {
-    why = "its place is dated in the future";
+    why = "its place is dated in the future (did the clock go back?): this run records no place, and the next "
+          "looks back for the record";
+    walk.facts.clock_went_back = true;
   } else if (age >= kPlaceDays) {
     why = "its place is a year or more old";
   } else if (!compose_log_name(walk.settings, place.date, path) ||
@@ -475,7 +477,16 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
       compose_log_name(settings, check.shown.where.date, path)) {
     check.shown_line = line_number_at(services, path, check.shown.where.start);
   }
-  place_after(walk, chain, check.closing.place);
+  // The clock went back (or the time zone moved west) since the last run:
+  // the log of its place, a later day's, holds sessions that it checked,
+  // and a place in an earlier log would have the next run read them again
+  // after this run's.  Without one, the next run looks back for the
+  // record, and passes over lines older than it.
+  if (facts.clock_went_back) {
+    check.closing.place = Place{};
+  } else {
+    place_after(walk, chain, check.closing.place);
+  }
   tell_verdict(services, settings, check, facts.untrusted > 0 ? facts.first_untrusted : "");
   return kOk;
 }

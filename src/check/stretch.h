@@ -50,6 +50,7 @@ struct WalkFacts {
   int logs_read = 0;
   int untrusted = 0;  // logs passed over because others could have written them
   char first_untrusted[kPathSize] = {};
+  bool clock_went_back = false;  // the last run's place is dated after today
 };
 
 // Told of each log of the stretch once the walk has read it.
