@@ -653,6 +653,25 @@ TEST(Hostile, EachLogNotTrustedIsNotedOnce) {
   EXPECT_EQ(occurrences(d.h.files.errors(), "NF0305.LOG: note: not trusted"), 1u) << d.h.files.errors();
 }
 
+// A folder of logs that others may write: a few notes, then their count,
+// so that the report stays on the screen.
+TEST(Hostile, ManyLogsNotTrustedAreCountedAfterAFew) {
+  Days d("96/03/01 21:00:00");
+  d.log(3, 1, login("96/03/01 21:00:00") + logout("96/03/01 22:00:00"));
+  EXPECT_EQ(d.run(3, 1), Verdict::ok);
+  for (int day = 2; day <= 9; ++day) {
+    char name[32];
+    std::snprintf(name, sizeof name, "LOG/NF03%02d.LOG", day);
+    d.log(3, day, kChat);
+    d.h.files.set_owner(name, d.h.files.running_user(), true);
+  }
+  d.log(3, 10, login("96/03/01 22:00:00") + logout("96/03/10 21:00:00"));
+  EXPECT_EQ(d.run(3, 10), Verdict::ok);
+  const std::string& errors = d.h.files.errors();
+  EXPECT_EQ(occurrences(errors, ": note: not trusted"), 3u) << errors;
+  EXPECT_EQ(occurrences(errors, "veldor: note: 5 more logs passed over as not trusted\n"), 1u) << errors;
+}
+
 TEST(Hostile, APlaceThatCannotBeReadIsNoted) {
   Days d("96/03/04 22:00:00");
   const std::string file = d.h.files.contents("VELDOR.DEF");

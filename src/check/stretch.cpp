@@ -119,6 +119,9 @@ bool noted_before(Walk& walk, const char* path) {
   return false;
 }
 
+// The logs passed over that are noted one by one.
+constexpr int kUntrustedNoted = 3;
+
 // Opens the log of `date`, passing over one that is missing or that others
 // could have written.  Returns read when it is open.
 LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
@@ -126,7 +129,11 @@ LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
   if (end != LogEnd::read) return end;
   const char* why = facts.known ? distrust(facts.file, walk.services.io.files().running_user(), walk.settings) : nullptr;
   if (why == nullptr) return LogEnd::read;
-  if (!noted_before(walk, path)) walk.services.diagnostics.note(path, why);
+  // A few notes, then their count: a folder of logs that others may
+  // write would push the report off the screen.
+  if (!noted_before(walk, path) && ++walk.facts.untrusted_noted <= kUntrustedNoted) {
+    walk.services.diagnostics.note(path, why);
+  }
   if (walk.facts.untrusted++ == 0) std::memcpy(walk.facts.first_untrusted, path, std::strlen(path) + 1);
   log.close();
   return LogEnd::missing;
@@ -450,6 +457,12 @@ Result walk_stretch(Services& services, const Settings& settings, const platform
   for (long day = 0; day <= days; ++day) {
     const Result read = read_day(walk, chain, days_after(start.date, static_cast<int>(day)), day == 0 ? start.offset : 0);
     if (read < 0) return read;
+  }
+  if (facts.untrusted_noted > kUntrustedNoted) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d more logs passed over as not trusted",
+                  facts.untrusted_noted - kUntrustedNoted);
+    services.diagnostics.note("", text);
   }
   return kOk;
 }

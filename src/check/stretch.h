@@ -51,6 +51,7 @@ struct WalkFacts {
   int untrusted = 0;  // logs passed over because others could have written them
   char first_untrusted[kPathSize] = {};
   bool clock_went_back = false;  // the last run's place is dated after today
+  int untrusted_noted = 0;       // of those logs, each counted once
 };
 
 // Told of each log of the stretch once the walk has read it.
