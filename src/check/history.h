@@ -19,9 +19,10 @@ namespace check {
 // Appends the line of a run that reached `check`'s verdict, when the
 // settings name a history file (relative to settings.directory, VELDOR.DEF's
 // folder as the command line gave it); `record` the one that VELDOR.DEF
-// holds after the run, `moved` whether the update recorded it.  The file is made, readable by its
-// owner alone, where it is missing, and never through a symbolic link.  A
-// failure is a note on standard error and changes nothing else.
+// holds after the run, `moved` whether the update recorded it.  The file
+// is made, readable by its owner alone, where it is missing, and never
+// through a symbolic link.  A failure is a note on standard error and
+// changes nothing else.
 void append_history(Services& services, const Settings& settings, const DayCheck& check, const Stamp& record,
                     bool moved);
 

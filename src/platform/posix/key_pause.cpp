@@ -132,9 +132,10 @@ long read_one_byte(int fd, void (*prompt)(void*) = nullptr, void* context = null
   return got;
 }
 
-// A terminal that gives no byte in the pause's mode has hung up (its
-// window closed, the line dropped): the end, or EIO.
-bool hung_up(long got) { return got == 0 || (got < 0 && errno == EIO); }
+// Whether the terminal hung up (its window closed, the line dropped): the
+// read failed with EIO, or gave no byte in the pause's mode, where only a
+// hangup ends the input (in the shell's own mode Ctrl-D does).
+bool hung_up(long got) { return got < 0 ? errno == EIO : got == 0 && g_key_mode_set; }
 
 void read_one_key(int fd, void (*prompt)(void*), void* context) {
   if (tcgetattr(fd, &g_saved_mode) != 0) {
@@ -166,7 +167,7 @@ void read_one_key(int fd, void (*prompt)(void*), void* context) {
   // In the background the mode waits: the read stops the job (SIGTTIN)
   // until it is brought to the foreground, and on_continue sets it then.
   set_key_mode();
-  const bool gone = hung_up(read_one_byte(fd, prompt, context));
+  const bool gone = hung_up(read_one_byte(fd, prompt, context));  // before the mode is restored
   g_waiting = 0;
   restore_mode();
   // The SIGHUP of a hangup reaches the run only once the shell passes it

@@ -24,9 +24,8 @@ class KeyPause : public Pause {
   // pause changes no mode, and its read stops the job until it is brought
   // to the foreground.  A signal ignored when the pause begins (SIGHUP
   // under nohup) stays so.  Elsewhere: one byte, or at once at the end of
-  // the input.  Returns 0; a
-  // failure to write the prompt or to read does not stop the run, so it
-  // returns 0 then as well.
+  // the input.  Returns 0; a failure to write the prompt or to read does
+  // not stop the run, so it returns 0 then as well.
   std::int16_t wait_for_key() override;
 
  private:
