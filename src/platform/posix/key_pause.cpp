@@ -134,8 +134,15 @@ long read_one_byte(int fd, void (*prompt)(void*) = nullptr, void* context = null
 
 // Whether the terminal hung up (its window closed, the line dropped): the
 // read failed with EIO, or gave no byte in the pause's mode, where only a
-// hangup ends the input (in the shell's own mode Ctrl-D does).
-bool hung_up(long got) { return got < 0 ? errno == EIO : got == 0 && g_key_mode_set; }
+// hangup ends the input (in the shell's own mode Ctrl-D does); and the
+// terminal tells nothing more.  A job in the background that no shell
+// waits for any more (its process group orphaned) also reads EIO, from a
+// terminal that is still there: that read stays a key, as it always was.
+bool hung_up(int fd, long got) {
+  const bool none = got < 0 ? errno == EIO : got == 0 && g_key_mode_set;
+  struct termios mode;
+  return none && tcgetattr(fd, &mode) != 0;
+}
 
 void read_one_key(int fd, void (*prompt)(void*), void* context) {
   if (tcgetattr(fd, &g_saved_mode) != 0) {
@@ -167,7 +174,7 @@ void read_one_key(int fd, void (*prompt)(void*), void* context) {
   // In the background the mode waits: the read stops the job (SIGTTIN)
   // until it is brought to the foreground, and on_continue sets it then.
   set_key_mode();
-  const bool gone = hung_up(read_one_byte(fd, prompt, context));  // before the mode is restored
+  const bool gone = hung_up(fd, read_one_byte(fd, prompt, context));  // before the mode is restored
   g_waiting = 0;
   restore_mode();
   // The SIGHUP of a hangup reaches the run only once the shell passes it
