@@ -122,6 +122,9 @@ bool noted_before(Walk& walk, const char* path) {
 // The logs passed over that are noted one by one.
 constexpr int kUntrustedNoted = 3;
 
+// The most days by which a time zone's date stands before another's.
+constexpr long kZoneDays = 2;
+
 // Opens the log of `date`, passing over one that is missing or that others
 // could have written.  Returns read when it is open.
 LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
@@ -179,6 +182,24 @@ bool later_log_there(Walk& walk, const platform::Date& date) {
     if (distrust(facts.file, walk.services.io.files().running_user(), walk.settings) != nullptr) continue;
     if (days_between(facts.file.modified, later) > 0) continue;
     return true;
+  }
+  return false;
+}
+
+// A log named for one of the days after today that a clock ahead of
+// today's wrote: one believed, changed on its day or at most two days
+// before it (a time zone farther east), not a year before.  Such a log
+// holds sessions that an earlier run may have checked.  Writes its name
+// into `path`.
+bool log_from_a_clock_ahead(Walk& walk, char* path) {
+  for (int ahead = 1; ahead <= kDaysBack; ++ahead) {
+    const platform::Date later = days_after(walk.today, ahead);
+    if (!compose_log_name(walk.settings, later, path)) continue;
+    HostLog log(walk.services);
+    LogFacts facts;
+    if (log.open(path, facts) != LogEnd::read || !facts.known) continue;
+    if (distrust(facts.file, walk.services.io.files().running_user(), walk.settings) != nullptr) continue;
+    if (days_between(facts.file.modified, later) <= kZoneDays) return true;
   }
   return false;
 }
@@ -490,13 +511,19 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
       compose_log_name(settings, check.shown.where.date, path)) {
     check.shown_line = line_number_at(services, path, check.shown.where.start);
   }
-  // The clock went back (or the time zone moved west) since the last run:
-  // the log of its place, a later day's, holds sessions that it checked,
-  // and a place in an earlier log would have the next run read them again
-  // after this run's.  Without one, the next run looks back for the
-  // record, and passes over lines older than it.
+  // The clock went back (or the time zone moved west) since a run: a log
+  // of a later day holds sessions that it checked, and a place in an
+  // earlier log would have a run read them again after this one's, once
+  // that day comes.  Without one, the next run looks back for the record,
+  // and passes over lines older than it.
+  walk.today = today;
+  char ahead[kPathSize];
   if (facts.clock_went_back) {
     check.closing.place = Place{};
+  } else if (!check.closing.logout.empty() && log_from_a_clock_ahead(walk, ahead)) {
+    check.closing.place = Place{};
+    services.diagnostics.note(ahead, "named for a later day, and changed near it (did the clock go back?): this "
+                                     "run records no place, and the next looks back for the record");
   } else {
     place_after(walk, chain, check.closing.place);
   }
