@@ -86,6 +86,22 @@ TEST(History, AFailureToAppendChangesNothingElse) {
       << refused.h.files.errors();
 }
 
+// A row that the disk cuts short is taken back: the next row does not run
+// into its part.
+TEST(History, ARowCutShortIsTakenBack) {
+  ThreeDays days;
+  EXPECT_EQ(days.h.run("conf/"), 0);
+  const std::string first = days.h.files.contents("conf/hist/VELDOR.HIS");
+  days.h.files.limit_file_size(first.size() + 20);
+  days.h.clock.date = {1996, 3, 6};
+  days.h.files.add_file("LOG/NF0306.LOG", login("96/03/05 21:00:00") + logout("96/03/06 21:00:00"));
+  days.h.run("conf/");
+  EXPECT_EQ(days.h.files.contents("conf/hist/VELDOR.HIS"), first);
+  EXPECT_NE(days.h.files.errors().find("conf/hist/VELDOR.HIS: injected failure; no line added to the history"),
+            std::string::npos)
+      << days.h.files.errors();
+}
+
 TEST(History, DryRunsAddNothing) {
   ThreeDays days;
   check::RunOptions dry;

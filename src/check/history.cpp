@@ -91,7 +91,11 @@ void append_history(Services& services, const Settings& settings, const DayCheck
     services.diagnostics.note(path, text);
     return;
   }
+  // A row cut short (a full disk) would run into the next one: the file
+  // goes back to its length before it.
+  const std::int64_t before = handle >= 0 ? files.size(handle) : -1;
   const bool wrote = handle >= 0 && size < sizeof line && files.write(handle, line, size) == static_cast<long>(size);
+  if (handle >= 0 && !wrote && before >= 0) files.truncate(handle, before);
   const bool closed = handle >= 0 && files.close(handle) == 0;
   if (!wrote || !closed) services.diagnostics.report_failure(path, "no line added to the history");
 }
