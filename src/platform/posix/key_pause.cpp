@@ -112,10 +112,14 @@ void on_stop(int signal_number) {
 // After a stop by another signal (SIGSTOP; SIGTTIN from reading the
 // terminal in the background) the shell has had the terminal in its mode:
 // the pause sets its own again, once its job is in the foreground.
+// A SIGCONT that ended no stop (kill -CONT from elsewhere) finds the
+// pause's mode still set, and shows no prompt again.
 void on_continue(int) {
   const int saved_errno = errno;
+  struct termios now;
+  const bool ours = g_key_mode_set && tcgetattr(g_terminal_fd, &now) == 0 && same_mode(now, g_key_mode);
   set_key_mode();
-  g_continued = 1;
+  if (!ours) g_continued = 1;
   errno = saved_errno;
 }
 
