@@ -470,7 +470,7 @@ TEST(Nights, AClockSetBackAcrossMidnightCriesNoWolf) {
     if (zone) d.h.files.set_modified("LOG/NF0305.LOG", {1996, 3, 4});
     d.log(3, 4, login("96/03/04 23:30:00") + logout("96/03/04 23:45:00"));
     EXPECT_EQ(d.run(3, 4), Verdict::ok);
-    EXPECT_NE(d.h.files.errors().find("dated in the future (did the clock go back?): this run records no place"),
+    EXPECT_NE(d.h.files.errors().find("dated in the future (did the clock go back?): no place is recorded"),
               std::string::npos)
         << d.h.files.errors();
     d.log(3, 4, login("96/03/04 23:45:00") + logout("96/03/04 23:50:00"));

@@ -260,7 +260,7 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
   LogFacts facts;
   std::uint64_t print = 0;
   if (age < 0) {
-    why = "its place is dated in the future (did the clock go back?): this run records no place, and the next "
+    why = "its place is dated in the future (did the clock go back?): no place is recorded, and the next run "
           "looks back for the record";
     walk.facts.clock_went_back = true;
   } else if (age >= kPlaceDays) {
@@ -481,8 +481,8 @@ Result walk_stretch(Services& services, const Settings& settings, const platform
   }
   if (facts.untrusted_noted > kUntrustedNoted) {
     char text[96];
-    std::snprintf(text, sizeof text, "%d more logs passed over as not trusted",
-                  facts.untrusted_noted - kUntrustedNoted);
+    const int more = facts.untrusted_noted - kUntrustedNoted;
+    std::snprintf(text, sizeof text, "%d more %s passed over as not trusted", more, more == 1 ? "log" : "logs");
     services.diagnostics.note("", text);
   }
   return kOk;
@@ -522,8 +522,8 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
     check.closing.place = Place{};
   } else if (!check.closing.logout.empty() && log_from_a_clock_ahead(walk, ahead)) {
     check.closing.place = Place{};
-    services.diagnostics.note(ahead, "named for a later day, and changed near it (did the clock go back?): this "
-                                     "run records no place, and the next looks back for the record");
+    services.diagnostics.note(ahead, "named for a later day, and changed near it (did the clock go back?): no "
+                                     "place is recorded, and the next run looks back for the record");
   } else {
     place_after(walk, chain, check.closing.place);
   }
