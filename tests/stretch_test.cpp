@@ -456,48 +456,43 @@ TEST(Nights, PlaceThatCannotServeNeitherWedgesNorCriesWolf) {
 
 
 // The clock runs half an hour fast, so a session that ends at 23:30 goes
-// into the next day's log; the clock is then set back, or the time zone
-// moves west (where the later log shows as changed the day before its
-// own), and two sessions and runs go into the earlier day's log.  The day
-// after, the later log grows again: its first session, checked already,
-// is older than the record, and no warning comes of it.
+// into the next day's log, and the run records its place there; the clock
+// is then set back (or the time zone moves west), and two sessions and
+// runs go into the earlier day's log.  Once the clock is right, the later
+// log's first session, checked already, is not read again: neither by a
+// run with no session since, nor by one after the next session.
 TEST(Nights, AClockSetBackAcrossMidnightCriesNoWolf) {
-  for (const bool zone : {false, true}) {
+  for (const bool idle_run : {false, true}) {
     Days d("96/03/04 20:00:00");
     d.log(3, 4, login("96/03/04 19:00:00") + logout("96/03/04 20:00:00"));
     d.log(3, 5, login("96/03/04 20:00:00") + logout("96/03/04 23:30:00"));
     EXPECT_EQ(d.run(3, 5), Verdict::ok);
-    if (zone) d.h.files.set_modified("LOG/NF0305.LOG", {1996, 3, 4});
+    const std::string place = d.h.files.contents("VELDOR.DEF").substr(d.h.files.contents("VELDOR.DEF").find("*p"));
     d.log(3, 4, login("96/03/04 23:30:00") + logout("96/03/04 23:45:00"));
     EXPECT_EQ(d.run(3, 4), Verdict::ok);
-    EXPECT_NE(d.h.files.errors().find("dated in the future (did the clock go back?): no place is recorded"),
-              std::string::npos)
-        << d.h.files.errors();
     d.log(3, 4, login("96/03/04 23:45:00") + logout("96/03/04 23:50:00"));
     EXPECT_EQ(d.run(3, 4), Verdict::ok);
-    EXPECT_NE(d.h.files.errors().find("NF0305.LOG: note: named for a later day, and changed near it"),
-              std::string::npos)
+    EXPECT_NE(d.h.files.errors().find("dated in the future (did the clock go back?): it stays"), std::string::npos)
         << d.h.files.errors();
-    EXPECT_EQ(d.h.files.contents("VELDOR.DEF").find("*p"), std::string::npos) << zone;
+    EXPECT_NE(d.h.files.contents("VELDOR.DEF").find(place), std::string::npos) << "the place stays";
+    EXPECT_EQ(d.record(), "96/03/04 23:50:00");
+    if (idle_run) {
+      EXPECT_EQ(d.run(3, 5), Verdict::doubtful);
+      EXPECT_NE(d.h.files.errors().find("no session since the last run"), std::string::npos) << d.h.files.errors();
+      EXPECT_EQ(d.record(), "96/03/04 23:50:00") << "the record stays";
+    }
     d.log(3, 5, login("96/03/04 23:50:00") + logout("96/03/05 21:00:00"));
-    EXPECT_EQ(d.run(3, 5), Verdict::ok) << zone << d.h.files.errors();
+    EXPECT_EQ(d.run(3, 5), Verdict::ok) << idle_run << d.h.files.errors();
     EXPECT_EQ(d.record(), "96/03/05 21:00:00");
-    EXPECT_NE(d.h.files.contents("VELDOR.DEF").find("*p"), std::string::npos) << "the place is back";
+    EXPECT_NE(d.h.files.contents("VELDOR.DEF").find("*p\r\n1996/03/05 " + std::to_string(
+                  d.h.files.contents("LOG/NF0305.LOG").size())), std::string::npos)
+        << "a place after the new logout";
     // And an intruder the night after still warns.
     d.log(3, 6, login("96/03/06 03:00:00") + logout("96/03/06 21:00:00"));
     EXPECT_EQ(d.run(3, 6), Verdict::warning);
   }
 }
 
-// Last year's log of tomorrow is no sign of a clock that went back.
-TEST(Nights, LastYearsLogOfTomorrowLeavesThePlace) {
-  Days d("96/03/04 20:00:00");
-  d.h.files.add_file("LOG/NF0305.LOG", login("95/03/04 20:00:00") + logout("95/03/05 21:00:00"));
-  d.h.files.set_modified("LOG/NF0305.LOG", {1995, 3, 5});
-  d.log(3, 4, login("96/03/04 20:00:00") + logout("96/03/04 22:00:00"));
-  EXPECT_EQ(d.run(3, 4), Verdict::ok);
-  EXPECT_NE(d.h.files.contents("VELDOR.DEF").find("*p\r\n1996/03/04"), std::string::npos) << d.h.files.errors();
-}
 
 }  // namespace
 

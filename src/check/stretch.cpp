@@ -122,8 +122,6 @@ bool noted_before(Walk& walk, const char* path) {
 // The logs passed over that are noted one by one.
 constexpr int kUntrustedNoted = 3;
 
-// The most days by which a time zone's date stands before another's.
-constexpr long kZoneDays = 2;
 
 // Opens the log of `date`, passing over one that is missing or that others
 // could have written.  Returns read when it is open.
@@ -186,24 +184,6 @@ bool later_log_there(Walk& walk, const platform::Date& date) {
   return false;
 }
 
-// A log named for one of the days after today that a clock ahead of
-// today's wrote: one believed, changed on its day or at most two days
-// before it (a time zone farther east), not a year before.  Such a log
-// holds sessions that an earlier run may have checked.  Writes its name
-// into `path`.
-bool log_from_a_clock_ahead(Walk& walk, char* path) {
-  for (int ahead = 1; ahead <= kDaysBack; ++ahead) {
-    const platform::Date later = days_after(walk.today, ahead);
-    if (!compose_log_name(walk.settings, later, path)) continue;
-    HostLog log(walk.services);
-    LogFacts facts;
-    if (log.open(path, facts) != LogEnd::read || !facts.known) continue;
-    if (distrust(facts.file, walk.services.io.files().running_user(), walk.settings) != nullptr) continue;
-    if (days_between(facts.file.modified, later) <= kZoneDays) return true;
-  }
-  return false;
-}
-
 // Whether the bytes of the log from `at` up to `length` are only what a
 // terminal program may leave after its last line: 0x1A and CR or LF.
 bool only_closing_bytes(HostLog& log, std::int64_t at, std::int64_t length) {
@@ -247,6 +227,37 @@ void tell_observer(Walk& walk, const platform::Date& date, std::int64_t end, con
   if (walk.way.observer != nullptr) walk.way.observer->log_read(date, end, chain);
 }
 
+// Takes the last of the host's lines that a reading hands on.
+class LastLineSink : public HostLineSink {
+ public:
+  void line(const HostLine& line) override {
+    last = line;
+    set = true;
+  }
+  HostLine last{};
+  bool set = false;
+};
+
+// Whether the line of the open log that ends at `offset` is a logout line
+// whose time is the record, as it is after the place that a run recorded.
+bool follows_record(HostLog& log, std::int64_t offset, const Stamp& record) {
+  constexpr std::size_t kBack = 128;  // a host line is shorter
+  char bytes[kBack];
+  const std::int64_t from = offset > static_cast<std::int64_t>(kBack) ? offset - static_cast<std::int64_t>(kBack) : 0;
+  const auto size = static_cast<std::size_t>(offset - from);
+  if (size == 0 || log.stream()->read_at(from, bytes, size) != 0) return false;
+  // The line's own end, then the one before it.
+  std::size_t at = size - 1;
+  if (at > 0 && bytes[at] == '\n' && bytes[at - 1] == '\r') --at;
+  while (at > 0 && bytes[at - 1] != '\n' && bytes[at - 1] != '\r') --at;
+  if (at == 0 && from > 0) return false;
+  LastLineSink sink;
+  LogFacts facts;
+  log.end_reading_at(offset);
+  if (log.read(from + static_cast<std::int64_t>(at), sink, facts) != LogEnd::read) return false;
+  return sink.set && sink.last.kind == LineKind::logout && sink.last.end == offset && sink.last.stamp == record;
+}
+
 // Whether the place that VELDOR.DEF holds still serves; says why not.
 bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
   const Place& place = walk.settings.place;
@@ -260,9 +271,11 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
   LogFacts facts;
   std::uint64_t print = 0;
   if (age < 0) {
-    why = "its place is dated in the future (did the clock go back?): no place is recorded, and the next run "
-          "looks back for the record";
-    walk.facts.clock_went_back = true;
+    // A month ahead at most: a clock a year ahead left no place to keep.
+    walk.facts.place_kept = age >= -kDaysBack;
+    why = walk.facts.place_kept ? "its place is dated in the future (did the clock go back?): it stays, and the "
+                                  "record is looked for"
+                                : "its place is dated in the future";
   } else if (age >= kPlaceDays) {
     why = "its place is a year or more old";
   } else if (!compose_log_name(walk.settings, place.date, path) ||
@@ -276,6 +289,11 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
   } else if (fingerprint_bytes(log.stream(), place.offset, print) != 0 ||
              print != place.fingerprint) {
     why = "the log of its place no longer holds the same text";
+  } else if (!follows_record(log, place.offset, walk.settings.record)) {
+    why = "its place does not follow the recorded logout (the clock went back?): the record is looked for, and "
+          "the log of the place is read on from it";
+    walk.facts.place_kept = true;
+    walk.facts.read_on_from_place = true;
   }
   if (why != nullptr) {
     walk.services.diagnostics.note("VELDOR.DEF", why);
@@ -378,6 +396,8 @@ void day_read(Walk& walk, Chain& chain, const Chain& before, const platform::Dat
 Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64_t offset) {
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return kOk;
+  const Place& place = walk.settings.place;
+  if (walk.facts.read_on_from_place && same_day(date, place.date) && offset < place.offset) offset = place.offset;
   const Chain before = chain;
   ChainSink sink(chain, date);
   const long back = days_between(date, walk.today);
@@ -416,6 +436,13 @@ void place_after(Walk& walk, const Chain& chain, Place& place) {
   place.date = at.date;
   place.offset = at.end;
   place.set = true;
+}
+
+// Whether place `a` lies after place `b`: in a later day's log, or further
+// in the same day's.
+bool lies_after(const Place& a, const Place& b) {
+  const long days = days_between(b.date, a.date);
+  return a.set && (days > 0 || (days == 0 && a.offset > b.offset));
 }
 
 // The last run's place is a year or more old.
@@ -511,22 +538,14 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
       compose_log_name(settings, check.shown.where.date, path)) {
     check.shown_line = line_number_at(services, path, check.shown.where.start);
   }
-  // The clock went back (or the time zone moved west) since a run: a log
-  // of a later day holds sessions that it checked, and a place in an
-  // earlier log would have a run read them again after this one's, once
-  // that day comes.  Without one, the next run looks back for the record,
-  // and passes over lines older than it.
-  walk.today = today;
-  char ahead[kPathSize];
-  if (facts.clock_went_back) {
-    check.closing.place = Place{};
-  } else if (!check.closing.logout.empty() && log_from_a_clock_ahead(walk, ahead)) {
-    check.closing.place = Place{};
-    services.diagnostics.note(ahead, "named for a later day, and changed near it (did the clock go back?): no "
-                                     "place is recorded, and the next run looks back for the record");
-  } else {
-    place_after(walk, chain, check.closing.place);
-  }
+  place_after(walk, chain, check.closing.place);
+  // The clock went back (or the time zone moved west) since a run: the log
+  // of its place, a later day's, holds sessions that it checked, and a
+  // place in an earlier log would have a run read them again after this
+  // one's, once that day comes.  That place stays until a run's place lies
+  // after it: while it does not follow the record, a run looks back for
+  // the record, and reads the log of the place on from it.
+  if (facts.place_kept && !lies_after(check.closing.place, settings.place)) check.closing.place = settings.place;
   tell_verdict(services, settings, check, facts.untrusted > 0 ? facts.first_untrusted : "");
   return kOk;
 }

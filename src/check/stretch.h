@@ -4,11 +4,18 @@
 // Where VELDOR.DEF holds a place that still serves (see place.h), the
 // stretch is the rest of that log from its offset, then the log of each
 // later day up to today's, in date order.  Where it does not (no `*p`, a
-// log that no longer holds the same bytes, a place dated in the future or
-// a year or more back), the run looks back from today, over kDaysBack
-// days, for the newest log holding a line equal to the record, and the
-// stretch begins at that log's start; with none (or no record yet), it is
-// yesterday's log and today's.
+// log that no longer holds the same bytes, a place that the recorded
+// logout's line does not end at, a place dated in the future or a year or
+// more back), the run looks back from today, over kDaysBack days, for the
+// newest log holding a line equal to the record, and the stretch begins at
+// that log's start; with none (or no record yet), it is yesterday's log
+// and today's.
+//
+// A place dated in the future (the clock went back, or the time zone
+// moved west, since the run that recorded it) stays until a run records
+// one after it: its log holds sessions that were checked.  Once its day
+// has come and it no longer follows the record, the walk reads its log on
+// from it.
 //
 // A day without a log is passed over, and so is a log that others could
 // have written (see trust.h), with a note.  A log changed before the day
@@ -50,8 +57,12 @@ struct WalkFacts {
   int logs_read = 0;
   int untrusted = 0;  // logs passed over because others could have written them
   char first_untrusted[kPathSize] = {};
-  bool clock_went_back = false;  // the last run's place is dated after today
-  int untrusted_noted = 0;       // of those logs, each counted once
+  int untrusted_noted = 0;  // of those logs, each counted once
+  // The last run's place stays unless this run's lies after it: it is
+  // dated after today, or it does not follow the record (the clock went
+  // back since a run); in the latter case its log is read on from it.
+  bool place_kept = false;
+  bool read_on_from_place = false;
 };
 
 // Told of each log of the stretch once the walk has read it.
