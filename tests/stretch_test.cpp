@@ -455,6 +455,23 @@ TEST(Nights, PlaceThatCannotServeNeitherWedgesNorCriesWolf) {
 }
 
 
+// The place serves where the recorded logout's line ends, also where a
+// CR (an LF in a log of CR line ends) that ends no line stands inside it.
+TEST(Nights, APlaceAfterALogoutLineWithADroppedByteServes) {
+  for (const char* end : {"\r\n", "\r"}) {
+    const std::string dropped = std::string(end) == "\r" ? "\n" : "\r";
+    const std::string kept_logout = replace_all(kLogout, "LOG OUT", "LOG " + dropped + "OUT");
+    Days d("96/03/04 20:00:00");
+    const std::string chat = replace_all(kChat + kChat, "\r\n", end);  // enough line ends to tell which
+    d.log(3, 4, chat + replace_all(login("96/03/04 20:00:00"), "\r\n", end) + kept_logout + "96/03/04 22:00:00" + end);
+    EXPECT_EQ(d.run(3, 4), Verdict::ok);
+    EXPECT_EQ(d.record(), "96/03/04 22:00:00");
+    d.log(3, 5, replace_all(login("96/03/04 22:00:00") + logout("96/03/05 21:00:00"), "\r\n", end));
+    EXPECT_EQ(d.run(3, 5), Verdict::ok);
+    EXPECT_EQ(d.h.files.errors().find("does not follow the recorded logout"), std::string::npos) << d.h.files.errors();
+  }
+}
+
 // The clock runs half an hour fast, so a session that ends at 23:30 goes
 // into the next day's log, and the run records its place there; the clock
 // is then set back (or the time zone moves west), and two sessions and

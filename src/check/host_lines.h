@@ -93,11 +93,12 @@ class HostLog {
   void close();
   // The open log's stream, for reading its bytes as they are.
   textio::TextStream* stream() { return stream_; }
+  // The log's line end, LF or CR, as log_line_end tells it from its first
+  // bytes: read once an open, since each telling reads them again.  -1
+  // when they cannot be read.
+  int log_line_end();
 
  private:
-  // The log's line end, as log_line_end tells it from its first bytes:
-  // read once an open, since each telling reads them again.
-  int log_line_end();
 
   Services& services_;
   textio::TextStream* stream_ = nullptr;

@@ -245,11 +245,12 @@ bool follows_record(HostLog& log, std::int64_t offset, const Stamp& record) {
   char bytes[kBack];
   const std::int64_t from = offset > static_cast<std::int64_t>(kBack) ? offset - static_cast<std::int64_t>(kBack) : 0;
   const auto size = static_cast<std::size_t>(offset - from);
-  if (size == 0 || log.stream()->read_at(from, bytes, size) != 0) return false;
-  // The line's own end, then the one before it.
+  const int line_end = log.log_line_end();
+  if (size == 0 || line_end < 0 || log.stream()->read_at(from, bytes, size) != 0) return false;
+  // The line end before the line's own: a CR or an LF that ends no line (a
+  // dropped byte) may stand inside it.
   std::size_t at = size - 1;
-  if (at > 0 && bytes[at] == '\n' && bytes[at - 1] == '\r') --at;
-  while (at > 0 && bytes[at - 1] != '\n' && bytes[at - 1] != '\r') --at;
+  while (at > 0 && bytes[at - 1] != static_cast<char>(line_end)) --at;
   if (at == 0 && from > 0) return false;
   LastLineSink sink;
   LogFacts facts;
