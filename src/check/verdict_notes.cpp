@@ -69,8 +69,10 @@ void tell_verdict(Services& services, const Settings& settings, const DayCheck& 
     }
     const int more = (check.verdict == Verdict::warning ? check.warnings : check.doubtful) - 1;
     if (more > 0) {
-      std::snprintf(reason, sizeof reason, "%d more %s after it", more,
-                    check.verdict == Verdict::warning ? "logins show a later logout" : "links cannot be checked");
+      const bool warned = check.verdict == Verdict::warning;
+      const char* what = more == 1 ? (warned ? "login shows a later logout" : "link cannot be checked")
+                                   : (warned ? "logins show a later logout" : "links cannot be checked");
+      std::snprintf(reason, sizeof reason, "%d more %s after it", more, what);
       diagnostics.note("", reason);
     }
   }
