@@ -99,7 +99,6 @@ class HostLog {
   int log_line_end();
 
  private:
-
   Services& services_;
   textio::TextStream* stream_ = nullptr;
   std::int64_t length_ = -1;

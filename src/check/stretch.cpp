@@ -122,7 +122,6 @@ bool noted_before(Walk& walk, const char* path) {
 // The logs passed over that are noted one by one.
 constexpr int kUntrustedNoted = 3;
 
-
 // Opens the log of `date`, passing over one that is missing or that others
 // could have written.  Returns read when it is open.
 LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
