@@ -472,6 +472,20 @@ TEST(Nights, APlaceAfterALogoutLineWithADroppedByteServes) {
   }
 }
 
+// A *a set back by hand to an earlier logout of the place's log: the run
+// checks again from there.
+TEST(Nights, ARecordSetBackByHandIsCheckedAgainFromThere) {
+  Days d("96/03/03 10:00:00");
+  d.log(3, 4, login("96/03/03 10:00:00") + logout("96/03/04 20:00:00") + login("96/03/04 20:00:00") +
+                  logout("96/03/04 21:00:00"));
+  EXPECT_EQ(d.run(3, 4), Verdict::ok);
+  d.h.files.add_file("VELDOR.DEF", replace_all(d.h.files.contents("VELDOR.DEF"), "*a\r\n96/03/04 21:00:00",
+                                               "*a\r\n96/03/04 20:00:00"));
+  d.log(3, 5, login("96/03/04 21:00:00") + logout("96/03/05 10:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok) << d.h.files.errors();
+  EXPECT_NE(d.h.files.errors().find("does not follow the recorded logout"), std::string::npos) << d.h.files.errors();
+}
+
 // The clock runs half an hour fast, so a session that ends at 23:30 goes
 // into the next day's log, and the run records its place there; the clock
 // is then set back (or the time zone moves west), and two sessions and

@@ -290,8 +290,8 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
              print != place.fingerprint) {
     why = "the log of its place no longer holds the same text";
   } else if (!follows_record(log, place.offset, walk.settings.record)) {
-    why = "its place does not follow the recorded logout (the clock went back?): the record is looked for, and "
-          "the log of the place is read on from it";
+    why = "its place does not follow the recorded logout (the clock went back, or *a was changed): the record is "
+          "looked for";
     walk.facts.place_kept = true;
     walk.facts.read_on_from_place = true;
   }
@@ -498,6 +498,9 @@ Result walk_stretch(Services& services, const Settings& settings, const platform
   } else {
     const Result found = re_anchor(walk, today, chain, start, chained);
     if (found < 0) return found;
+    // The record stands in the log of the place, before it (a *a set back
+    // by hand): that log is read from the record on.
+    if (start.joined && same_day(start.date, settings.place.date)) facts.read_on_from_place = false;
     if (!start.joined && (start.gap || record_is_old(settings, today))) chain.record_unjoined();
   }
   facts.start = start.date;
