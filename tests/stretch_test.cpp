@@ -486,6 +486,24 @@ TEST(Nights, ARecordSetBackByHandIsCheckedAgainFromThere) {
   EXPECT_NE(d.h.files.errors().find("does not follow the recorded logout"), std::string::npos) << d.h.files.errors();
 }
 
+// The clock runs days ahead for a session, in which another user sends a
+// line like the host's with a time still to come; the clock is set right.
+// When the day of the place comes, the user's login there shows the
+// record, and the run reads that log on from the place: the sent line,
+// checked days before, gives no warning again.
+TEST(Nights, TheKeptPlacesLogIsReadOnFromThePlace) {
+  Days d("96/03/01 09:00:00");
+  d.log(3, 5, login("96/03/01 09:00:00") + kChat + login("96/03/09 00:00:00") + logout("96/03/01 10:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::doubtful);
+  d.log(3, 1, login("96/03/01 10:00:00") + logout("96/03/01 11:00:00"));
+  EXPECT_EQ(d.run(3, 1), Verdict::ok);
+  d.log(3, 4, login("96/03/01 11:00:00") + logout("96/03/04 12:00:00"));
+  EXPECT_EQ(d.run(3, 4), Verdict::ok);
+  d.log(3, 5, login("96/03/04 12:00:00") + logout("96/03/05 12:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok) << d.h.files.errors();
+  EXPECT_EQ(d.record(), "96/03/05 12:00:00");
+}
+
 // The clock runs half an hour fast, so a session that ends at 23:30 goes
 // into the next day's log, and the run records its place there; the clock
 // is then set back (or the time zone moves west), and two sessions and

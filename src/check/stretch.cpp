@@ -93,6 +93,26 @@ class KeepSink : public HostLineSink {
   HostLineSink* next_;
 };
 
+// Hands on the lines of the log of a place that a run kept while the clock
+// stood back (WalkFacts::read_on_from_place) from the place on: the lines
+// before it were checked.  Where a line equal to the record comes before
+// the place (a *a set back by hand), from that line on.
+class FromPlaceSink : public HostLineSink {
+ public:
+  FromPlaceSink(HostLineSink& next, const Stamp& record, std::int64_t place)
+      : next_(next), record_(record), place_(place) {}
+  void line(const HostLine& line) override {
+    if (line.start >= place_ || line.stamp == record_) open_ = true;
+    if (open_) next_.line(line);
+  }
+
+ private:
+  HostLineSink& next_;
+  const Stamp& record_;
+  std::int64_t place_;
+  bool open_ = false;
+};
+
 // The state of one walk over the stretch.
 struct Walk {
   Services& services;
@@ -240,7 +260,7 @@ class LastLineSink : public HostLineSink {
 // Whether the line of the open log that ends at `offset` is a logout line
 // whose time is the record, as it is after the place that a run recorded.
 bool follows_record(HostLog& log, std::int64_t offset, const Stamp& record) {
-  constexpr std::size_t kBack = 128;  // a host line is shorter
+  constexpr std::size_t kBack = 512;  // a host line is shorter, with what may follow its time
   char bytes[kBack];
   const std::int64_t from = offset > static_cast<std::int64_t>(kBack) ? offset - static_cast<std::int64_t>(kBack) : 0;
   const auto size = static_cast<std::size_t>(offset - from);
@@ -316,6 +336,12 @@ bool older_years_log(Walk& walk, const char* path, const platform::Date& date, c
 // What the look back found in one log.
 enum class Looked { missing, read, holds_record };
 
+// Whether the log of `date` is the one of a place that a run kept while
+// the clock stood back, to be read on from the place.
+bool read_on_from_place(const Walk& walk, const platform::Date& date) {
+  return walk.facts.read_on_from_place && same_day(date, walk.settings.place.date);
+}
+
 // Reads the log of `date` for a line equal to the record, and keeps its
 // lines in `kept`; with `chain`, hands them to it on the way (today's log,
 // the newest).
@@ -329,7 +355,9 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   if (end == LogEnd::missing) return kOk;
   Chain unused(walk.settings.record);
   ChainSink chain_sink(chain != nullptr ? *chain : unused, date);
-  KeepSink keep(kept, chain != nullptr ? &chain_sink : nullptr);
+  FromPlaceSink from_place(chain_sink, walk.settings.record, walk.settings.place.offset);
+  HostLineSink* to_chain = read_on_from_place(walk, date) ? static_cast<HostLineSink*>(&from_place) : &chain_sink;
+  KeepSink keep(kept, chain != nullptr ? to_chain : nullptr);
   RecordSink sink(walk.settings.record, &keep);
   if (end == LogEnd::read) end = log.read(0, sink, facts);
   if (end != LogEnd::read) return log_failed(walk, path, end);
@@ -396,14 +424,14 @@ void day_read(Walk& walk, Chain& chain, const Chain& before, const platform::Dat
 Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64_t offset) {
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return kOk;
-  const Place& place = walk.settings.place;
-  if (walk.facts.read_on_from_place && same_day(date, place.date) && offset < place.offset) offset = place.offset;
   const Chain before = chain;
   ChainSink sink(chain, date);
+  FromPlaceSink from_place(sink, walk.settings.record, walk.settings.place.offset);
+  HostLineSink& lines = read_on_from_place(walk, date) ? static_cast<HostLineSink&>(from_place) : sink;
   const long back = days_between(date, walk.today);
   if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
     const KeptLog& kept = walk.kept[back];
-    for (int i = 0; i < kept.count; ++i) sink.line(kept.lines[i]);
+    for (int i = 0; i < kept.count; ++i) lines.line(kept.lines[i]);
     day_read(walk, chain, before, date, path, kept.facts, sink, kept.end);
     return kOk;
   }
@@ -411,7 +439,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   LogFacts facts;
   LogEnd end = open_day(walk, log, path, date, facts, offset);
   if (end == LogEnd::missing) return kOk;
-  if (end == LogEnd::read) end = log.read(offset, sink, facts);
+  if (end == LogEnd::read) end = log.read(offset, lines, facts);
   if (end != LogEnd::read) return log_failed(walk, path, end);
   day_read(walk, chain, before, date, path, facts, sink, log.end());
   return kOk;
@@ -498,9 +526,6 @@ Result walk_stretch(Services& services, const Settings& settings, const platform
   } else {
     const Result found = re_anchor(walk, today, chain, start, chained);
     if (found < 0) return found;
-    // The record stands in the log of the place, before it (a *a set back
-    // by hand): that log is read from the record on.
-    if (start.joined && same_day(start.date, settings.place.date)) facts.read_on_from_place = false;
     if (!start.joined && (start.gap || record_is_old(settings, today))) chain.record_unjoined();
   }
   facts.start = start.date;
