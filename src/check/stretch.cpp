@@ -93,10 +93,11 @@ class KeepSink : public HostLineSink {
   HostLineSink* next_;
 };
 
-// Hands on the lines of the log of a place that a run kept while the clock
-// stood back (WalkFacts::read_on_from_place) from the place on: the lines
-// before it were checked.  Where a line equal to the record comes before
-// the place (a *a set back by hand), from that line on.
+// Hands on the lines of a log from byte `place` on: in the log of a place
+// that a run kept while the clock stood back (WalkFacts::read_on_from_place)
+// the lines before it were checked.  Where a line equal to the record comes
+// before the place (a *a set back by hand), from that line on.  With place
+// 0, every line.
 class FromPlaceSink : public HostLineSink {
  public:
   FromPlaceSink(HostLineSink& next, const Stamp& record, std::int64_t place)
@@ -336,10 +337,11 @@ bool older_years_log(Walk& walk, const char* path, const platform::Date& date, c
 // What the look back found in one log.
 enum class Looked { missing, read, holds_record };
 
-// Whether the log of `date` is the one of a place that a run kept while
-// the clock stood back, to be read on from the place.
-bool read_on_from_place(const Walk& walk, const platform::Date& date) {
-  return walk.facts.read_on_from_place && same_day(date, walk.settings.place.date);
+// Where the lines of the log of `date` begin to count: the place, in the
+// log of a place that a run kept while the clock stood back; else 0.
+std::int64_t counts_from(const Walk& walk, const platform::Date& date) {
+  const bool kept = walk.facts.read_on_from_place && same_day(date, walk.settings.place.date);
+  return kept ? walk.settings.place.offset : 0;
 }
 
 // Reads the log of `date` for a line equal to the record, and keeps its
@@ -355,9 +357,8 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   if (end == LogEnd::missing) return kOk;
   Chain unused(walk.settings.record);
   ChainSink chain_sink(chain != nullptr ? *chain : unused, date);
-  FromPlaceSink from_place(chain_sink, walk.settings.record, walk.settings.place.offset);
-  HostLineSink* to_chain = read_on_from_place(walk, date) ? static_cast<HostLineSink*>(&from_place) : &chain_sink;
-  KeepSink keep(kept, chain != nullptr ? to_chain : nullptr);
+  FromPlaceSink from_place(chain_sink, walk.settings.record, counts_from(walk, date));
+  KeepSink keep(kept, chain != nullptr ? &from_place : nullptr);
   RecordSink sink(walk.settings.record, &keep);
   if (end == LogEnd::read) end = log.read(0, sink, facts);
   if (end != LogEnd::read) return log_failed(walk, path, end);
@@ -426,8 +427,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   if (!compose_log_name(walk.settings, date, path)) return kOk;
   const Chain before = chain;
   ChainSink sink(chain, date);
-  FromPlaceSink from_place(sink, walk.settings.record, walk.settings.place.offset);
-  HostLineSink& lines = read_on_from_place(walk, date) ? static_cast<HostLineSink&>(from_place) : sink;
+  FromPlaceSink lines(sink, walk.settings.record, counts_from(walk, date));
   const long back = days_between(date, walk.today);
   if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
     const KeptLog& kept = walk.kept[back];
