@@ -10,12 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "check/host_lines.h"
 #include "check/texts.h"
 #include "generated_log.h"
 #include "harness.h"
 #include "last_stamps.h"
 #include "plain_reading.h"
 #include "textio/anchor_search.h"
+#include "textio/log_line_end.h"
 #include "textio/prefixed_lines.h"
 
 // A kind shows as its name in a failure.
@@ -76,9 +78,9 @@ TEST_P(EveryKindTest, TheScanFindsWhatThePlainReadingFinds) {
   const LogKindInfo& info = GetParam();
   const std::string log = make_log(info.kind, kMiB);
   const char* record = "2026/12/19 23:41:07";
-  // As a run reads a log: 0x1A a byte like any other, CR line ends where
-  // its first 64 KiB hold a CR and no LF.
-  const char line_end = textio::line_end_of(log.data(), std::min(log.size(), textio::kLineEndSample));
+  // As a run reads a log: 0x1A a byte like any other, the line end that
+  // its first host line ends with.
+  const char line_end = textio::line_end_of(log.data(), log.size(), check::host_line_prefixes());
   const LastStamps expected = last_stamps(log, record, textio::log_rules(line_end));
   ASSERT_TRUE(expected.has_previous_logout);
   ASSERT_TRUE(expected.has_logout);

@@ -6,8 +6,8 @@
 //   veldor_scan_log --counts [--rules=...] LOG
 //
 // The rules: the DOS text convention (dos, unless told), a log's rules
-// with LF or CR line ends, or a log's rules with the line end that its
-// first 64 KiB give (log).  Prints the prefixed lines that it found and
+// with LF or CR line ends, or a log's rules with the line end that a run
+// takes for it (log).  Prints the prefixed lines that it found and
 // the last login's and logout's times.  Like the program, it needs no C++
 // runtime library, so that its start is a run's.  With --counts it scans nothing and
 // prints what the anchor search meets in the log: its anchors and the
@@ -23,6 +23,7 @@
 #include "platform/host.h"
 #include "textio/anchor_search.h"
 #include "textio/line_rules.h"
+#include "textio/log_line_end.h"
 #include "textio/prefixed_lines.h"
 #include "textio/text_stream.h"
 
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(rules_name, "lf") == 0) rules = textio::log_rules('\n');
     if (std::strcmp(rules_name, "cr") == 0) rules = textio::log_rules('\r');
     if (std::strcmp(rules_name, "log") == 0) {
-      const int line_end = textio::log_line_end(log);
+      const int line_end = textio::log_line_end(log, kSessionLines);
       if (line_end < 0) return 1;
       rules = textio::log_rules(static_cast<char>(line_end));
     }

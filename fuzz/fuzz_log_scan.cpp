@@ -13,7 +13,9 @@
 
 #include "harness.h"
 #include "plain_reading.h"
+#include "check/host_lines.h"
 #include "textio/line_rules.h"
+#include "textio/log_line_end.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
@@ -28,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (day.shown.host.size() > 22 || day.closing.logout.size() > 22) std::abort();
   if (!stage.files.output().empty() || stage.files.open_handles() != 0) std::abort();
 
-  const std::size_t sample = log.size() < textio::kLineEndSample ? log.size() : textio::kLineEndSample;
-  const char line_end = textio::line_end_of(log.data(), sample);
+  const char line_end = textio::line_end_of(log.data(), log.size(), check::host_line_prefixes());
   // The day's log is the newest: a logout line with no line end yet is
   // left for the next run.
   const PlainDay expected = plain_day(log, record.c_str(), textio::log_rules(line_end), true);

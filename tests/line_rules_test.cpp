@@ -14,57 +14,6 @@ using textio::LineRules;
 constexpr LineRules kLogLf = textio::log_rules('\n');
 constexpr LineRules kLogCr = textio::log_rules('\r');
 
-struct LineEndCase {
-  const char* name;
-  std::string text;
-  int line_end;
-};
-
-class LogLineEndTest : public testing::TestWithParam<LineEndCase> {};
-
-TEST_P(LogLineEndTest, DecidedByTheFirst64KiB) {
-  const LineEndCase& c = GetParam();
-  for (const std::size_t reads : {textio::kStreamBufferSize, std::size_t{1000}}) {
-    MemoryFileSystem files;
-    files.add_file("LOG", c.text);
-    files.limit_reads("LOG", reads);
-    textio::TextIo io(files);
-    textio::TextStream* stream = io.open_for_reading("LOG");
-    EXPECT_EQ(textio::log_line_end(stream), c.line_end) << "reads of " << reads;
-    // The stream stands at the start again.
-    char first[2];
-    EXPECT_NE(stream->read_line(first, sizeof first) == nullptr, !c.text.empty() && c.text[0] != '\x1A');
-    if (!c.text.empty() && c.text[0] != '\r' && c.text[0] != '\x1A') {
-      EXPECT_EQ(first[0], c.text[0]);
-    }
-    stream->close();
-  }
-}
-
-const std::string kSample(textio::kLineEndSample - 1, 'a');
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LogLineEndTest,
-    testing::Values(LineEndCase{"Empty", "", '\n'}, LineEndCase{"NoLineEnd", "abc", '\n'},
-                    LineEndCase{"CrLf", "a\r\nb\r\n", '\n'}, LineEndCase{"LfOnly", "a\nb\n", '\n'},
-                    LineEndCase{"CrOnly", "a\rb\r", '\r'},
-                    LineEndCase{"EndOfTextIsNoEnd", "a\x1A\nb\r", '\n'},
-                    LineEndCase{"CrAtTheSampleEnd", kSample + "\r\n", '\r'},
-                    LineEndCase{"LfAfterTheSample", kSample.substr(1) + "\rb\n", '\r'},
-                    LineEndCase{"CrAfterTheSample", kSample + "bb\r", '\n'}),
-    [](const testing::TestParamInfo<LineEndCase>& info) { return info.param.name; });
-
-TEST(LogLineEnd, AFailedReadIsTold) {
-  MemoryFileSystem files;
-  files.add_file("LOG", "a\rb\r");
-  files.fail_read_at("LOG", 2);
-  textio::TextIo io(files);
-  textio::TextStream* stream = io.open_for_reading("LOG");
-  EXPECT_EQ(textio::log_line_end(stream), -1);
-  EXPECT_TRUE(stream->error());
-  stream->close();
-}
-
 struct CountCase {
   const char* name;
   std::string text;

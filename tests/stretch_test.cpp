@@ -651,6 +651,25 @@ TEST(Hostile, LogoutTimeWithEndOfTextIsNoLogoutLine) {
   EXPECT_EQ(d.record(), "96/03/06 20:00:00") << "the record moves on";
 }
 
+// Another user's text or a program's progress meter can bring any number
+// of the other line end into a log, and a copy of the host's login line
+// after them: the log's line end is the one its first host line ends
+// with, and the intruder's trace warns.
+TEST(Hostile, FloodsOfTheOtherLineEndHideNothing) {
+  std::string meter;
+  for (int k = 0; k < 300; ++k) meter += " 37%\r";
+  for (const bool cr_log : {true, false}) {
+    Days d("96/03/05 10:00:00");
+    const std::string lines = login("96/03/05 10:00:00") + logout("96/03/05 11:00:00") + "<guest> look" +
+                              (cr_log ? std::string(300, '\n') : meter) + login("96/03/05 11:00:00") +
+                              login("96/03/05 13:00:00") + logout("96/03/05 14:00:00");
+    d.log(3, 5, replace_all(lines, "\r\n", cr_log ? "\r" : "\n"));
+    EXPECT_EQ(d.run(3, 5), Verdict::warning) << (cr_log ? "CR" : "LF");
+    EXPECT_TRUE(d.shows("96/03/05 13:00:00"));
+    EXPECT_EQ(d.record(), "96/03/05 14:00:00");
+  }
+}
+
 TEST(Hostile, AnLfInALogOfCrLineEndsHidesNothing) {
   Days d("96/03/04 22:00:00");
   d.log(3, 5, replace_all(login("96/03/04 22:00:00") + "<guest> hi\nthere\r\n" + logout("96/03/05 20:00:00"), "\r\n", "\r"));

@@ -2,6 +2,7 @@
 
 #include "check/texts.h"
 #include "textio/line_rules.h"
+#include "textio/log_line_end.h"
 #include "textio/prefixed_lines.h"
 
 namespace check {
@@ -82,7 +83,7 @@ LogEnd HostLog::read(std::int64_t from, HostLineSink& sink, LogFacts& facts) {
 }
 
 int HostLog::log_line_end() {
-  if (line_end_ < 0) line_end_ = textio::log_line_end(stream_);
+  if (line_end_ < 0) line_end_ = textio::log_line_end(stream_, kHostPrefixSet);
   return line_end_;
 }
 
@@ -109,7 +110,7 @@ void HostLog::close() {
 long line_number_at(Services& services, const char* path, std::int64_t offset) {
   textio::TextStream* stream = services.io.open_for_reading(path);
   if (stream == nullptr) return 0;
-  const int line_end = textio::log_line_end(stream);
+  const int line_end = textio::log_line_end(stream, kHostPrefixSet);
   const std::int64_t ends =
       line_end < 0 ? -1 : textio::count_line_ends(stream, offset, textio::log_rules(static_cast<char>(line_end)));
   stream->close();

@@ -4,48 +4,6 @@
 
 namespace textio {
 
-namespace {
-
-
-// Counts the LFs in bytes[0, size), and the CRs that no LF follows there
-// (the sample is the stream's first block, read as one).
-void count_ends(const char* bytes, std::size_t size, std::size_t& lfs, std::size_t& lone_crs) {
-  const char* const end = bytes + size;
-  const auto next = [end](const char* at, char c) {
-    return static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
-  };
-  for (const char* at = next(bytes, '\n'); at != nullptr; at = next(at + 1, '\n')) ++lfs;
-  for (const char* at = next(bytes, '\r'); at != nullptr; at = next(at + 1, '\r')) {
-    if (at + 1 == end || at[1] != '\n') ++lone_crs;
-  }
-}
-
-}  // namespace
-
-char line_end_of(const char* bytes, std::size_t size) {
-  std::size_t lfs = 0;
-  std::size_t lone_crs = 0;
-  count_ends(bytes, size, lfs, lone_crs);
-  return line_end_from(lfs, lone_crs);
-}
-
-int log_line_end(TextStream* stream) {
-  if (stream->read_from(0) != 0) return -1;
-  std::size_t lfs = 0;
-  std::size_t lone_crs = 0;
-  std::size_t seen = 0;
-  while (seen < kLineEndSample) {
-    const ByteSpan span = stream->unread_bytes();
-    if (span.size == 0) break;
-    const std::size_t count = span.size < kLineEndSample - seen ? span.size : kLineEndSample - seen;
-    count_ends(span.bytes, count, lfs, lone_crs);
-    stream->take_bytes(count);
-    seen += count;
-  }
-  if (stream->error() || stream->read_from(0) != 0) return -1;
-  return line_end_from(lfs, lone_crs);
-}
-
 std::int64_t count_line_ends(TextStream* stream, std::int64_t up_to, const LineRules& rules) {
   if (stream->read_from(0) != 0) return -1;
   std::int64_t count = 0;

@@ -2,8 +2,8 @@
 // dropped wherever it stands, and whether 0x1A ends the text.
 //
 // VELDOR.DEF is DOS text: a line ends at LF, CRs are dropped and 0x1A ends
-// it.  A log is read with 0x1A as an ordinary byte, and with CR as its line
-// end where its first 64 KiB hold a CR and no LF (LFs are then dropped).
+// it.  A log is read with 0x1A as an ordinary byte, and with the line end
+// that log_line_end.h tells (where it is CR, LFs are dropped).
 #ifndef VELDOR_TEXTIO_LINE_RULES_H_
 #define VELDOR_TEXTIO_LINE_RULES_H_
 
@@ -35,18 +35,11 @@ constexpr LineRules log_rules(char line_end) { return {false, line_end, true}; }
 // The bytes from the start of a log that decide its line end.
 inline constexpr std::size_t kLineEndSample = 64 * 1024;
 
-// The line end that a log's first kLineEndSample bytes give: '\r' where
-// they hold more than twice as many CRs that no LF follows as LFs (so
-// that an LF or two that another user's text brought into a log of CR
-// line ends cannot make it one line), else '\n'.
+// The line end that the count of a log's line ends in its first
+// kLineEndSample bytes gives, where no line of the host's there tells it:
+// '\r' where they hold more than twice as many CRs that no LF follows as
+// LFs, else '\n'.
 constexpr char line_end_from(std::size_t lfs, std::size_t lone_crs) { return lone_crs > 2 * lfs ? '\r' : '\n'; }
-// The same for the sample bytes[0, size), all of them.
-char line_end_of(const char* bytes, std::size_t size);
-
-// The line end of the log that `stream` reads, by line_end_from.  Reads from the
-// file's start and leaves the stream there.  Returns -1 when a read failed
-// (stream_error is set).
-int log_line_end(TextStream* stream);
 
 // How many line ends the text of `stream` holds before file offset
 // `up_to`, under `rules` (a 0x1A that ends the text ends the count): the

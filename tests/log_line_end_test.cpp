@@ -1,0 +1,87 @@
+#include "textio/log_line_end.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "memory_file_system.h"
+
+namespace {
+
+const textio::PrefixSet kPrefixes = {{"\x91O\x89\xF1LOG OUT ", "        LOG OUT "}, 2, "\xEF\xBB\xBF"};
+const std::string kLogin = "\x91O\x89\xF1LOG OUT 2026/12/20 21:13:44";
+const std::string kSample(textio::kLineEndSample - 1, 'a');
+
+struct LineEndCase {
+  const char* name;
+  std::string text;
+  int line_end;
+};
+
+class LogLineEndTest : public testing::TestWithParam<LineEndCase> {};
+
+// Each case read whole and in reads of 1000 bytes, whose ends fall inside
+// lines; and the same told from the bytes at hand.
+TEST_P(LogLineEndTest, TheHostsFirstLineTellsElseTheCount) {
+  const LineEndCase& c = GetParam();
+  EXPECT_EQ(textio::line_end_of(c.text.data(), c.text.size(), kPrefixes), c.line_end);
+  for (const std::size_t reads : {textio::kStreamBufferSize, std::size_t{1000}, std::size_t{7}}) {
+    MemoryFileSystem files;
+    files.add_file("LOG", c.text);
+    files.limit_reads("LOG", reads);
+    textio::TextIo io(files);
+    textio::TextStream* stream = io.open_for_reading("LOG");
+    EXPECT_EQ(textio::log_line_end(stream, kPrefixes), c.line_end) << "reads of " << reads;
+    // The stream stands at the start again.
+    char first[2];
+    EXPECT_NE(stream->read_line(first, sizeof first) == nullptr, !c.text.empty() && c.text[0] != '\x1A');
+    if (!c.text.empty() && c.text[0] != '\r' && c.text[0] != '\x1A') {
+      EXPECT_EQ(first[0], c.text[0]);
+    }
+    stream->close();
+  }
+}
+
+const std::string kLfs(300, '\n');
+std::string lone_crs(int count) {
+  std::string text;
+  for (int k = 0; k < count; ++k) text += " 37%\r";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogLineEndTest,
+    testing::Values(
+        // The host's first line tells, whatever another user sends after it
+        // or a program's progress meter writes.
+        LineEndCase{"CrLfHostLine", "ATDT\r\r\n" + kLogin + "\r\n", '\n'},
+        LineEndCase{"CrHostLineThenLfsSent", "ATDT\r" + kLogin + "\rchat" + kLfs + kLogin + "\r", '\r'},
+        LineEndCase{"LfHostLineThenLoneCrs", "ATDT\n" + kLogin + "\n" + lone_crs(300) + "\n", '\n'},
+        LineEndCase{"CrsThenLf", kLogin + "\r\r\nb\r", '\n'},
+        LineEndCase{"AfterAByteOrderMark", "\xEF\xBB\xBF" + kLogin + "\rb\n\n\n", '\r'},
+        LineEndCase{"LogoutLineFirst", "x\n        LOG OUT \x81|\x81|\x81| 2026/12/20\rchat" + kLfs, '\r'},
+        LineEndCase{"AfterTheSampleTheHostLineTellsNothing", kSample + "\r" + kLogin + "\n", '\r'},
+        // A prefix inside a line, or one whose line runs on: the count.
+        LineEndCase{"PrefixInsideALine", "a " + kLogin + "\rb\r", '\r'},
+        LineEndCase{"HostLineWithNoEndSoon", kLogin + std::string(300, 'x') + "\rb\r", '\r'},
+        // No host line: the count.
+        LineEndCase{"Empty", "", '\n'}, LineEndCase{"NoLineEnd", "abc", '\n'},
+        LineEndCase{"CrLf", "a\r\nb\r\n", '\n'}, LineEndCase{"LfOnly", "a\nb\n", '\n'},
+        LineEndCase{"CrOnly", "a\rb\r", '\r'}, LineEndCase{"EndOfTextIsNoEnd", "a\x1A\nb\r", '\n'},
+        LineEndCase{"CrAtTheSampleEnd", kSample + "\r\n", '\r'},
+        LineEndCase{"LfAfterTheSample", kSample.substr(1) + "\rb\n", '\r'},
+        LineEndCase{"CrAfterTheSample", kSample + "bb\r", '\n'}),
+    [](const testing::TestParamInfo<LineEndCase>& info) { return info.param.name; });
+
+TEST(LogLineEnd, AFailedReadIsTold) {
+  MemoryFileSystem files;
+  files.add_file("LOG", "a\rb\r");
+  files.fail_read_at("LOG", 2);
+  textio::TextIo io(files);
+  textio::TextStream* stream = io.open_for_reading("LOG");
+  EXPECT_EQ(textio::log_line_end(stream, kPrefixes), -1);
+  EXPECT_TRUE(stream->error());
+  stream->close();
+}
+
+}  // namespace
