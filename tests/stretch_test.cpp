@@ -409,6 +409,20 @@ TEST(Hostile, LogOfAnotherUserIsPassedOver) {
 
 // Last year's sessions of the date at the top of a log that the terminal
 // program appends to.
+// In a folder that others may write, another user puts something that
+// cannot be read under the name of a day not run: a folder, a FIFO, a file
+// that nobody may read.  It is passed over as his, and the run goes on.
+TEST(Hostile, AnotherUsersThingThatCannotBeOpenedIsPassedOver) {
+  Days d("96/03/05 10:00:00");
+  d.h.files.add_special("LOG/NF0306.LOG");
+  d.h.files.set_owner("LOG/NF0306.LOG", 1001);
+  d.log(3, 7, login("96/03/07 12:00:00") + logout("96/03/07 14:00:00"));
+  EXPECT_EQ(d.run(3, 7), Verdict::warning);
+  EXPECT_NE(d.h.files.errors().find("LOG/NF0306.LOG: note: not trusted: it belongs to another user"),
+            std::string::npos);
+  EXPECT_EQ(d.record(), "96/03/07 14:00:00");
+}
+
 TEST(Nights, LastYearsSessionsAboveThisYearsAreOld) {
   Days d("96/03/04 22:00:00");
   d.log(3, 4, login("96/03/04 21:00:00") + logout("96/03/04 22:00:00"));

@@ -286,6 +286,18 @@ INSTANTIATE_TEST_SUITE_P(
                     replace(kToday, kFirstSession + login("96/03/05 21:00:00"))},
                    {},
                    {"LOG/NF0305.LOG: note: gone; waiting for it to come back"}},
+        // Waited for, it comes as another user's: said too.
+        FollowCase{"AnAwaitedLogThatAnotherUserWrites",
+                   {kSettings},
+                   {kNothing,
+                    [](Stage& stage) {
+                      stage.files.add_file(kToday, kFirstSession + login("96/03/05 21:30:00"));
+                      stage.files.set_owner(kToday, 1001);
+                    },
+                    kNothing},
+                   {},
+                   {"LOG/NF0305.LOG: note: not there yet; waiting for it",
+                    "LOG/NF0305.LOG: note: not trusted: it belongs to another user"}},
         FollowCase{"ALogThatOthersCouldWrite",
                    {kSettings, {kToday, kFirstSession}},
                    {[](Stage& stage) { stage.files.set_owner(kToday, 1001); }, kNothing,
@@ -350,6 +362,10 @@ TEST(Watch, VerdictStatusTellsTheWorstLinkSeen) {
     const Watched watched = watch({kSettings, {kToday, kFirstSession}}, {append(kToday, c.added)}, c.verdict_status);
     EXPECT_EQ(watched.status, c.status) << c.added;
   }
+  // A log that the watch could not trust held logins that nobody checked.
+  const Watched distrusted =
+      watch({kSettings, {kToday, kFirstSession}}, {[](Stage& stage) { stage.files.set_owner(kToday, 1001); }}, true);
+  EXPECT_EQ(distrusted.status, 5);
 }
 
 TEST(Watch, AFailureBeforeTheWatchEndsWithTheRunsStatus) {

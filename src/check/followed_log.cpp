@@ -9,16 +9,17 @@ namespace check {
 
 namespace {
 
-// Says `text` of the log at `path` once, until it can be read again.
-void say_once(Services& services, FollowedLog& followed, const char* path, const char* text) {
-  if (followed.said) return;
-  followed.said = true;
+// Says `text` of the log at `path`, where the last thing said of it was
+// another: once, until it can be read again.
+void say_once(Services& services, FollowedLog& followed, Said what, const char* path, const char* text) {
+  if (followed.said == what) return;
+  followed.said = what;
   services.diagnostics.note(path, text);
 }
 
 void fail_once(Services& services, FollowedLog& followed, const char* path) {
-  if (followed.said) return;
-  followed.said = true;
+  if (followed.said == Said::failed) return;
+  followed.said = Said::failed;
   services.diagnostics.report_failure(path, "tried again at the next change");
 }
 
@@ -28,9 +29,9 @@ bool open_followed(Services& services, const Settings& settings, FollowedLog& fo
   const LogEnd end = log.open(path, facts);
   if (end == LogEnd::missing) {
     if (followed.opened) {
-      say_once(services, followed, path, "gone; waiting for it to come back");
+      say_once(services, followed, Said::missing, path, "gone; waiting for it to come back");
     } else if (followed.awaited) {
-      say_once(services, followed, path, "not there yet; waiting for it");
+      say_once(services, followed, Said::missing, path, "not there yet; waiting for it");
     }
     return false;
   }
@@ -40,7 +41,7 @@ bool open_followed(Services& services, const Settings& settings, FollowedLog& fo
   }
   const char* why = facts.known ? distrust(facts.file, services.io.files().running_user(), settings) : nullptr;
   if (why == nullptr) return true;
-  say_once(services, followed, path, why);
+  say_once(services, followed, Said::distrusted, path, why);
   log.close();
   return false;
 }
@@ -96,7 +97,7 @@ bool follow_log(Services& services, const Settings& settings, FollowedLog& follo
   followed.offset = to;
   followed.print_known = fingerprint_bytes(log.stream(), to, followed.print) == 0;
   followed.length_seen = length;
-  followed.said = false;
+  followed.said = Said::nothing;
   return lines;
 }
 

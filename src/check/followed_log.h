@@ -3,8 +3,9 @@
 //
 // Each look opens the log by its name, so that a log replaced under the
 // same name is the one read, and the trust rule (trust.h) applies at every
-// open.  A log that is missing, or that others could have written, is
-// waited for, and said so once.  Where the log no longer holds the bytes
+// open.  A log that is missing, that others could have written, or that
+// cannot be read, is waited for, and each of those said once, until the
+// log can be read again.  Where the log no longer holds the bytes
 // read so far (replaced, cut short; the fingerprint of place.h tells), it
 // is said so and read again from its start.  A line is read once its line
 // end has arrived.
@@ -20,13 +21,16 @@
 
 namespace check {
 
+// What a watch said last of a log that it could not read.
+enum class Said : std::uint8_t { nothing, missing, failed, distrusted };
+
 struct FollowedLog {
   platform::Date date{};
   std::int64_t offset = 0;    // the next line to read begins here
   bool opened = false;        // looked at since the watch began
   bool pass_over = false;     // at the first look, the text already there is old
   bool awaited = false;       // a missing log is said once (today's)
-  bool said = false;          // missing, untrusted or unreadable: said already
+  Said said = Said::nothing;  // until the log can be read again
   bool print_known = false;   // `print` holds the bytes before `offset`
   std::uint64_t print = 0;
   std::int64_t length_seen = -1;  // at the last look

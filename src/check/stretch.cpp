@@ -144,11 +144,24 @@ bool noted_before(Walk& walk, const char* path) {
 constexpr int kUntrustedNoted = 3;
 
 // Opens the log of `date`, passing over one that is missing or that others
-// could have written.  Returns read when it is open.
+// could have written: also one that cannot be opened, or is no regular
+// file, where it or its link belongs to another user (a folder, a FIFO, a
+// file that he let nobody read, put in a folder that others may write).
+// The user's own, a link to a device that all may write too, stays a
+// failure to open.  Returns read when it is open.
 LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
   const LogEnd end = log.open(path, facts);
-  if (end != LogEnd::read) return end;
-  const char* why = facts.known ? distrust(facts.file, walk.services.io.files().running_user(), walk.settings) : nullptr;
+  if (end == LogEnd::missing) return end;
+  platform::FileSystem& files = walk.services.io.files();
+  if (end == LogEnd::open_failed) {
+    platform::FileFacts owned;
+    if (files.path_facts(path, owned) != 0) return end;
+    owned.others_may_write = false;
+    if (distrust(owned, files.running_user(), walk.settings) == nullptr) return end;
+    facts.file = owned;
+    facts.known = true;
+  }
+  const char* why = facts.known ? distrust(facts.file, files.running_user(), walk.settings) : nullptr;
   if (why == nullptr) return LogEnd::read;
   // A few notes, then their count: a folder of logs that others may
   // write would push the report off the screen.

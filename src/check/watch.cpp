@@ -58,6 +58,7 @@ struct Watch {
   Chain chain;
   FollowedLog logs[platform::WatchWait::kFileSlots];  // the day before's and today's
   int told = 0;  // of the chain's warning and doubtful links
+  bool unread = false;  // a log could not be read, or was not trusted
 };
 
 // Shows a notice for each warning or doubtful link that came since the
@@ -136,13 +137,16 @@ void look(Watch& watch) {
   WatchSink sink(watch.chain);
   for (FollowedLog& log : watch.logs) {
     if (follow_log(watch.services, watch.settings, log, sink)) tell_new_links(watch);
+    if (log.said == Said::failed || log.said == Said::distrusted) watch.unread = true;
   }
 }
 
-std::int16_t final_status(const RunOptions& options, const Chain& chain) {
+// A log that the watch could not read or trust held logins that nobody
+// checked: the doubtful mark, where nothing warned.
+std::int16_t final_status(const RunOptions& options, const Watch& watch) {
   if (!options.verdict_status) return kExitOk;
-  if (chain.warnings() > 0) return kExitWarning;
-  return chain.doubtful() > 0 ? kExitDoubtful : kExitOk;
+  if (watch.chain.warnings() > 0) return kExitWarning;
+  return watch.chain.doubtful() > 0 || watch.unread ? kExitDoubtful : kExitOk;
 }
 
 // Has the wait watch the followed logs themselves, as they are now.
@@ -182,7 +186,7 @@ std::int16_t watch_logs(const RunOptions& options, Services& services, platform:
   follow(watch, wait);
   watch.chain.finish();
   tell_new_links(watch);
-  return final_status(options, watch.chain);
+  return final_status(options, watch);
 }
 
 }  // namespace check

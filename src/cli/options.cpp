@@ -25,7 +25,7 @@ const char kUsage[] =
     "  -n, --dry-run         check and report, with no pause, and record nothing\n"
     "  -s, --verdict-status  exit with 0 for OK, 4 for the warning, 5 for the\n"
     "                        doubtful mark (with -w: any warning, any doubtful\n"
-    "                        link seen)\n"
+    "                        link or unread log seen)\n"
     "  -w, --watch           follow the logs as they grow, and show a notice at\n"
     "                        once for each login that warns; Ctrl-C ends it.\n"
     "                        Records nothing: the record moves at a run\n"

@@ -93,6 +93,17 @@ class FileSystem {
   // Returns 0, or -1 when the system could not tell.
   virtual int facts(int handle, const char* path, FileFacts& facts) = 0;
 
+  // The same of whatever `path` names, a file that cannot be opened or no
+  // regular file too (a folder, a FIFO); of the link itself where it names
+  // one that leads nowhere.  Returns 0, or -1 when the system cannot tell
+  // (by default: it keeps no owners to tell); leaves the last failure as it
+  // was, so that the one that an open met can still be told.
+  virtual int path_facts(const char* path, FileFacts& facts) {
+    (void)path;
+    facts = FileFacts{};
+    return -1;
+  }
+
   // The user the program runs as, where the system keeps owners.
   virtual unsigned long running_user() const = 0;
 

@@ -150,6 +150,14 @@ int MemoryFileSystem::facts(int handle, const char*, platform::FileFacts& facts)
   return 0;
 }
 
+int MemoryFileSystem::path_facts(const char* path, platform::FileFacts& facts) {
+  auto it = files_.find(path);
+  if (it == files_.end()) return -1;
+  facts = it->second.facts;
+  facts.size = static_cast<std::int64_t>(it->second.bytes.size());
+  return 0;
+}
+
 int MemoryFileSystem::make_absolute(const char* path, char* out, std::size_t size) {
   const std::string absolute = path[0] == '/' ? std::string(path) : current_folder_ + path;
   if (absolute.size() + 1 > size) return failed(Failure::other);

@@ -156,14 +156,15 @@ int PosixFileSystem::lock(int handle) {
   }
 }
 
-int PosixFileSystem::facts(int handle, const char* path, FileFacts& facts) {
-  struct stat st;
-  if (::fstat(handle, &st) != 0) return failed(errno);
+namespace {
+
+// The facts that a stat of the file tells, and of the link at `path`.
+int facts_of(const struct stat& st, const char* path, FileFacts& facts) {
   facts = FileFacts{};
   facts.size = static_cast<std::int64_t>(st.st_size);
   struct tm local;
   const time_t changed = st.st_mtime;
-  if (::localtime_r(&changed, &local) == nullptr) return failed(errno != 0 ? errno : EOVERFLOW);
+  if (::localtime_r(&changed, &local) == nullptr) return -1;
   facts.modified = Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
   facts.owners_known = true;
   facts.owner = st.st_uid;
@@ -174,6 +175,20 @@ int PosixFileSystem::facts(int handle, const char* path, FileFacts& facts) {
     facts.link_owner = link.st_uid;
   }
   return 0;
+}
+
+}  // namespace
+
+int PosixFileSystem::facts(int handle, const char* path, FileFacts& facts) {
+  struct stat st;
+  if (::fstat(handle, &st) != 0) return failed(errno);
+  return facts_of(st, path, facts) == 0 ? 0 : failed(errno != 0 ? errno : EOVERFLOW);
+}
+
+int PosixFileSystem::path_facts(const char* path, FileFacts& facts) {
+  struct stat st;
+  if (::stat(path, &st) != 0 && ::lstat(path, &st) != 0) return -1;
+  return facts_of(st, path, facts);
 }
 
 unsigned long PosixFileSystem::running_user() const { return ::geteuid(); }

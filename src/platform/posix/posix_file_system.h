@@ -33,6 +33,7 @@ class PosixFileSystem : public FileSystem {
   int lock(int handle) override;
   // fstat of the handle, lstat of the path; the date by localtime_r.
   int facts(int handle, const char* path, FileFacts& facts) override;
+  int path_facts(const char* path, FileFacts& facts) override;
   unsigned long running_user() const override;
   // HOME.
   const char* home_folder() const override;
