@@ -752,21 +752,42 @@ TEST(Hostile, EachLogNotTrustedIsNotedOnce) {
 
 // A folder of logs that others may write: a few notes, then their count,
 // so that the report stays on the screen.
-TEST(Hostile, ManyLogsNotTrustedAreCountedAfterAFew) {
-  Days d("96/03/01 21:00:00");
-  d.log(3, 1, login("96/03/01 21:00:00") + logout("96/03/01 22:00:00"));
-  EXPECT_EQ(d.run(3, 1), Verdict::ok);
-  for (int day = 2; day <= 9; ++day) {
-    char name[32];
-    std::snprintf(name, sizeof name, "LOG/NF03%02d.LOG", day);
-    d.log(3, day, kChat);
-    d.h.files.set_owner(name, d.h.files.running_user(), true);
+// A few notes of the logs passed over, then their count, so that the
+// report stays on the screen: logs that others may write, and last year's
+// logs of the days not run.
+TEST(Hostile, ManyLogsPassedOverAreCountedAfterAFew) {
+  struct Case {
+    const char* name;
+    void (*pass_over)(Days& d, const char* name, int day);
+    const char* noted;
+    const char* counted;
+  };
+  for (const Case& c : {Case{"not trusted",
+                             [](Days& d, const char* name, int day) {
+                               d.log(3, day, kChat);
+                               d.h.files.set_owner(name, d.h.files.running_user(), true);
+                             },
+                             ": note: not trusted", "veldor: note: 5 more logs passed over as not trusted\n"},
+                        Case{"an older year's",
+                             [](Days& d, const char* name, int day) {
+                               d.log(3, day, login("95/03/01 21:00:00") + logout("95/03/01 22:00:00"));
+                               d.h.files.set_modified(name, {1995, 3, day});
+                             },
+                             "an older year's log, passed over", "veldor: note: 5 more logs of an older year passed over\n"}}) {
+    Days d("96/03/01 21:00:00");
+    d.log(3, 1, login("96/03/01 21:00:00") + logout("96/03/01 22:00:00"));
+    EXPECT_EQ(d.run(3, 1), Verdict::ok);
+    for (int day = 2; day <= 9; ++day) {
+      char name[32];
+      std::snprintf(name, sizeof name, "LOG/NF03%02d.LOG", day);
+      c.pass_over(d, name, day);
+    }
+    d.log(3, 10, login("96/03/01 22:00:00") + logout("96/03/10 21:00:00"));
+    EXPECT_EQ(d.run(3, 10), Verdict::ok) << c.name;
+    const std::string& errors = d.h.files.errors();
+    EXPECT_EQ(occurrences(errors, c.noted), 3u) << errors;
+    EXPECT_EQ(occurrences(errors, c.counted), 1u) << errors;
   }
-  d.log(3, 10, login("96/03/01 22:00:00") + logout("96/03/10 21:00:00"));
-  EXPECT_EQ(d.run(3, 10), Verdict::ok);
-  const std::string& errors = d.h.files.errors();
-  EXPECT_EQ(occurrences(errors, ": note: not trusted"), 3u) << errors;
-  EXPECT_EQ(occurrences(errors, "veldor: note: 5 more logs passed over as not trusted\n"), 1u) << errors;
 }
 
 TEST(Hostile, APlaceThatCannotBeReadIsNoted) {
@@ -775,7 +796,14 @@ TEST(Hostile, APlaceThatCannotBeReadIsNoted) {
   d.h.files.add_file("VELDOR.DEF", replace_all(file, "*z\r\n", "*p\r\nhello world\r\n*z\r\n"));
   d.log(3, 5, login("96/03/04 22:00:00") + logout("96/03/05 05:00:00"));
   EXPECT_EQ(d.run(3, 5), Verdict::ok);
-  EXPECT_NE(d.h.files.errors().find("VELDOR.DEF: note: its place (*p) cannot be read"), std::string::npos)
+  EXPECT_NE(d.h.files.errors().find("veldor: VELDOR.DEF: note: its place (*p) cannot be read"), std::string::npos)
+      << d.h.files.errors();
+  // Named by the path that the run read it by.
+  d.h.files.add_file("conf/VELDOR.DEF", replace_all(file, "*z\r\n", "*p\r\nhello world\r\n*z\r\n"));
+  d.h.files.clear_output();
+  d.h.run("conf/");
+  EXPECT_NE(d.h.files.errors().find("veldor: conf/VELDOR.DEF: note: its place (*p) cannot be read"),
+            std::string::npos)
       << d.h.files.errors();
 }
 

@@ -140,8 +140,27 @@ bool noted_before(Walk& walk, const char* path) {
   return false;
 }
 
-// The logs passed over that are noted one by one.
+// The logs passed over, not trusted or an older year's, that are noted one
+// by one: a folder of logs that others may write, or of last year's logs
+// of the days not run, would push the report off the screen.
 constexpr int kUntrustedNoted = 3;
+constexpr int kOlderNoted = 3;
+
+// Notes `text` of VELDOR.DEF, by the path that the run read it by.
+void note_settings(Walk& walk, const char* text) {
+  char path[kPathSize];
+  std::snprintf(path, sizeof path, "%sVELDOR.DEF", walk.settings.directory != nullptr ? walk.settings.directory : "");
+  walk.services.diagnostics.note(path, text);
+}
+
+// The note that counts the logs of a kind passed over after the first few.
+void note_more(Services& services, int noted, int one_by_one, const char* what) {
+  if (noted <= one_by_one) return;
+  char text[96];
+  const int more = noted - one_by_one;
+  std::snprintf(text, sizeof text, "%d more %s %s", more, more == 1 ? "log" : "logs", what);
+  services.diagnostics.note("", text);
+}
 
 // Opens the log of `date`, passing over one that is missing or that others
 // could have written: also one that cannot be opened, or is no regular
@@ -163,8 +182,6 @@ LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
   }
   const char* why = facts.known ? distrust(facts.file, files.running_user(), walk.settings) : nullptr;
   if (why == nullptr) return LogEnd::read;
-  // A few notes, then their count: a folder of logs that others may
-  // write would push the report off the screen.
   if (!noted_before(walk, path) && ++walk.facts.untrusted_noted <= kUntrustedNoted) {
     walk.services.diagnostics.note(path, why);
   }
@@ -295,7 +312,7 @@ bool follows_record(HostLog& log, std::int64_t offset, const Stamp& record) {
 // Whether the place that VELDOR.DEF holds still serves; says why not.
 bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
   const Place& place = walk.settings.place;
-  if (!place.set && walk.settings.place_given) walk.services.diagnostics.note("VELDOR.DEF", "its place (*p) cannot be read");
+  if (!place.set && walk.settings.place_given) note_settings(walk, "its place (*p) cannot be read");
   if (!place.set) return false;
   const long age = days_between(place.date, today);
   const char* why = nullptr;
@@ -330,7 +347,7 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
     walk.facts.read_on_from_place = true;
   }
   if (why != nullptr) {
-    walk.services.diagnostics.note("VELDOR.DEF", why);
+    note_settings(walk, why);
     return false;
   }
   start = Start{place.date, place.offset, true, false};
@@ -343,7 +360,9 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
 bool older_years_log(Walk& walk, const char* path, const platform::Date& date, const LogFacts& facts,
                      const ChainSink& sink) {
   if (!facts.known || days_between(facts.file.modified, date) <= 0 || sink.later_seen) return false;
-  walk.services.diagnostics.note(path, "changed before its day and holds nothing newer: an older year's log, passed over");
+  if (!noted_before(walk, path) && ++walk.facts.older_noted <= kOlderNoted) {
+    walk.services.diagnostics.note(path, "changed before its day and holds nothing newer: an older year's log, passed over");
+  }
   return true;
 }
 
@@ -547,12 +566,8 @@ Result walk_stretch(Services& services, const Settings& settings, const platform
     const Result read = read_day(walk, chain, days_after(start.date, static_cast<int>(day)), day == 0 ? start.offset : 0);
     if (read < 0) return read;
   }
-  if (facts.untrusted_noted > kUntrustedNoted) {
-    char text[96];
-    const int more = facts.untrusted_noted - kUntrustedNoted;
-    std::snprintf(text, sizeof text, "%d more %s passed over as not trusted", more, more == 1 ? "log" : "logs");
-    services.diagnostics.note("", text);
-  }
+  note_more(services, facts.untrusted_noted, kUntrustedNoted, "passed over as not trusted");
+  note_more(services, facts.older_noted, kOlderNoted, "of an older year passed over");
   return kOk;
 }
 

@@ -58,6 +58,7 @@ struct WalkFacts {
   int untrusted = 0;  // logs passed over because others could have written them
   char first_untrusted[kPathSize] = {};
   int untrusted_noted = 0;  // of those logs, each counted once
+  int older_noted = 0;      // older years' logs passed over, each counted once
   // The last run's place stays unless this run's lies after it: it is
   // dated after today, or it does not follow the record (the clock went
   // back since a run); in the latter case its log is read on from it.
