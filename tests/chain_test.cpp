@@ -77,6 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "07:00", "", "10:00"},
         ChainCase{"FirstRunStillWarnsOfALaterIntruder", "", {"L07:00", "O09:00", "L09:30", "O10:00"},
                   Verdict::warning, Why::later, "09:30", "09:00", "10:00"},
+        // The terminal program died while it wrote a logout line: the time
+        // that the host reports at the next login goes on after all of it.
+        ChainCase{"ExpectedLogoutCutShort", "08:00", {"L08:00", "O09:", "L09:30"}, Verdict::doubtful,
+                  Why::expected_cut, "09:30", "09:", "09:"},
+        ChainCase{"RecordCutShort", "09:", {"L09:30", "O10:00"}, Verdict::doubtful, Why::expected_cut, "09:30", "09:",
+                  "10:00"},
         ChainCase{"LoginWithoutATime", "08:00", {"L"}, Verdict::doubtful, Why::no_time, "", "08:00", ""},
         ChainCase{"LogoutLineLost", "08:00", {"L08:00", "L09:00", "O10:00"}, Verdict::doubtful, Why::no_logout,
                   "09:00", "08:00", "10:00"},

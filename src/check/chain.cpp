@@ -1,5 +1,7 @@
 #include "check/chain.h"
 
+#include <cstring>
+
 #include "check/calendar.h"
 
 namespace check {
@@ -22,6 +24,18 @@ void Chain::Track::keep(Why why, const Stamp& host, const Stamp& against, const 
   if (verdict == Verdict::doubtful && doubtful++ == 0) first_doubtful = link;
 }
 
+namespace {
+
+// Whether `host` goes on after the whole of `expected`: the logout line
+// that gave `expected` lost the end of its time (the terminal program
+// died while it wrote it), and the host reports the whole time.  No whole
+// time of the host's begins another.
+bool cut_short(const Stamp& expected, const Stamp& host) {
+  return expected.size() < host.size() && std::memcmp(host.text(), expected.text(), expected.size()) == 0;
+}
+
+}  // namespace
+
 void Chain::Track::take_login(const Stamp& host, const Where& where) {
   const int order = compare(host, expected);
   if (!expected_known) {
@@ -30,6 +44,8 @@ void Chain::Track::take_login(const Stamp& host, const Where& where) {
     keep(Why::no_time, host, expected, where);
   } else if (expected.empty()) {
     keep(Why::no_record, host, expected, where);
+  } else if (order > 0 && cut_short(expected, host)) {
+    keep(Why::expected_cut, host, expected, where);
   } else if (order > 0) {
     keep(record_unjoined && !first.set ? Why::unjoined : Why::later, host, expected, where);
   } else {

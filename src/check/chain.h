@@ -58,6 +58,8 @@ enum class Why : std::uint8_t {
   no_login,        // a logout line with no login since the logout before
   logout_earlier,  // the logout sorts before the one expected before it
   unjoined,        // a later logout, but no log read joins the record
+  expected_cut,    // the host's time goes on after the whole of the one
+                   // expected: that logout line was cut short
 };
 
 Verdict verdict_of(Why why);
