@@ -790,6 +790,18 @@ TEST(Hostile, ManyLogsPassedOverAreCountedAfterAFew) {
   }
 }
 
+// The user deleted the line under *a to start afresh: the marker after it
+// is no time, and the first login does not warn.
+TEST(Nights, AMarkerWhereTheRecordShouldStandIsNoRecord) {
+  Days d("*b\r\n96/03/04 22:00:00");
+  d.log(3, 5, login("96/03/04 22:00:00") + logout("96/03/05 20:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::doubtful);
+  const std::string& errors = d.h.files.errors();
+  EXPECT_NE(errors.find("VELDOR.DEF: note: the line after *a is a marker, not a time"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("no logout recorded yet"), std::string::npos) << errors;
+  EXPECT_EQ(d.record(), "96/03/05 20:00:00");
+}
+
 TEST(Hostile, APlaceThatCannotBeReadIsNoted) {
   Days d("96/03/04 22:00:00");
   const std::string file = d.h.files.contents("VELDOR.DEF");
