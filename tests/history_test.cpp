@@ -125,6 +125,14 @@ TEST(History, PrintsATableNewestLast) {
   EXPECT_LT(out.find("  OK  "), out.find("  warning  "));
   EXPECT_LT(out.find("  warning  "), out.find("  doubtful  "));
   EXPECT_NE(out.find("96/03/05 21:00:00    moved  LOG/NF0305.LOG:1\r\n"), std::string::npos) << out;
+  // A row that got into the file otherwise: its control bytes are shown
+  // made visible, not sent to the terminal.
+  days.h.files.add_file("conf/hist/VELDOR.HIS", days.h.files.contents("conf/hist/VELDOR.HIS") +
+                                                    "1996-03-08 10:00:00\twarning\t\x1B[8m\t\t\t\t\r\n");
+  days.h.files.clear_output();
+  EXPECT_EQ(days.h.run(history), 0);
+  EXPECT_EQ(days.h.files.output().find('\x1B'), std::string::npos) << days.h.files.output();
+  EXPECT_NE(days.h.files.output().find("^[[8m"), std::string::npos) << days.h.files.output();
 }
 
 // A history that another user made, or may write, could hold rows of his

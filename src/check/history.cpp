@@ -104,13 +104,19 @@ namespace {
 
 // Prints one line of the history as a row: the columns padded to their
 // widths, the record and whether it moved, and the log and line last.
+// Rows that a run wrote hold no control byte; one that got into the file
+// otherwise is shown made visible, as a time from a log is.
 void print_row(textio::Console& console, char* line) {
   const char* fields[7] = {"", "", "", "", "", "", ""};
+  char shown[2 * kLineSize];
+  std::size_t used = 0;
   int count = 0;
   for (char* field = line; count < 7 && field != nullptr; ++count) {
-    fields[count] = field;
     char* tab = std::strchr(field, '\t');
     if (tab != nullptr) *tab++ = '\0';
+    fields[count] = shown + used;
+    used += textio::escape_for_display(field, std::strlen(field), shown + used, sizeof shown - used) + 1;
+    if (used >= sizeof shown) used = sizeof shown - 1;
     field = tab;
   }
   char row[kLineSize];
