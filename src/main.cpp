@@ -32,8 +32,12 @@ int main(int argc, char** argv) {
     print_plain(files, files.standard_error(), cli::kUsage);  // nothing is left to tell if this fails
     return cli::kExitUsage;
   }
-  if (options.action == cli::Action::help) return print_plain(files, files.standard_output(), cli::kUsage);
-  if (options.action == cli::Action::version) return print_plain(files, files.standard_output(), cli::kVersion);
+  if (options.action == cli::Action::help || options.action == cli::Action::version) {
+    const char* text = options.action == cli::Action::help ? cli::kUsage : cli::kVersion;
+    const int status = print_plain(files, files.standard_output(), text);
+    if (status != check::kExitOk) textio::Diagnostics(files).report_failure("standard output");
+    return status;
+  }
 
   textio::TextIo io(files);
   textio::Console console(io.standard_output());
@@ -56,7 +60,8 @@ int main(int argc, char** argv) {
   const bool closed = io.close_all() == 0;
   const bool finished = host.finish() == 0;
   if (!closed || !finished) {
-    diagnostics.report_failure("standard output", "the report may not have reached the screen");
+    diagnostics.report_failure("standard output", run.history ? "the history may not have been shown whole"
+                                                              : "the report may not have reached the screen");
     if (status == check::kExitOk) status = check::kExitWriteFailed;
   }
   return status & 0xFF;

@@ -62,7 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"EndAlone", {"--"}, Action::run, nullptr, nullptr},
         // Usage errors.
         OptionsCase{"UnknownLongOption", {"--bogus"}, Action::usage_error, nullptr, "--bogus: unknown option"},
-        OptionsCase{"ValueForHelp", {"--help=yes"}, Action::usage_error, nullptr, "--help=yes: unknown option"},
+        OptionsCase{"ValueForHelp", {"--help=yes"}, Action::usage_error, nullptr, "--help=yes: takes no argument"},
+        OptionsCase{"ValueForAnAbbreviation", {"--dry=1"}, Action::usage_error, nullptr, "--dry=1: takes no argument"},
+        OptionsCase{"AmbiguousAbbreviation", {"--ver"}, Action::usage_error, nullptr,
+                    "--ver: ambiguous: it begins the names of more than one option"},
+        OptionsCase{"UniqueAbbreviation", {"--vers"}, Action::version, nullptr, nullptr},
         OptionsCase{"UnknownShortOption", {"-x"}, Action::usage_error, nullptr, "-x: unknown option"},
         OptionsCase{"NoShortVersion", {"-V"}, Action::usage_error, nullptr, "-V: unknown option"},
         OptionsCase{"UnknownLetterAfterH", {"-hx"}, Action::usage_error, nullptr, "-hx: unknown option"},

@@ -56,6 +56,24 @@ constexpr option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// Why getopt_long refused the long option `argument`: a name that begins
+// more than one option's, or an argument given to one that takes none.
+const char* refused_because(const char* argument) {
+  if (std::strncmp(argument, "--", 2) != 0) return "unknown option";
+  const char* name = argument + 2;
+  const std::size_t length = std::strcspn(name, "=");
+  int begun = 0;
+  bool exact = false;
+  for (const option* known = kLongOptions; known->name != nullptr; ++known) {
+    if (std::strncmp(known->name, name, length) != 0) continue;
+    ++begun;
+    exact = exact || std::strlen(known->name) == length;
+  }
+  if (begun > 1 && !exact) return "ambiguous: it begins the names of more than one option";
+  if (begun > 0 && name[length] == '=') return "takes no argument";
+  return "unknown option";
+}
+
 Options usage_error(const char* argument, const char* reason) {
   Options options;
   options.action = Action::usage_error;
@@ -98,7 +116,7 @@ Options parse_options(int argc, char* const* argv) {
     const int at = optind == 0 ? 1 : optind;
     const int got = getopt_long(argc, argv, "+hnsw", kLongOptions, nullptr);
     if (got == -1) break;
-    if (got == '?') return usage_error(argv[at], "unknown option");
+    if (got == '?') return usage_error(argv[at], refused_because(argv[at]));
     if (got == kHistoryOption) {
       options.history = true;
     } else if (got == 'n') {
