@@ -163,6 +163,8 @@ TEST(ReadSettings, FailuresNameTheFileOnStandardError) {
   };
   for (const Case& c : {Case{"", "veldor: conf/VELDOR.DEF: No such file or directory\n"},
                         Case{"*d\r\nA\r\n", "veldor: conf/VELDOR.DEF: ends before its *z line\n"},
+                        Case{"*d\rA\r*z\r", "veldor: conf/VELDOR.DEF: ends before its *z line: its lines end in CR "
+                                             "alone, and VELDOR.DEF's lines end in CR LF or LF\n"},
                         Case{"*h\r\n123456789\r\n*z\r\n", "veldor: conf/VELDOR.DEF: the *h value is longer than 8 bytes\n"}}) {
     Stage stage;
     if (!c.file.empty()) stage.files.add_file("conf/VELDOR.DEF", c.file);

@@ -35,10 +35,24 @@ bool cut_short(const textio::TextStream* file) {
   return !file->last_line_ended() && !file->end_of_file() && !file->error();
 }
 
+// Whether the file's first bytes hold a CR and no LF: lines ended by CR
+// alone, which the DOS text convention drops, so that the file reads as
+// one line.
+bool ends_lines_with_cr_alone(textio::TextStream* file) {
+  char bytes[512];
+  const std::int64_t length = file->length();
+  const auto size = static_cast<std::size_t>(length < 0 ? 0 : length < 512 ? length : 512);
+  if (size == 0 || file->read_at(0, bytes, size) != 0) return false;
+  return std::memchr(bytes, '\r', size) != nullptr && std::memchr(bytes, '\n', size) == nullptr;
+}
+
 Result read_failed(Services& services, const char* path, textio::TextStream* file, bool bells_line) {
   const bool error = file->error();
+  const char* why = ends_lines_with_cr_alone(file) ? "ends before its *z line: its lines end in CR alone, and "
+                                                     "VELDOR.DEF's lines end in CR LF or LF"
+                                                   : "ends before its *z line";
   const Failure failure{kReadFailed, bells_line ? texts::kSettingsReadFailed : texts::kSettingsReadFailedLine,
-                        bells_line, path, error ? nullptr : "ends before its *z line"};
+                        bells_line, path, error ? nullptr : why};
   fail(services, failure);
   file->close();
   return kReadFailed;
