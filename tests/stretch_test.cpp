@@ -392,6 +392,25 @@ TEST(Hostile, ForgedRecordLinesAfterAnIntruderWarnWithoutAPlace) {
   EXPECT_TRUE(d.shows("96/03/05 03:00:00"));
 }
 
+// Without a place, the look back reads the log that holds the record from
+// its start.  A message read in a session before the recorded logout
+// quoted a host logout line with a later time: it does not lead the chain,
+// and the intruder after the record warns, whether his trace is in the
+// record's log or in the next day's.
+TEST(Hostile, ASentLaterLogoutBeforeTheRecordHidesNoIntruder) {
+  const std::string before = login("96/03/04 23:00:00") + kChat + logout("96/12/31 23:59:59") + kChat +
+                             logout("96/03/05 09:00:00") + login("96/03/05 09:00:00") + logout("96/03/05 10:00:00");
+  const std::string intruder = login("96/03/05 13:00:00") + logout("96/03/05 14:00:00");
+  for (const bool next_day : {false, true}) {
+    Days d("96/03/05 10:00:00");
+    d.log(3, 5, before + (next_day ? "" : intruder));
+    if (next_day) d.log(3, 6, intruder);
+    EXPECT_EQ(d.run(3, next_day ? 6 : 5), Verdict::warning) << next_day;
+    EXPECT_TRUE(d.shows("96/03/05 13:00:00")) << next_day;
+    EXPECT_EQ(d.record(), "96/03/05 14:00:00") << next_day;
+  }
+}
+
 TEST(Hostile, LogOfAnotherUserIsPassedOver) {
   Days d("96/03/04 22:00:00");
   d.log(3, 4, login("96/03/04 21:00:00") + logout("96/03/04 22:00:00"));

@@ -1,5 +1,6 @@
 #include "check/stretch.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -114,6 +115,24 @@ class FromPlaceSink : public HostLineSink {
   bool open_ = false;
 };
 
+// Hands each line to two sinks.
+class TeeSink : public HostLineSink {
+ public:
+  TeeSink(HostLineSink& first, HostLineSink& second) : first_(first), second_(second) {}
+  void line(const HostLine& line) override {
+    first_.line(line);
+    second_.line(line);
+  }
+
+ private:
+  HostLineSink& first_;
+  HostLineSink& second_;
+};
+
+// A FromPlaceSink's place that no line reaches: from a line equal to the
+// record on.
+constexpr std::int64_t kFromTheRecord = INT64_MAX;
+
 // The state of one walk over the stretch.
 struct Walk {
   Services& services;
@@ -127,6 +146,14 @@ struct Walk {
   // back and the walk may open a log twice, and the note comes once.
   std::uint64_t noted[2 * kDaysBack] = {};
   int noted_count = 0;
+  // Where the look back found the record in a log, the stretch is also
+  // read into `from_record` from the log's first line equal to the record
+  // on: the lines before it in that log were checked by the runs before,
+  // and one of them that another user sent (a logout with a later time)
+  // must not lead the chain.  The chain reads them all, so that a line
+  // equal to the record that another user sent after an intruder's login
+  // hides nothing.  A warning of either reading warns.
+  Chain* from_record = nullptr;
 };
 
 // Whether `path` is noted already; notes it where there is room.
@@ -388,15 +415,20 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   LogEnd end = open_day(walk, log, path, date, facts, 0);
   if (end == LogEnd::missing) return kOk;
   Chain unused(walk.settings.record);
+  Chain unused_too(walk.settings.record);
   ChainSink chain_sink(chain != nullptr ? *chain : unused, date);
   FromPlaceSink from_place(chain_sink, walk.settings.record, counts_from(walk, date));
-  KeepSink keep(kept, chain != nullptr ? &from_place : nullptr);
+  ChainSink record_sink(chain != nullptr && walk.from_record != nullptr ? *walk.from_record : unused_too, date);
+  FromPlaceSink from_record(record_sink, walk.settings.record, kFromTheRecord);
+  TeeSink both(from_place, from_record);
+  KeepSink keep(kept, chain != nullptr ? &both : nullptr);
   RecordSink sink(walk.settings.record, &keep);
   if (end == LogEnd::read) end = log.read(0, sink, facts);
   if (end != LogEnd::read) return log_failed(walk, path, end);
   kept.end = log.end();
   if (chain != nullptr && older_years_log(walk, path, date, facts, chain_sink)) {
     *chain = Chain(walk.settings.record);
+    if (walk.from_record != nullptr) *walk.from_record = Chain(walk.settings.record);
     return kOk;
   }
   if (chain != nullptr) ++walk.facts.logs_read;
@@ -433,6 +465,7 @@ Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& s
   if (!start.joined && yesterday == Looked::missing && walk.facts.logs_read > 0) chained = true;
   if (!chained) {
     chain = Chain(walk.settings.record);
+    if (walk.from_record != nullptr) *walk.from_record = Chain(walk.settings.record);
     walk.facts.logs_read = 0;
     return kOk;
   }
@@ -442,24 +475,40 @@ Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& s
   return kOk;
 }
 
+// The chains before a log of the stretch: an older year's log leaves
+// them so.
+struct Before {
+  Chain chain;
+  Chain from_record;
+};
+
 // What the walk does once it has fed a log of the stretch, read up to
-// `end`, to the chain, which held `before`.
-void day_read(Walk& walk, Chain& chain, const Chain& before, const platform::Date& date, const char* path,
+// `end`, to the chains.
+void day_read(Walk& walk, Chain& chain, const Before& before, const platform::Date& date, const char* path,
               const LogFacts& facts, const ChainSink& sink, std::int64_t end) {
   note_read(walk, path, facts);
-  if (older_years_log(walk, path, date, facts, sink)) chain = before;
+  if (older_years_log(walk, path, date, facts, sink)) {
+    chain = before.chain;
+    if (walk.from_record != nullptr) *walk.from_record = before.from_record;
+  }
   tell_observer(walk, date, end, chain);
 }
 
 // Reads the log of `date` from `offset` into the chain, or takes its lines
 // from what the look back kept of it.  An older year's log of the date
-// leaves the chain as it was.
-Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64_t offset) {
+// leaves the chain as it was.  `first`: the stretch's first log, which
+// the second reading takes from the record on.
+Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64_t offset, bool first) {
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return kOk;
-  const Chain before = chain;
+  Chain unused(walk.settings.record);
+  Chain& second = walk.from_record != nullptr ? *walk.from_record : unused;
+  const Before before{chain, second};
   ChainSink sink(chain, date);
-  FromPlaceSink lines(sink, walk.settings.record, counts_from(walk, date));
+  FromPlaceSink from_place(sink, walk.settings.record, counts_from(walk, date));
+  ChainSink record_sink(second, date);
+  FromPlaceSink from_record(record_sink, walk.settings.record, first ? kFromTheRecord : 0);
+  TeeSink lines(from_place, from_record);
   const long back = days_between(date, walk.today);
   if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
     const KeptLog& kept = walk.kept[back];
@@ -496,6 +545,13 @@ void place_after(Walk& walk, const Chain& chain, Place& place) {
   place.date = at.date;
   place.offset = at.end;
   place.set = true;
+}
+
+// Whether the chain, once finished, warns.
+bool warns(const Chain& chain) {
+  Chain finished = chain;
+  finished.finish();
+  return finished.verdict() == Verdict::warning;
 }
 
 // Whether place `a` lies after place `b`: in a later day's log, or further
@@ -553,18 +609,26 @@ Result walk_stretch(Services& services, const Settings& settings, const platform
   walk.today = today;
   Start start{};
   bool chained = false;
+  Chain from_record(settings.record);
   if (place_serves(walk, today, start)) {
     chain.begins_at_place(start.date);
   } else {
+    walk.from_record = &from_record;
     const Result found = re_anchor(walk, today, chain, start, chained);
     if (found < 0) return found;
+    if (!start.joined) walk.from_record = nullptr;
     if (!start.joined && (start.gap || record_is_old(settings, today))) chain.record_unjoined();
   }
   facts.start = start.date;
   const long days = chained ? -1 : days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {
-    const Result read = read_day(walk, chain, days_after(start.date, static_cast<int>(day)), day == 0 ? start.offset : 0);
+    const Result read =
+        read_day(walk, chain, days_after(start.date, static_cast<int>(day)), day == 0 ? start.offset : 0, day == 0);
     if (read < 0) return read;
+  }
+  if (walk.from_record != nullptr && warns(from_record) && !warns(chain)) {
+    chain = from_record;
+    facts.from_record = true;
   }
   note_more(services, facts.untrusted_noted, kUntrustedNoted, "passed over as not trusted");
   note_more(services, facts.older_noted, kOlderNoted, "of an older year passed over");

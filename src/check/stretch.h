@@ -64,6 +64,9 @@ struct WalkFacts {
   // back since a run); in the latter case its log is read on from it.
   bool place_kept = false;
   bool read_on_from_place = false;
+  // The look back's log read from the record on warned where the reading
+  // of all its lines did not: the chain is that reading's.
+  bool from_record = false;
 };
 
 // Told of each log of the stretch once the walk has read it.

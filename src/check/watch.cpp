@@ -115,6 +115,12 @@ Result walk(Watch& watch, const platform::Date& today) {
   WalkFacts facts;
   const Result result = walk_stretch(watch.services, watch.settings, today, way, watch.chain, facts);
   watch.logs[kDayBefore].pass_over = days_between(watch.logs[kDayBefore].date, facts.start) > 0;
+  // The chain is the second reading's, which warned: its links are told
+  // from the first.
+  if (facts.from_record) {
+    watch.told = 0;
+    tell_new_links(watch);
+  }
   return result;
 }
 
