@@ -52,14 +52,22 @@ std::string lone_crs(int count) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogLineEndTest,
     testing::Values(
-        // The host's first line tells, whatever another user sends after it
+        // The line ends before the host's first line tell, or where none
+        // comes before it, its own: not what another user sends after it
         // or a program's progress meter writes.
         LineEndCase{"CrLfHostLine", "ATDT\r\r\n" + kLogin + "\r\n", '\n'},
         LineEndCase{"CrHostLineThenLfsSent", "ATDT\r" + kLogin + "\rchat" + kLfs + kLogin + "\r", '\r'},
         LineEndCase{"LfHostLineThenLoneCrs", "ATDT\n" + kLogin + "\n" + lone_crs(300) + "\n", '\n'},
         LineEndCase{"CrsThenLf", kLogin + "\r\r\nb\r", '\n'},
         LineEndCase{"AfterAByteOrderMark", "\xEF\xBB\xBF" + kLogin + "\rb\n\n\n", '\r'},
-        LineEndCase{"LogoutLineFirst", "x\n        LOG OUT \x81|\x81|\x81| 2026/12/20\rchat" + kLfs, '\r'},
+        LineEndCase{"LogoutLineFirst", "x\r        LOG OUT \x81|\x81|\x81| 2026/12/20\rchat" + kLfs, '\r'},
+        // A log that begins in the middle of a session: another user's line
+        // before the host's first one, made to end in a lone CR, tells
+        // nothing against the session's lines before it.
+        LineEndCase{"SentLineBeforeTheFirstHostLine",
+                    "chat\nmore chat\n<bob> \r        LOG OUT \x81|\x81|\x81| 00:05\r" + kLogin + "\nb\n", '\n'},
+        // Line noise put a CR into the time of the host's first line.
+        LineEndCase{"StrayCrInTheFirstHostLine", "ATDT\n\x91O\x89\xF1LOG OUT 2026/12/19\r 21:00:00\nb\n", '\n'},
         LineEndCase{"AfterTheSampleTheHostLineTellsNothing", kSample + "\r" + kLogin + "\n", '\r'},
         // A prefix inside a line, or one whose line runs on: the count.
         LineEndCase{"PrefixInsideALine", "a " + kLogin + "\rb\r", '\r'},

@@ -64,16 +64,28 @@ void count_ends(const char* bytes, std::size_t size, std::size_t& lfs, std::size
 
 }  // namespace
 
+namespace {
+
+// The line end that the host's first line tells (`told`), with the LFs
+// and lone CRs before it: theirs where any stand there.
+char told_line_end(int told, std::size_t lfs, std::size_t lone_crs) {
+  return lfs + lone_crs > 0 ? line_end_from(lfs, lone_crs) : static_cast<char>(told);
+}
+
+}  // namespace
+
 char line_end_of(const char* bytes, std::size_t size, const PrefixSet& prefixes) {
   if (size > kLineEndSample) size = kLineEndSample;
   const std::size_t opened = opening_size(bytes, size, prefixes);
+  std::size_t lfs = 0;
+  std::size_t lone_crs = 0;
   for (std::size_t at = 0; at < size; ++at) {
     if (!line_starts(bytes, at, true, opened)) continue;
     const int told = line_tells(bytes + at, size - at, true, prefixes);
-    if (told == '\n' || told == '\r') return static_cast<char>(told);
+    if (told != '\n' && told != '\r') continue;
+    count_ends(bytes, at, lfs, lone_crs);
+    return told_line_end(told, lfs, lone_crs);
   }
-  std::size_t lfs = 0;
-  std::size_t lone_crs = 0;
   count_ends(bytes, size, lfs, lone_crs);
   return line_end_from(lfs, lone_crs);
 }
@@ -83,36 +95,44 @@ int log_line_end(TextStream* stream, const PrefixSet& prefixes) {
   const std::int64_t length = stream->length();
   std::size_t lfs = 0;
   std::size_t lone_crs = 0;
-  int told = kNotTold;
+  int line_end = -1;  // told by the host's first line
   std::size_t seen = 0;
   std::size_t opened = 0;
   bool starts_line = true;
-  while (seen < kLineEndSample && (told == kNotTold || told == kMore)) {
+  while (seen < kLineEndSample && line_end < 0) {
     const ByteSpan span = stream->unread_bytes();
     if (span.size == 0) break;
     const std::size_t count = span.size < kLineEndSample - seen ? span.size : kLineEndSample - seen;
     if (seen == 0) opened = opening_size(span.bytes, count, prefixes);
-    for (std::size_t at = 0; at < count && (told == kNotTold || told == kMore); ++at) {
+    std::size_t at = 0;
+    for (; at < count; ++at) {
       if (!line_starts(span.bytes, at, starts_line, seen == 0 ? opened : 0)) continue;
-      told = line_tells(span.bytes + at, span.size - at, false, prefixes);
-      if (told != kMore) continue;
-      // A line that runs on past the bytes at hand: its first bytes, read
-      // apart from the stream.
-      char window[kWindow];
-      const auto place = static_cast<std::int64_t>(seen + at);
-      std::size_t size = kWindow;
-      if (length >= 0 && length - place < static_cast<std::int64_t>(size)) size = static_cast<std::size_t>(length - place);
-      if (length < 0 || stream->read_at(place, window, size) != 0) return -1;
-      told = line_tells(window, size, true, prefixes);
+      int told = line_tells(span.bytes + at, span.size - at, false, prefixes);
+      if (told == kMore) {
+        // A line that runs on past the bytes at hand: its first bytes,
+        // read apart from the stream.
+        char window[kWindow];
+        const auto place = static_cast<std::int64_t>(seen + at);
+        std::size_t size = kWindow;
+        if (length >= 0 && length - place < static_cast<std::int64_t>(size)) {
+          size = static_cast<std::size_t>(length - place);
+        }
+        if (length < 0 || stream->read_at(place, window, size) != 0) return -1;
+        told = line_tells(window, size, true, prefixes);
+      }
+      if (told == '\n' || told == '\r') {
+        count_ends(span.bytes, at, lfs, lone_crs);
+        line_end = told_line_end(told, lfs, lone_crs);
+        break;
+      }
     }
-    count_ends(span.bytes, count, lfs, lone_crs);
+    if (line_end < 0) count_ends(span.bytes, count, lfs, lone_crs);
     starts_line = ends_line(span.bytes[count - 1]);
     stream->take_bytes(count);
     seen += count;
   }
   if (stream->error() || stream->read_from(0) != 0) return -1;
-  if (told == '\n' || told == '\r') return told;
-  return line_end_from(lfs, lone_crs);
+  return line_end >= 0 ? line_end : line_end_from(lfs, lone_crs);
 }
 
 }  // namespace textio

@@ -1,13 +1,16 @@
-// A log's line end, LF or CR: the one that ends its first line that
-// begins with one of the host's prefixes.  Only the host writes there: in
-// a log, no other user's text comes before the host's first line (his
-// report at the login), so no byte that another user sends, an LF in a
-// log of CR line ends or a CR in one of LF line ends, as many as he
-// likes, nor a program's progress meter, can make the log's lines other
-// lines.  That line ends at a CR that no LF follows (after any more CRs):
-// CR; at an LF or a CR LF: LF.  Where the log's first kLineEndSample bytes
-// hold no such line, or none that ends within kToldWithin bytes after its
-// prefix, their count of line ends tells (line_end_from).
+// A log's line end, LF or CR, told by its text up to the host's first line
+// in it (the first line that begins with one of the host's prefixes and
+// ends within kToldWithin bytes after it): the count of the line ends
+// before that line (line_end_from), or where none comes before it, the
+// one that ends it (a CR that no LF follows, after any more CRs: CR; else
+// LF).  Before the host's first line stands what the terminal program
+// wrote before his report at the login, or, in a log that begins in the
+// middle of a session (a program that splits its logs at midnight), the
+// session's text since then.  So no byte that another user sends after
+// it, an LF in a log of CR line ends or a CR in one of LF line ends, as
+// many as he likes, nor a progress meter's CRs, nor a CR that line noise
+// put into that line, can make the log's lines other lines.  Where the
+// log's first kLineEndSample bytes hold no host line, their count tells.
 #ifndef VELDOR_TEXTIO_LOG_LINE_END_H_
 #define VELDOR_TEXTIO_LOG_LINE_END_H_
 
