@@ -127,12 +127,16 @@ TEST(History, PrintsATableNewestLast) {
   EXPECT_NE(out.find("96/03/05 21:00:00    moved  LOG/NF0305.LOG:1\r\n"), std::string::npos) << out;
   // A row that got into the file otherwise: its control bytes are shown
   // made visible, not sent to the terminal.
+  // One too long for the line, made so, keeps its line end.
   days.h.files.add_file("conf/hist/VELDOR.HIS", days.h.files.contents("conf/hist/VELDOR.HIS") +
-                                                    "1996-03-08 10:00:00\twarning\t\x1B[8m\t\t\t\t\r\n");
+                                                    "1996-03-08 10:00:00\twarning\t\x1B[8m\t\t\t\t\r\n" +
+                                                    std::string(8000, '\x07') + "\r\n1996-03-09 10:00:00\tOK\r\n");
   days.h.files.clear_output();
   EXPECT_EQ(days.h.run(history), 0);
-  EXPECT_EQ(days.h.files.output().find('\x1B'), std::string::npos) << days.h.files.output();
-  EXPECT_NE(days.h.files.output().find("^[[8m"), std::string::npos) << days.h.files.output();
+  const std::string& table = days.h.files.output();
+  EXPECT_EQ(table.find('\x1B'), std::string::npos) << table;
+  EXPECT_NE(table.find("^[[8m"), std::string::npos) << table;
+  EXPECT_NE(table.find("\r\n1996-03-09 10:00:00  OK"), std::string::npos) << table;
 }
 
 // A history that another user made, or may write, could hold rows of his

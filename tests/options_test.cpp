@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"AmbiguousAbbreviation", {"--ver"}, Action::usage_error, nullptr,
                     "--ver: ambiguous: it begins the names of more than one option"},
         OptionsCase{"UniqueAbbreviation", {"--vers"}, Action::version, nullptr, nullptr},
+        OptionsCase{"NoNameBeforeTheValue", {"--=x"}, Action::usage_error, nullptr, "--=x: unknown option"},
         OptionsCase{"UnknownShortOption", {"-x"}, Action::usage_error, nullptr, "-x: unknown option"},
         OptionsCase{"NoShortVersion", {"-V"}, Action::usage_error, nullptr, "-V: unknown option"},
         OptionsCase{"UnknownLetterAfterH", {"-hx"}, Action::usage_error, nullptr, "-hx: unknown option"},

@@ -816,7 +816,7 @@ TEST(Nights, AMarkerWhereTheRecordShouldStandIsNoRecord) {
   d.log(3, 5, login("96/03/04 22:00:00") + logout("96/03/05 20:00:00"));
   EXPECT_EQ(d.run(3, 5), Verdict::doubtful);
   const std::string& errors = d.h.files.errors();
-  EXPECT_NE(errors.find("VELDOR.DEF: note: the line after *a is a marker, not a time"), std::string::npos) << errors;
+  EXPECT_EQ(occurrences(errors, "VELDOR.DEF: note: the line after *a is a marker, not a time"), 1u) << errors;
   EXPECT_NE(errors.find("no logout recorded yet"), std::string::npos) << errors;
   EXPECT_EQ(d.record(), "96/03/05 20:00:00");
 }

@@ -298,6 +298,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {"LOG/NF0305.LOG: note: not there yet; waiting for it",
                     "LOG/NF0305.LOG: note: not trusted: it belongs to another user"}},
+        // Another user's FIFO under today's log's name: his, as a run says.
+        FollowCase{"AnotherUsersFifo",
+                   {kSettings},
+                   {[](Stage& stage) {
+                      stage.files.add_special(kToday);
+                      stage.files.set_owner(kToday, 1001);
+                    },
+                    kNothing},
+                   {},
+                   {"LOG/NF0305.LOG: note: not trusted: it belongs to another user"}},
         FollowCase{"ALogThatOthersCouldWrite",
                    {kSettings, {kToday, kFirstSession}},
                    {[](Stage& stage) { stage.files.set_owner(kToday, 1001); }, kNothing,
@@ -362,10 +372,12 @@ TEST(Watch, VerdictStatusTellsTheWorstLinkSeen) {
     const Watched watched = watch({kSettings, {kToday, kFirstSession}}, {append(kToday, c.added)}, c.verdict_status);
     EXPECT_EQ(watched.status, c.status) << c.added;
   }
-  // A log that the watch could not trust held logins that nobody checked.
-  const Watched distrusted =
-      watch({kSettings, {kToday, kFirstSession}}, {[](Stage& stage) { stage.files.set_owner(kToday, 1001); }}, true);
-  EXPECT_EQ(distrusted.status, 5);
+  // A log that the watch cannot trust as it ends may hold logins that
+  // nobody checked; one that it trusts again was read.
+  const auto distrust = [](Stage& stage) { stage.files.set_owner(kToday, 1001); };
+  const auto trust = [](Stage& stage) { stage.files.set_owner(kToday, MemoryFileSystem::kUser); };
+  EXPECT_EQ(watch({kSettings, {kToday, kFirstSession}}, {distrust}, true).status, 5);
+  EXPECT_EQ(watch({kSettings, {kToday, kFirstSession}}, {distrust, trust, kNothing}, true).status, 0);
 }
 
 TEST(Watch, AFailureBeforeTheWatchEndsWithTheRunsStatus) {

@@ -35,12 +35,24 @@ bool open_followed(Services& services, const Settings& settings, FollowedLog& fo
     }
     return false;
   }
+  platform::FileFacts unopened;
+  const char* unopened_why =
+      end == LogEnd::open_failed ? distrust_unopened(services.io.files(), path, settings, unopened) : nullptr;
+  if (unopened_why != nullptr) {
+    say_once(services, followed, Said::distrusted, path, unopened_why);
+    return false;
+  }
   if (end != LogEnd::read) {
     fail_once(services, followed, path);
     return false;
   }
   const char* why = facts.known ? distrust(facts.file, services.io.files().running_user(), settings) : nullptr;
-  if (why == nullptr) return true;
+  if (why == nullptr) {
+    // There and trusted again; a failed read is said again only after a
+    // reading that did not fail.
+    if (followed.said != Said::failed) followed.said = Said::nothing;
+    return true;
+  }
   say_once(services, followed, Said::distrusted, path, why);
   log.close();
   return false;

@@ -120,9 +120,11 @@ void print_row(textio::Console& console, char* line) {
     field = tab;
   }
   char row[kLineSize];
-  std::snprintf(row, sizeof row, "%-*s  %-*s  %-*s  %-*s  %-*s  %-*s  %s\n", kWidths[0], fields[0], kWidths[1],
-                fields[1], kWidths[2], fields[2], kWidths[3], fields[3], kWidths[4], fields[5], kWidths[5], fields[6],
-                fields[4]);
+  const int n = std::snprintf(row, sizeof row, "%-*s  %-*s  %-*s  %-*s  %-*s  %-*s  %s\n", kWidths[0], fields[0],
+                              kWidths[1], fields[1], kWidths[2], fields[2], kWidths[3], fields[3], kWidths[4],
+                              fields[5], kWidths[5], fields[6], fields[4]);
+  // A row too long for the line keeps its line end.
+  if (n < 0 || static_cast<std::size_t>(n) >= sizeof row) std::memcpy(row + sizeof row - 2, "\n", 2);
   console.print_text(row);
 }
 

@@ -34,6 +34,9 @@ Result read_settings(Services& services, const char* path, Settings& settings) {
   const bool owner_known = file->facts(path, facts) == 0 && facts.owners_known;
   file->close();
   settings = read.settings;
+  if (settings.record_is_marker) {
+    services.diagnostics.note(path, "the line after *a is a marker, not a time: no logout recorded");
+  }
   const char* home = services.io.files().home_folder();
   if (!expand_home(home, settings.log_directory) || !expand_home(home, settings.history)) {
     return fail(services, {kRejected, texts::kSettingsValueTooLong, false, path, "a value is longer than a path"});

@@ -40,6 +40,7 @@ struct Settings {
   bool place_given;            // a `*p` line stands in the file, usable or not
   std::uint64_t print;         // of every line read up to `*z`, in order
   bool names_after_record;     // `*d`, `*h`, `*w` or `*l` after the first `*a`
+  bool record_is_marker;       // a marker stood where the `*a` value should
   bool owner_known;            // who owns the file, for the trust of a log
   unsigned long owner;
   // The folder that the command line named for VELDOR.DEF (nullptr:

@@ -118,11 +118,10 @@ Result read_value(Services& services, const char* path, textio::TextStream* file
 
 // A marker where the *a value should stand (its line deleted by hand) is
 // no time: every time would sort after it, and the first login warn.
-void take_record(Services& services, const char* path, const char* value, Settings& settings) {
+void take_record(const char* value, Settings& settings) {
   settings.record = Stamp(value);
-  if (settings.record.empty() || settings.record.text()[0] != '*') return;
-  services.diagnostics.note(path, "the line after *a is a marker, not a time: no logout recorded");
-  settings.record = Stamp();
+  settings.record_is_marker = !settings.record.empty() && settings.record.text()[0] == '*';
+  if (settings.record_is_marker) settings.record = Stamp();
 }
 
 }  // namespace
@@ -153,7 +152,7 @@ Result read_to_end_marker(Services& services, const char* path, textio::TextStre
       if (field.letter == 'a' && !read.record_marker_seen) note_record_marker(file, read);
       const Result got = read_value(services, path, file, line, field, read);
       if (got < 0) return got;
-      if (field.letter == 'a') take_record(services, path, record, read.settings);
+      if (field.letter == 'a') take_record(record, read.settings);
       if (field.letter == 'p') read.settings.place_given = true;
       if (field.letter == 'p') parse_place(place, read.settings.place);
     }

@@ -200,11 +200,7 @@ LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
   if (end == LogEnd::missing) return end;
   platform::FileSystem& files = walk.services.io.files();
   if (end == LogEnd::open_failed) {
-    platform::FileFacts owned;
-    if (files.path_facts(path, owned) != 0) return end;
-    owned.others_may_write = false;
-    if (distrust(owned, files.running_user(), walk.settings) == nullptr) return end;
-    facts.file = owned;
+    if (distrust_unopened(files, path, walk.settings, facts.file) == nullptr) return end;
     facts.known = true;
   }
   const char* why = facts.known ? distrust(facts.file, files.running_user(), walk.settings) : nullptr;

@@ -22,4 +22,14 @@ const char* distrust(const platform::FileFacts& facts, unsigned long running_use
   return nullptr;
 }
 
+const char* distrust_unopened(platform::FileSystem& files, const char* path, const Settings& settings,
+                              platform::FileFacts& facts) {
+  platform::FileFacts owned;
+  if (files.path_facts(path, owned) != 0) return nullptr;
+  owned.others_may_write = false;
+  const char* why = distrust(owned, files.running_user(), settings);
+  if (why != nullptr) facts = owned;
+  return why;
+}
+
 }  // namespace check

@@ -15,6 +15,14 @@ namespace check {
 // Why the log with `facts` is not trusted, or nullptr when it is.
 const char* distrust(const platform::FileFacts& facts, unsigned long running_user, const Settings& settings);
 
+// Why the thing at `path` that could not be opened as a log (a folder, a
+// FIFO, a file that nobody may read) is not trusted: where it or its link
+// belongs to another user, who put it there.  nullptr where it is the
+// user's own (a device that all may write too), or the system cannot
+// tell: then it is a failure to open the log.  Sets `facts` when not.
+const char* distrust_unopened(platform::FileSystem& files, const char* path, const Settings& settings,
+                              platform::FileFacts& facts);
+
 }  // namespace check
 
 #endif  // VELDOR_CHECK_TRUST_H_

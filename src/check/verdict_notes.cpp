@@ -28,7 +28,7 @@ constexpr WhyText kWhyTexts[] = {
     {Why::no_logout, "the host reports %s, but no logout line came since the login before (expected %s)"},
     {Why::no_login, "a logout line with no login line since the logout before%s; expected %s"},
     {Why::logout_earlier, "the logout %s sorts before the %s expected before it"},
-    {Why::expected_cut, "the host reports %s, and the %s expected was cut short: its logout line lost the end of its time"},
+    {Why::expected_cut, "the host reports %s, which goes on after all of the %s expected: that time was cut short"},
     {Why::unjoined, "the host reports %s, but no log read holds the %s recorded: the days between are not checked"},
 };
 

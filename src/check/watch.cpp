@@ -58,7 +58,6 @@ struct Watch {
   Chain chain;
   FollowedLog logs[platform::WatchWait::kFileSlots];  // the day before's and today's
   int told = 0;  // of the chain's warning and doubtful links
-  bool unread = false;  // a log could not be read, or was not trusted
 };
 
 // Shows a notice for each warning or doubtful link that came since the
@@ -143,16 +142,17 @@ void look(Watch& watch) {
   WatchSink sink(watch.chain);
   for (FollowedLog& log : watch.logs) {
     if (follow_log(watch.services, watch.settings, log, sink)) tell_new_links(watch);
-    if (log.said == Said::failed || log.said == Said::distrusted) watch.unread = true;
   }
 }
 
-// A log that the watch could not read or trust held logins that nobody
-// checked: the doubtful mark, where nothing warned.
+// A log that the watch cannot read or trust as it ends may hold logins
+// that nobody checked: the doubtful mark, where nothing warned.
 std::int16_t final_status(const RunOptions& options, const Watch& watch) {
   if (!options.verdict_status) return kExitOk;
   if (watch.chain.warnings() > 0) return kExitWarning;
-  return watch.chain.doubtful() > 0 || watch.unread ? kExitDoubtful : kExitOk;
+  bool unread = false;
+  for (const FollowedLog& log : watch.logs) unread = unread || log.said == Said::failed || log.said == Said::distrusted;
+  return watch.chain.doubtful() > 0 || unread ? kExitDoubtful : kExitOk;
 }
 
 // Has the wait watch the followed logs themselves, as they are now.

@@ -25,7 +25,7 @@ const char kUsage[] =
     "  -n, --dry-run         check and report, with no pause, and record nothing\n"
     "  -s, --verdict-status  exit with 0 for OK, 4 for the warning, 5 for the\n"
     "                        doubtful mark (with -w: any warning, any doubtful\n"
-    "                        link or unread log seen)\n"
+    "                        link seen, or a log it cannot read)\n"
     "  -w, --watch           follow the logs as they grow, and show a notice at\n"
     "                        once for each login that warns; Ctrl-C ends it.\n"
     "                        Records nothing: the record moves at a run\n"
@@ -62,6 +62,7 @@ const char* refused_because(const char* argument) {
   if (std::strncmp(argument, "--", 2) != 0) return "unknown option";
   const char* name = argument + 2;
   const std::size_t length = std::strcspn(name, "=");
+  if (length == 0) return "unknown option";
   int begun = 0;
   bool exact = false;
   for (const option* known = kLongOptions; known->name != nullptr; ++known) {
