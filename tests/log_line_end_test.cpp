@@ -43,6 +43,14 @@ TEST_P(LogLineEndTest, TheHostsFirstLineTellsElseTheCount) {
 }
 
 const std::string kLfs(300, '\n');
+// What a terminal program writes before the host's report at a login.
+std::string before_login(const char* line_end) {
+  std::string text;
+  for (const char* line : {"ATZ", "OK", "ATDT123", "CONNECT 9600", "Welcome", "ID:", "Password:", "Menu"}) {
+    text += std::string(line) + line_end;
+  }
+  return text;
+}
 std::string lone_crs(int count) {
   std::string text;
   for (int k = 0; k < count; ++k) text += " 37%\r";
@@ -56,16 +64,20 @@ INSTANTIATE_TEST_SUITE_P(
         // comes before it, its own: not what another user sends after it
         // or a program's progress meter writes.
         LineEndCase{"CrLfHostLine", "ATDT\r\r\n" + kLogin + "\r\n", '\n'},
-        LineEndCase{"CrHostLineThenLfsSent", "ATDT\r" + kLogin + "\rchat" + kLfs + kLogin + "\r", '\r'},
-        LineEndCase{"LfHostLineThenLoneCrs", "ATDT\n" + kLogin + "\n" + lone_crs(300) + "\n", '\n'},
+        LineEndCase{"CrHostLineThenLfsSent", before_login("\r") + kLogin + "\rchat" + kLfs + kLogin + "\r", '\r'},
+        LineEndCase{"LfHostLineThenLoneCrs", before_login("\n") + kLogin + "\n" + lone_crs(300) + "\n", '\n'},
+        LineEndCase{"CrHostLineAtTheStartThenLfsSent", kLogin + "\rchat" + kLfs + kLogin + "\r", '\r'},
+        LineEndCase{"LfHostLineAtTheStartThenLoneCrs", kLogin + "\n" + lone_crs(300) + "\n", '\n'},
         LineEndCase{"CrsThenLf", kLogin + "\r\r\nb\r", '\n'},
         LineEndCase{"AfterAByteOrderMark", "\xEF\xBB\xBF" + kLogin + "\rb\n\n\n", '\r'},
-        LineEndCase{"LogoutLineFirst", "x\r        LOG OUT \x81|\x81|\x81| 2026/12/20\rchat" + kLfs, '\r'},
+        LineEndCase{"LogoutLineFirst", "        LOG OUT \x81|\x81|\x81| 2026/12/20\rchat" + kLfs, '\r'},
         // A log that begins in the middle of a session: another user's line
         // before the host's first one, made to end in a lone CR, tells
         // nothing against the session's lines before it.
         LineEndCase{"SentLineBeforeTheFirstHostLine",
                     "chat\nmore chat\n<bob> \r        LOG OUT \x81|\x81|\x81| 00:05\r" + kLogin + "\nb\n", '\n'},
+        LineEndCase{"SentLineAtTheTop", "<bob> look:\r        LOG OUT \x81|\x81|\x81| 00:05\r<bob> x\n" + kLogin + "\nb\n",
+                    '\n'},
         // Line noise put a CR into the time of the host's first line.
         LineEndCase{"StrayCrInTheFirstHostLine", "ATDT\n\x91O\x89\xF1LOG OUT 2026/12/19\r 21:00:00\nb\n", '\n'},
         LineEndCase{"AfterTheSampleTheHostLineTellsNothing", kSample + "\r" + kLogin + "\n", '\r'},

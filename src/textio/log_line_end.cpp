@@ -66,10 +66,25 @@ void count_ends(const char* bytes, std::size_t size, std::size_t& lfs, std::size
 
 namespace {
 
-// The line end that the host's first line tells (`told`), with the LFs
-// and lone CRs before it: theirs where any stand there.
-char told_line_end(int told, std::size_t lfs, std::size_t lone_crs) {
-  return lfs + lone_crs > 0 ? line_end_from(lfs, lone_crs) : static_cast<char>(told);
+// What the sample tells of its first host line.
+struct FirstHostLine {
+  int told = kNotTold;  // its own line end, where there is one
+  bool at_start = false;
+  std::size_t lfs = 0;       // before it
+  std::size_t lone_crs = 0;  // before it
+};
+
+// The log's line end: at the log's start, the host's first line's own;
+// after a few lines of text, theirs; after fewer (another user's line may
+// lead a log that begins in the middle of a session), CR only where the
+// sample's count says so too; without such a line, the sample's count.
+char decide(const FirstHostLine& first, std::size_t lfs, std::size_t lone_crs) {
+  const char counted = line_end_from(lfs, lone_crs);
+  if (first.told == kNotTold) return counted;
+  if (first.at_start) return static_cast<char>(first.told);
+  const char before = line_end_from(first.lfs, first.lone_crs);
+  if (first.lfs + first.lone_crs >= kToldBefore) return before;
+  return before == '\r' && counted == '\r' ? '\r' : '\n';
 }
 
 }  // namespace
@@ -77,17 +92,20 @@ char told_line_end(int told, std::size_t lfs, std::size_t lone_crs) {
 char line_end_of(const char* bytes, std::size_t size, const PrefixSet& prefixes) {
   if (size > kLineEndSample) size = kLineEndSample;
   const std::size_t opened = opening_size(bytes, size, prefixes);
-  std::size_t lfs = 0;
-  std::size_t lone_crs = 0;
+  FirstHostLine first;
   for (std::size_t at = 0; at < size; ++at) {
     if (!line_starts(bytes, at, true, opened)) continue;
     const int told = line_tells(bytes + at, size - at, true, prefixes);
     if (told != '\n' && told != '\r') continue;
-    count_ends(bytes, at, lfs, lone_crs);
-    return told_line_end(told, lfs, lone_crs);
+    first.told = told;
+    first.at_start = at == opened;
+    count_ends(bytes, at, first.lfs, first.lone_crs);
+    break;
   }
+  std::size_t lfs = 0;
+  std::size_t lone_crs = 0;
   count_ends(bytes, size, lfs, lone_crs);
-  return line_end_from(lfs, lone_crs);
+  return decide(first, lfs, lone_crs);
 }
 
 int log_line_end(TextStream* stream, const PrefixSet& prefixes) {
@@ -95,17 +113,17 @@ int log_line_end(TextStream* stream, const PrefixSet& prefixes) {
   const std::int64_t length = stream->length();
   std::size_t lfs = 0;
   std::size_t lone_crs = 0;
-  int line_end = -1;  // told by the host's first line
+  FirstHostLine first;
+  bool looking = true;  // for the host's first line
   std::size_t seen = 0;
   std::size_t opened = 0;
   bool starts_line = true;
-  while (seen < kLineEndSample && line_end < 0) {
+  while (seen < kLineEndSample) {
     const ByteSpan span = stream->unread_bytes();
     if (span.size == 0) break;
     const std::size_t count = span.size < kLineEndSample - seen ? span.size : kLineEndSample - seen;
     if (seen == 0) opened = opening_size(span.bytes, count, prefixes);
-    std::size_t at = 0;
-    for (; at < count; ++at) {
+    for (std::size_t at = 0; looking && at < count; ++at) {
       if (!line_starts(span.bytes, at, starts_line, seen == 0 ? opened : 0)) continue;
       int told = line_tells(span.bytes + at, span.size - at, false, prefixes);
       if (told == kMore) {
@@ -120,19 +138,21 @@ int log_line_end(TextStream* stream, const PrefixSet& prefixes) {
         if (length < 0 || stream->read_at(place, window, size) != 0) return -1;
         told = line_tells(window, size, true, prefixes);
       }
-      if (told == '\n' || told == '\r') {
-        count_ends(span.bytes, at, lfs, lone_crs);
-        line_end = told_line_end(told, lfs, lone_crs);
-        break;
-      }
+      if (told != '\n' && told != '\r') continue;
+      first.told = told;
+      first.at_start = seen + at == opened;
+      first.lfs = lfs;
+      first.lone_crs = lone_crs;
+      count_ends(span.bytes, at, first.lfs, first.lone_crs);
+      looking = false;
     }
-    if (line_end < 0) count_ends(span.bytes, count, lfs, lone_crs);
+    count_ends(span.bytes, count, lfs, lone_crs);
     starts_line = ends_line(span.bytes[count - 1]);
     stream->take_bytes(count);
     seen += count;
   }
   if (stream->error() || stream->read_from(0) != 0) return -1;
-  return line_end >= 0 ? line_end : line_end_from(lfs, lone_crs);
+  return decide(first, lfs, lone_crs);
 }
 
 }  // namespace textio

@@ -1,16 +1,23 @@
 // A log's line end, LF or CR, told by its text up to the host's first line
 // in it (the first line that begins with one of the host's prefixes and
-// ends within kToldWithin bytes after it): the count of the line ends
-// before that line (line_end_from), or where none comes before it, the
-// one that ends it (a CR that no LF follows, after any more CRs: CR; else
-// LF).  Before the host's first line stands what the terminal program
-// wrote before his report at the login, or, in a log that begins in the
-// middle of a session (a program that splits its logs at midnight), the
-// session's text since then.  So no byte that another user sends after
-// it, an LF in a log of CR line ends or a CR in one of LF line ends, as
-// many as he likes, nor a progress meter's CRs, nor a CR that line noise
-// put into that line, can make the log's lines other lines.  Where the
-// log's first kLineEndSample bytes hold no host line, their count tells.
+// ends within kToldWithin bytes after it).  Before that line stands what
+// the terminal program wrote before the host's report at the login, or,
+// in a log that begins in the middle of a session (a program that splits
+// its logs at midnight), the session's text since then, where another
+// user's line may come first.  So:
+//   - a host line at the log's very start tells by the line end that ends
+//     it (a CR that no LF follows, after any more CRs: CR; else LF);
+//   - after kToldBefore line ends or more, their count tells
+//     (line_end_from);
+//   - after fewer, CR only where their count and that of the whole
+//     sample both say CR; else LF;
+//   - where the first kLineEndSample bytes hold no host line, their count.
+// So no byte that another user sends after that line, an LF in a log of
+// CR line ends or a CR in one of LF line ends, as many as he likes, nor a
+// progress meter's CRs, can make the log's lines other lines where the
+// terminal program wrote a few lines before it; and one line of his at the
+// top of a log, however it ends, cannot make a log of LF line ends one of
+// CR line ends.
 #ifndef VELDOR_TEXTIO_LOG_LINE_END_H_
 #define VELDOR_TEXTIO_LOG_LINE_END_H_
 
@@ -23,6 +30,8 @@
 namespace textio {
 
 inline constexpr std::size_t kToldWithin = 256;
+// The line ends before the host's first line that tell the log's.
+inline constexpr std::size_t kToldBefore = 8;
 
 // The line end of the log whose first bytes are bytes[0, size): all of
 // them, or its first kLineEndSample bytes.
