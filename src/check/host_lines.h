@@ -7,8 +7,8 @@
 // in Shift-JIS, or in UTF-8 where a terminal program saved the log so.  A
 // prefix counts only at a true line start; the time is what follows it,
 // up to the line's end, at most 22 bytes.  In a log 0x1A is a byte like
-// any other, and its line end is the one that its first host line ends
-// with (textio/log_line_end.h).
+// any other, and its line end is told by its text up to its first host
+// line (textio/log_line_end.h).
 #ifndef VELDOR_CHECK_HOST_LINES_H_
 #define VELDOR_CHECK_HOST_LINES_H_
 
@@ -94,8 +94,8 @@ class HostLog {
   // The open log's stream, for reading its bytes as they are.
   textio::TextStream* stream() { return stream_; }
   // The log's line end, LF or CR, as textio::log_line_end tells it from
-  // its first bytes: read once an open, since each telling reads them again.  -1
-  // when they cannot be read.
+  // its first bytes: read once an open, since each telling reads them
+  // again.  -1 when they cannot be read.
   int log_line_end();
 
  private:
