@@ -78,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "chat\nmore chat\n<bob> \r        LOG OUT \x81|\x81|\x81| 00:05\r" + kLogin + "\nb\n", '\n'},
         LineEndCase{"SentLineAtTheTop", "<bob> look:\r        LOG OUT \x81|\x81|\x81| 00:05\r<bob> x\n" + kLogin + "\nb\n",
                     '\n'},
+        // The user's modem redialled before the login: a countdown that no
+        // LF follows, in a log of LF line ends.
+        LineEndCase{"RedialCountdownBeforeTheLogin",
+                    "ATDT123\nBUSY\n" + lone_crs(10) + "ATDT123\nCONNECT 28800\n" + kLogin + "\nb\n", '\n'},
         // Line noise put a CR into the time of the host's first line.
         LineEndCase{"StrayCrInTheFirstHostLine", "ATDT\n\x91O\x89\xF1LOG OUT 2026/12/19\r 21:00:00\nb\n", '\n'},
         LineEndCase{"AfterTheSampleTheHostLineTellsNothing", kSample + "\r" + kLogin + "\n", '\r'},

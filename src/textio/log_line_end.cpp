@@ -75,16 +75,18 @@ struct FirstHostLine {
 };
 
 // The log's line end: at the log's start, the host's first line's own;
-// after a few lines of text, theirs; after fewer (another user's line may
-// lead a log that begins in the middle of a session), CR only where the
-// sample's count says so too; without such a line, the sample's count.
+// after an LF, LF (a log of CR line ends holds none, but a log of LF line
+// ends may hold CRs that no LF follows: a modem's redial countdown, a
+// progress meter); after a few CRs and no LF, CR; after fewer (another
+// user's line may lead a log that begins in the middle of a session), CR
+// only where the sample's count says so too; without such a line, the
+// sample's count.
 char decide(const FirstHostLine& first, std::size_t lfs, std::size_t lone_crs) {
   const char counted = line_end_from(lfs, lone_crs);
   if (first.told == kNotTold) return counted;
   if (first.at_start) return static_cast<char>(first.told);
-  const char before = line_end_from(first.lfs, first.lone_crs);
-  if (first.lfs + first.lone_crs >= kToldBefore) return before;
-  return before == '\r' && counted == '\r' ? '\r' : '\n';
+  if (first.lfs > 0) return '\n';
+  return first.lone_crs >= kToldBefore ? '\r' : counted;
 }
 
 }  // namespace

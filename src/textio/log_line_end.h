@@ -7,17 +7,18 @@
 // user's line may come first.  So:
 //   - a host line at the log's very start tells by the line end that ends
 //     it (a CR that no LF follows, after any more CRs: CR; else LF);
-//   - after kToldBefore line ends or more, their count tells
-//     (line_end_from);
-//   - after fewer, CR only where their count and that of the whole
-//     sample both say CR; else LF;
+//   - an LF before it makes it LF: a log of CR line ends holds none, while
+//     one of LF line ends may hold CRs that no LF follows (a modem's
+//     redial countdown, a progress meter);
+//   - kToldBefore CRs or more before it, and no LF, make it CR;
+//   - after fewer, CR only where the count of the whole sample says CR
+//     too (line_end_from); else LF;
 //   - where the first kLineEndSample bytes hold no host line, their count.
 // So no byte that another user sends after that line, an LF in a log of
 // CR line ends or a CR in one of LF line ends, as many as he likes, nor a
-// progress meter's CRs, can make the log's lines other lines where the
-// terminal program wrote a few lines before it; and one line of his at the
-// top of a log, however it ends, cannot make a log of LF line ends one of
-// CR line ends.
+// progress meter's CRs, can make the log's lines other lines; and one line
+// of his at the top of a log, however it ends, cannot make a log of LF
+// line ends one of CR line ends.
 #ifndef VELDOR_TEXTIO_LOG_LINE_END_H_
 #define VELDOR_TEXTIO_LOG_LINE_END_H_
 
@@ -30,7 +31,8 @@
 namespace textio {
 
 inline constexpr std::size_t kToldWithin = 256;
-// The line ends before the host's first line that tell the log's.
+// The CRs before the host's first line, with no LF, that make a log's
+// line end CR.
 inline constexpr std::size_t kToldBefore = 8;
 
 // The line end of the log whose first bytes are bytes[0, size): all of
