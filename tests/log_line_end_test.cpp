@@ -82,6 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         // LF follows, in a log of LF line ends.
         LineEndCase{"RedialCountdownBeforeTheLogin",
                     "ATDT123\nBUSY\n" + lone_crs(10) + "ATDT123\nCONNECT 28800\n" + kLogin + "\nb\n", '\n'},
+        // A log of CR line ends as the terminal program got it: the modem's
+        // result codes in CR LF before the host's lines.
+        LineEndCase{"ModemResultCodesInALogOfCrLineEnds",
+                    "ATZ\r\r\nOK\r\nATDT123\r\r\nCONNECT 9600/ARQ\r\nWelcome\rID:\rPassword:\rMenu\r" + kLogin +
+                        "\rb\r" + kLogin + "\r",
+                    '\r'},
         // Line noise put a CR into the time of the host's first line.
         LineEndCase{"StrayCrInTheFirstHostLine", "ATDT\n\x91O\x89\xF1LOG OUT 2026/12/19\r 21:00:00\nb\n", '\n'},
         LineEndCase{"AfterTheSampleTheHostLineTellsNothing", kSample + "\r" + kLogin + "\n", '\r'},

@@ -50,6 +50,19 @@ bool line_starts(const char* bytes, std::size_t at, bool span_starts_line, std::
   return ends_line(bytes[at - 1]) || (opened > 0 && at == opened);
 }
 
+// Counts the LFs in bytes[0, size) that no CR comes right before (`cr_before`:
+// the byte before them is a CR).
+std::size_t bare_lfs(const char* bytes, std::size_t size, bool cr_before) {
+  std::size_t count = 0;
+  const char* const end = bytes + size;
+  for (const char* at = bytes; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    if (at == bytes ? !cr_before : at[-1] != '\r') ++count;
+  }
+  return count;
+}
+
 // Counts the LFs in bytes[0, size), and the CRs that no LF follows there.
 void count_ends(const char* bytes, std::size_t size, std::size_t& lfs, std::size_t& lone_crs) {
   const char* const end = bytes + size;
@@ -71,21 +84,23 @@ struct FirstHostLine {
   int told = kNotTold;  // its own line end, where there is one
   bool at_start = false;
   std::size_t lfs = 0;       // before it
+  std::size_t bare_lfs = 0;  // before it, with no CR right before them
   std::size_t lone_crs = 0;  // before it
 };
 
 // The log's line end: at the log's start, the host's first line's own;
-// after an LF, LF (a log of CR line ends holds none, but a log of LF line
-// ends may hold CRs that no LF follows: a modem's redial countdown, a
-// progress meter); after a few CRs and no LF, CR; after fewer (another
-// user's line may lead a log that begins in the middle of a session), CR
-// only where the sample's count says so too; without such a line, the
-// sample's count.
+// after an LF with no CR right before it, LF (a log of CR line ends holds
+// none, though a modem's result codes in it end in CR LF; a log of LF
+// line ends may hold CRs that no LF follows: a modem's redial countdown,
+// a progress meter); after a few CRs that no LF follows and no such LF,
+// CR; after fewer (another user's line may lead a log that begins in the
+// middle of a session), CR only where the sample's count says so too;
+// without such a line, the sample's count.
 char decide(const FirstHostLine& first, std::size_t lfs, std::size_t lone_crs) {
   const char counted = line_end_from(lfs, lone_crs);
   if (first.told == kNotTold) return counted;
   if (first.at_start) return static_cast<char>(first.told);
-  if (first.lfs > 0) return '\n';
+  if (first.bare_lfs > 0) return '\n';
   return first.lone_crs >= kToldBefore ? '\r' : counted;
 }
 
@@ -102,6 +117,7 @@ char line_end_of(const char* bytes, std::size_t size, const PrefixSet& prefixes)
     first.told = told;
     first.at_start = at == opened;
     count_ends(bytes, at, first.lfs, first.lone_crs);
+    first.bare_lfs = bare_lfs(bytes, at, false);
     break;
   }
   std::size_t lfs = 0;
@@ -117,6 +133,8 @@ int log_line_end(TextStream* stream, const PrefixSet& prefixes) {
   std::size_t lone_crs = 0;
   FirstHostLine first;
   bool looking = true;  // for the host's first line
+  std::size_t bare = 0;
+  bool cr_before = false;  // the last byte of the span before
   std::size_t seen = 0;
   std::size_t opened = 0;
   bool starts_line = true;
@@ -146,9 +164,12 @@ int log_line_end(TextStream* stream, const PrefixSet& prefixes) {
       first.lfs = lfs;
       first.lone_crs = lone_crs;
       count_ends(span.bytes, at, first.lfs, first.lone_crs);
+      first.bare_lfs = bare + bare_lfs(span.bytes, at, cr_before);
       looking = false;
     }
     count_ends(span.bytes, count, lfs, lone_crs);
+    if (looking) bare += bare_lfs(span.bytes, count, cr_before);
+    cr_before = span.bytes[count - 1] == '\r';
     starts_line = ends_line(span.bytes[count - 1]);
     stream->take_bytes(count);
     seen += count;

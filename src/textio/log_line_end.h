@@ -7,10 +7,12 @@
 // user's line may come first.  So:
 //   - a host line at the log's very start tells by the line end that ends
 //     it (a CR that no LF follows, after any more CRs: CR; else LF);
-//   - an LF before it makes it LF: a log of CR line ends holds none, while
-//     one of LF line ends may hold CRs that no LF follows (a modem's
+//   - an LF before it with no CR right before the LF makes it LF: a log of
+//     CR line ends holds none (a modem's result codes in it end in CR LF),
+//     while one of LF line ends may hold CRs that no LF follows (a modem's
 //     redial countdown, a progress meter);
-//   - kToldBefore CRs or more before it, and no LF, make it CR;
+//   - kToldBefore CRs or more before it that no LF follows, and no such
+//     LF, make it CR;
 //   - after fewer, CR only where the count of the whole sample says CR
 //     too (line_end_from); else LF;
 //   - where the first kLineEndSample bytes hold no host line, their count.
