@@ -411,13 +411,13 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   LogEnd end = open_day(walk, log, path, date, facts, 0);
   if (end == LogEnd::missing) return kOk;
   Chain unused(walk.settings.record);
-  Chain unused_too(walk.settings.record);
   ChainSink chain_sink(chain != nullptr ? *chain : unused, date);
   FromPlaceSink from_place(chain_sink, walk.settings.record, counts_from(walk, date));
-  ChainSink record_sink(chain != nullptr && walk.from_record != nullptr ? *walk.from_record : unused_too, date);
+  ChainSink record_sink(walk.from_record != nullptr ? *walk.from_record : unused, date);
   FromPlaceSink from_record(record_sink, walk.settings.record, kFromTheRecord);
   TeeSink both(from_place, from_record);
-  KeepSink keep(kept, chain != nullptr ? &both : nullptr);
+  HostLineSink* lines = walk.from_record != nullptr ? static_cast<HostLineSink*>(&both) : &from_place;
+  KeepSink keep(kept, chain != nullptr ? lines : nullptr);
   RecordSink sink(walk.settings.record, &keep);
   if (end == LogEnd::read) end = log.read(0, sink, facts);
   if (end != LogEnd::read) return log_failed(walk, path, end);
@@ -497,14 +497,15 @@ void day_read(Walk& walk, Chain& chain, const Before& before, const platform::Da
 Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64_t offset, bool first) {
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return kOk;
-  Chain unused(walk.settings.record);
-  Chain& second = walk.from_record != nullptr ? *walk.from_record : unused;
+  // Without a second reading, the chain's lines alone.
+  Chain& second = walk.from_record != nullptr ? *walk.from_record : chain;
   const Before before{chain, second};
   ChainSink sink(chain, date);
   FromPlaceSink from_place(sink, walk.settings.record, counts_from(walk, date));
   ChainSink record_sink(second, date);
   FromPlaceSink from_record(record_sink, walk.settings.record, first ? kFromTheRecord : 0);
-  TeeSink lines(from_place, from_record);
+  TeeSink both(from_place, from_record);
+  HostLineSink& lines = walk.from_record != nullptr ? static_cast<HostLineSink&>(both) : from_place;
   const long back = days_between(date, walk.today);
   if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
     const KeptLog& kept = walk.kept[back];

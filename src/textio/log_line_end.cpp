@@ -75,10 +75,6 @@ void count_ends(const char* bytes, std::size_t size, std::size_t& lfs, std::size
   }
 }
 
-}  // namespace
-
-namespace {
-
 // What the sample tells of its first host line.
 struct FirstHostLine {
   int told = kNotTold;  // its own line end, where there is one

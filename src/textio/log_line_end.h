@@ -20,9 +20,8 @@
 // CR line ends or a CR in one of LF line ends, as many as he likes, nor a
 // progress meter's CRs, can make the log's lines other lines where the
 // terminal program wrote its own lines before it, or the log begins with
-// the host's line; and one line
-// of his at the top of a log, however it ends, cannot by itself make a log
-// of LF line ends one of CR line ends.
+// the host's line; and one line of his at the top of a log, however it
+// ends, cannot by itself make a log of LF line ends one of CR line ends.
 #ifndef VELDOR_TEXTIO_LOG_LINE_END_H_
 #define VELDOR_TEXTIO_LOG_LINE_END_H_
 
