@@ -60,6 +60,19 @@ class FileSystem {
   // 0 at the end of the file, -1 when the read failed.
   virtual long read(int handle, char* buffer, std::size_t size) = 0;
 
+  // Reads up to `size` bytes from byte `offset` on, leaving the handle's
+  // place in the file and the last failure as they are, so that a second
+  // thread may read the file so while the first reads it by its place.
+  // Returns the count, 0 at the end of the file, -1 when the read failed
+  // or the system cannot read so (by default).
+  virtual long read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) {
+    (void)handle;
+    (void)offset;
+    (void)buffer;
+    (void)size;
+    return -1;
+  }
+
   // Writes `size` bytes.  Returns the count written; fewer than `size`
   // means the write failed (disk full, device error), -1 that nothing was.
   virtual long write(int handle, const char* bytes, std::size_t size) = 0;

@@ -98,6 +98,22 @@ long MemoryFileSystem::read(int handle, char* buffer, std::size_t size) {
   return static_cast<long>(n);
 }
 
+long MemoryFileSystem::read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) {
+  const auto it = handles_.find(handle);
+  if (it == handles_.end() || is_stream(handle) || offset < 0) return -1;
+  const auto found = files_.find(it->second.path);
+  if (found == files_.end()) return -1;
+  const File& file = found->second;
+  const bool failing = file.fail_read_at && *file.fail_read_at < file.bytes.size() &&
+                       it->second.open_number > file.fail_read_after_opens;
+  const std::size_t end = failing ? *file.fail_read_at : file.bytes.size();
+  const auto at = static_cast<std::size_t>(offset);
+  if (at >= end) return failing ? -1 : 0;
+  const std::size_t n = std::min({size, end - at, file.read_limit.value_or(size)});
+  std::memcpy(buffer, file.bytes.data() + at, n);
+  return static_cast<long>(n);
+}
+
 long MemoryFileSystem::write(int handle, const char* bytes, std::size_t size) {
   auto it = handles_.find(handle);
   if (it == handles_.end() || !it->second.writable) return failed(Failure::other);

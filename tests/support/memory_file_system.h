@@ -110,6 +110,9 @@ class MemoryFileSystem : public platform::FileSystem {
   int open_for_append(const char* path) override;
   void refuse_new_files() { refuse_new_files_ = true; }
   long read(int handle, char* buffer, std::size_t size) override;
+  // Changes nothing (a second thread may call it), and meets the same
+  // injected failures as read().
+  long read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) override;
   long write(int handle, const char* bytes, std::size_t size) override;
   std::int64_t seek(int handle, std::int64_t offset, platform::Origin origin) override;
   std::int64_t size(int handle) override;

@@ -86,6 +86,14 @@ long PosixFileSystem::read(int handle, char* buffer, std::size_t size) {
   return static_cast<long>(n);
 }
 
+long PosixFileSystem::read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) {
+  ssize_t n;
+  do {
+    n = ::pread(handle, buffer, size, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return static_cast<long>(n);
+}
+
 long PosixFileSystem::write(int handle, const char* bytes, std::size_t size) {
   const long wrote = write_handle(console_, handle, bytes, size);
   if (wrote != static_cast<long>(size)) failed(errno);

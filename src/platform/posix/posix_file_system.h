@@ -20,6 +20,8 @@ class PosixFileSystem : public FileSystem {
   // O_APPEND | O_CREAT | O_NOFOLLOW, mode 0600.
   int open_for_append(const char* path) override;
   long read(int handle, char* buffer, std::size_t size) override;
+  // pread.
+  long read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) override;
   long write(int handle, const char* bytes, std::size_t size) override;
   std::int64_t seek(int handle, std::int64_t offset, Origin origin) override;
   std::int64_t size(int handle) override;
