@@ -9,6 +9,7 @@
 
 #include "memory_file_system.h"
 #include "plain_reading.h"
+#include "tricky_text.h"
 
 void PrintTo(const PlainLine& f, std::ostream* os) {
   *os << f.prefix << "@" << f.start << "-" << f.end << ":" << testing::PrintToString(f.rest);
@@ -57,6 +58,8 @@ Reading read_all(MemoryFileSystem& files, const std::vector<std::string>& prefix
   return reading;
 }
 
+// The tricky text's prefixes (kTrickyPrefixes), here too, since the
+// cases below are made as the tests start.
 const std::vector<std::string> kPrefixes = {"\x91O\x89\xF1LOG OUT ", "        LOG OUT \x81|\x81|\x81| ",
                                             "        LOG OUT \xEF\xBC\x8D\xEF\xBC\x8D\xEF\xBC\x8D "};
 
@@ -157,48 +160,6 @@ TEST(PrefixedLines, BeginsAtALineStartWithoutTheOpening) {
       << "an opening counts at the text's start only";
   EXPECT_EQ(read_all(files, kPrefixes, kBom, 22, textio::kDosTextRules, second + 3 + 12 + 3).found.front().start,
             second + 3 + 12 + 3);
-}
-
-// Text made to trip the reader: whole, cut and CR- or LF-split prefixes,
-// the opening, near misses, line ends of every kind, lone CRs and LFs,
-// 0x1A, and runs long enough for long lines.
-std::string tricky_text(std::mt19937& random) {
-  std::string text;
-  if (random() % 4 == 0) text += kBom.substr(0, 1 + random() % 3);
-  const std::size_t size = random() % 3000;
-  while (text.size() < size) {
-    const std::string& prefix = kPrefixes[random() % kPrefixes.size()];
-    const unsigned pick = random() % 100;
-    const std::size_t cut = random() % (prefix.size() + 1);
-    if (pick < 14) {
-      text += prefix;
-    } else if (pick < 22) {
-      text += prefix.substr(0, cut);
-    } else if (pick < 28) {
-      text += prefix.substr(0, cut) + (pick % 2 ? "\r" : "\n") + prefix.substr(cut);
-    } else if (pick < 48) {
-      text += "\r\n";
-    } else if (pick < 55) {
-      text += pick % 2 ? "\n" : "\r";
-    } else if (pick < 60) {
-      text += std::string(1, "\x91\xE5 L"[pick % 4]);
-    } else if (pick < 61 && random() % 6 == 0) {
-      text += '\x1A';
-    } else {
-      text += std::string(random() % 60, static_cast<char>(pick % 3 ? 'a' + pick % 26 : '\x82'));
-    }
-  }
-  return text;
-}
-
-// A line start of `text` under `rules` before its text ends, at random.
-std::size_t some_line_start(const std::string& text, const textio::LineRules& rules, std::mt19937& random) {
-  const std::size_t end = rules.end_at_0x1A ? std::min(text.find('\x1A'), text.size()) : text.size();
-  std::vector<std::size_t> starts = {0};
-  for (std::size_t at = 1; at < end; ++at) {
-    if (text[at - 1] == rules.line_end) starts.push_back(at);
-  }
-  return starts[random() % starts.size()];
 }
 
 TEST(PrefixedLines, AgreeWithThePlainRuleOnTrickyText) {

@@ -1,0 +1,26 @@
+// Text made to trip a reader of prefixed lines, at random, with the
+// prefixes and the opening that it is made of.
+#ifndef VELDOR_TESTS_TRICKY_TEXT_H_
+#define VELDOR_TESTS_TRICKY_TEXT_H_
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "textio/line_rules.h"
+
+// The login prefix and the logout prefix in Shift-JIS and in UTF-8.
+extern const std::vector<std::string> kTrickyPrefixes;
+// A UTF-8 byte-order mark.
+extern const std::string kTrickyOpening;
+
+// Whole, cut and CR- or LF-split prefixes, the opening, near misses, line
+// ends of every kind, lone CRs and LFs, 0x1A, and runs long enough for
+// long lines: up to `size` bytes and a piece.
+std::string tricky_text(std::mt19937& random, std::size_t size = 3000);
+
+// A line start of `text` under `rules` before its text ends, at random.
+std::size_t some_line_start(const std::string& text, const textio::LineRules& rules, std::mt19937& random);
+
+#endif  // VELDOR_TESTS_TRICKY_TEXT_H_
