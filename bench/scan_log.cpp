@@ -1,6 +1,7 @@
 // Reads a log as one pass of a run does, for the benchmark's figures of
 // the scan alone: a text stream over this system's files, and the reader
-// with the login and logout prefixes.
+// with the login and logout prefixes, the far half of a long log read on a
+// second thread as a run reads it.
 //
 //   veldor_scan_log [--rules=dos|lf|cr|log] [--passes=N] LOG
 //   veldor_scan_log --counts [--rules=...] LOG
@@ -25,6 +26,7 @@
 #include "textio/line_rules.h"
 #include "textio/log_line_end.h"
 #include "textio/prefixed_lines.h"
+#include "textio/split_lines.h"
 #include "textio/text_stream.h"
 
 namespace {
@@ -46,8 +48,8 @@ struct Taken {
   }
 };
 
-int scan(textio::TextStream* log, const textio::LineRules& rules) {
-  textio::PrefixedLineReader reader(log, kSessionLines, 22, rules);
+int scan(textio::TextStream* log, const textio::LineRules& rules, platform::Worker* worker) {
+  textio::SplitLineReader reader(log, kSessionLines, 22, rules, 0, log->length(), worker);
   textio::PrefixedLine line;
   long lines = 0;
   Taken login;
@@ -120,7 +122,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  textio::TextIo io(platform::this_host().files());
+  platform::Host& host = platform::this_host();
+  textio::TextIo io(host.files(), &host.worker());
   for (int pass = 0; pass < passes; ++pass) {
     textio::TextStream* log = io.open_for_reading(argv[optind]);
     if (log == nullptr) {
@@ -135,7 +138,7 @@ int main(int argc, char** argv) {
       if (line_end < 0) return 1;
       rules = textio::log_rules(static_cast<char>(line_end));
     }
-    const int status = count ? counts(log, rules) : scan(log, rules);
+    const int status = count ? counts(log, rules) : scan(log, rules, io.worker());
     log->close();
     if (status != 0) {
       std::fprintf(stderr, "veldor_scan_log: %s: a read failed\n", argv[optind]);
