@@ -7,12 +7,13 @@
 // at a line start with nothing of the line before it still open.
 //
 // The stretch is read on one thread, as PrefixedLineReader reads it, where
-// it is shorter than `shortest`, where no worker can be started, where no
-// line ends within kMeetingReach bytes after its middle, and under rules
-// by which 0x1A ends the text (the near half could end it before the far
-// one begins).  Where the far half's reading fails, or holds more than
-// kFarLines prefixed lines, the caller's stream reads on from where the
-// far half's lines stop.
+// it is shorter than `shortest`, where no worker can be started, while
+// another split reading is under way, where no line ends within
+// kMeetingReach bytes after its middle, and under rules by which 0x1A ends
+// the text (the near half could end it before the far one begins).  Where
+// the far half's reading fails, the caller's stream reads the far half
+// itself; where the far half holds kFarLines prefixed lines or more, the
+// caller's stream reads on after the last one kept.
 #ifndef VELDOR_TEXTIO_SPLIT_LINES_H_
 #define VELDOR_TEXTIO_SPLIT_LINES_H_
 
