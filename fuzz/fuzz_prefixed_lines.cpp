@@ -2,7 +2,7 @@
 // each set of line rules, in blocks of any size: the reader must give what
 // the plain reading gives (tests/support/plain_reading), offsets included,
 // also from a line start other than the text's, and read in two halves
-// that meet after the line end nearest its middle; and every way of the
+// that meet after the first line end after its middle; and every way of the
 // anchor search must give the bytewise model's answers on the text as one
 // block.
 //
