@@ -23,7 +23,7 @@ using textio::PrefixSet;
 
 using Found = PlainLine;
 
-const std::string kBom = "\xEF\xBB\xBF";
+const std::string& kBom = kTrickyOpening;
 
 // The reference with this file's prefixes.
 std::vector<Found> reference(const std::string& bytes, const std::vector<std::string>& prefixes,
@@ -58,10 +58,7 @@ Reading read_all(MemoryFileSystem& files, const std::vector<std::string>& prefix
   return reading;
 }
 
-// The tricky text's prefixes (kTrickyPrefixes), here too, since the
-// cases below are made as the tests start.
-const std::vector<std::string> kPrefixes = {"\x91O\x89\xF1LOG OUT ", "        LOG OUT \x81|\x81|\x81| ",
-                                            "        LOG OUT \xEF\xBC\x8D\xEF\xBC\x8D\xEF\xBC\x8D "};
+const std::vector<std::string>& kPrefixes = kTrickyPrefixes;
 
 // What a case expects of a line: its prefix and rest (the offsets are the
 // reference's to check).

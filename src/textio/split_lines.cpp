@@ -25,20 +25,21 @@ SplitLineReader::SplitLineReader(TextStream* stream, const PrefixSet& set, std::
     far.count = 0;
     far.reached = -1;
     far.stream.read_beside(*stream);
-    split_ = reading_ = worker->start(read_far, &far) == 0;
-    if (split_) {
+    if (worker->start(read_far, &far) == 0) {
       far_ = &far;
     } else {
       far.held = false;
     }
   }
-  stream->end_text_at_offset(split_ ? meet : end);
+  stream->end_text_at_offset(far_ != nullptr ? meet : end);
   reader_.emplace(stream, set, rest_limit, rules, begin_at);
 }
 
 SplitLineReader::~SplitLineReader() {
-  if (reading_) worker_->wait();
-  if (far_ != nullptr) far_->held = false;
+  if (far_ != nullptr) {
+    if (phase_ == Phase::near) worker_->wait();
+    far_->held = false;
+  }
   stream_->end_text_at_offset(end_);
 }
 
@@ -82,7 +83,6 @@ void SplitLineReader::read_far(void* context) {
 // worker could not read it, the caller's own reading of it.
 void SplitLineReader::finish_far() {
   worker_->wait();
-  reading_ = false;
   if (far_->reached < 0) {
     read_rest_from(far_->from);
   } else {
@@ -101,7 +101,7 @@ int SplitLineReader::next(PrefixedLine& line) {
     switch (phase_) {
       case Phase::near: {
         const int got = reader_->next(line);
-        if (got != 0 || !split_) return got;
+        if (got != 0 || far_ == nullptr) return got;
         finish_far();
         break;
       }

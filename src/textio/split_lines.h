@@ -54,7 +54,7 @@ class SplitLineReader {
   int next(PrefixedLine& line);
 
   // Whether the far half was read beside the near one.
-  bool split() const { return split_; }
+  bool split() const { return far_ != nullptr; }
 
  private:
   enum class Phase { near, far, rest, ended };
@@ -88,9 +88,8 @@ class SplitLineReader {
   LineRules rules_;
   std::int64_t end_;
   platform::Worker* worker_;
-  Far* far_ = nullptr;     // the unit's one far half, while this reading holds it
-  bool split_ = false;
-  bool reading_ = false;  // the worker is at work
+  Far* far_ = nullptr;  // the unit's one far half, where the worker reads it;
+                        // it is at work until the near half has ended
   Phase phase_ = Phase::near;
   int taken_ = 0;  // the far lines handed on
   std::optional<PrefixedLineReader> reader_;

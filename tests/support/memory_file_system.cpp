@@ -81,21 +81,26 @@ int MemoryFileSystem::open_existing(const char* path, platform::Access access) {
   return handle;
 }
 
+long MemoryFileSystem::copy_bytes(const File& file, const Handle& h, std::size_t at, char* buffer, std::size_t size) {
+  // A failure point at or past the end is never reached: the file ends first.
+  const bool failing = file.fail_read_at && *file.fail_read_at < file.bytes.size() &&
+                       h.open_number > file.fail_read_after_opens;
+  const std::size_t end = failing ? *file.fail_read_at : file.bytes.size();
+  if (at >= end) return failing ? -1 : 0;
+  const std::size_t n = std::min({size, end - at, file.read_limit.value_or(size)});
+  std::memcpy(buffer, file.bytes.data() + at, n);
+  return static_cast<long>(n);
+}
+
 long MemoryFileSystem::read(int handle, char* buffer, std::size_t size) {
   auto it = handles_.find(handle);
   if (it == handles_.end() || is_stream(handle)) return failed(Failure::other);
   ++reads_;
   Handle& h = it->second;
-  File& file = files_[h.path];
-  // A failure point at or past the end is never reached: the file ends first.
-  const bool failing = file.fail_read_at && *file.fail_read_at < file.bytes.size() &&
-                       h.open_number > file.fail_read_after_opens;
-  const std::size_t end = failing ? *file.fail_read_at : file.bytes.size();
-  if (h.position >= end) return failing ? failed(Failure::other) : 0;
-  const std::size_t n = std::min({size, end - h.position, file.read_limit.value_or(size)});
-  std::memcpy(buffer, file.bytes.data() + h.position, n);
-  h.position += n;
-  return static_cast<long>(n);
+  const long n = copy_bytes(files_[h.path], h, h.position, buffer, size);
+  if (n < 0) return failed(Failure::other);
+  h.position += static_cast<std::size_t>(n);
+  return n;
 }
 
 long MemoryFileSystem::read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) {
@@ -103,15 +108,7 @@ long MemoryFileSystem::read_at(int handle, std::int64_t offset, char* buffer, st
   if (it == handles_.end() || is_stream(handle) || offset < 0) return -1;
   const auto found = files_.find(it->second.path);
   if (found == files_.end()) return -1;
-  const File& file = found->second;
-  const bool failing = file.fail_read_at && *file.fail_read_at < file.bytes.size() &&
-                       it->second.open_number > file.fail_read_after_opens;
-  const std::size_t end = failing ? *file.fail_read_at : file.bytes.size();
-  const auto at = static_cast<std::size_t>(offset);
-  if (at >= end) return failing ? -1 : 0;
-  const std::size_t n = std::min({size, end - at, file.read_limit.value_or(size)});
-  std::memcpy(buffer, file.bytes.data() + at, n);
-  return static_cast<long>(n);
+  return copy_bytes(found->second, it->second, static_cast<std::size_t>(offset), buffer, size);
 }
 
 long MemoryFileSystem::write(int handle, const char* bytes, std::size_t size) {

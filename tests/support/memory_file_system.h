@@ -167,6 +167,10 @@ class MemoryFileSystem : public platform::FileSystem {
   };
 
   int failed(platform::Failure failure);
+  // Copies up to `size` bytes of `file` from byte `at`, for a read by
+  // `h`.  Returns the count, 0 at the end, -1 where an injected failure
+  // stands first.
+  static long copy_bytes(const File& file, const Handle& h, std::size_t at, char* buffer, std::size_t size);
   bool is_stream(int handle) const { return handle == kOutputHandle || handle == kErrorHandle; }
 
   std::map<std::string, File> files_;

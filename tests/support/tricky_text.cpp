@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-const std::vector<std::string> kTrickyPrefixes = {"\x91O\x89\xF1LOG OUT ", "        LOG OUT \x81|\x81|\x81| ",
-                                                  "        LOG OUT \xEF\xBC\x8D\xEF\xBC\x8D\xEF\xBC\x8D "};
-const std::string kTrickyOpening = "\xEF\xBB\xBF";
-
 std::string tricky_text(std::mt19937& random, std::size_t size) {
   std::string text;
   if (random() % 4 == 0) text += kTrickyOpening.substr(0, 1 + random() % 3);

@@ -11,9 +11,13 @@
 #include "textio/line_rules.h"
 
 // The login prefix and the logout prefix in Shift-JIS and in UTF-8.
-extern const std::vector<std::string> kTrickyPrefixes;
+// Inline, so that they are made before anything after this header in a
+// file that includes it (a table of test cases).
+inline const std::vector<std::string> kTrickyPrefixes = {
+    "\x91O\x89\xF1LOG OUT ", "        LOG OUT \x81|\x81|\x81| ",
+    "        LOG OUT \xEF\xBC\x8D\xEF\xBC\x8D\xEF\xBC\x8D "};
 // A UTF-8 byte-order mark.
-extern const std::string kTrickyOpening;
+inline const std::string kTrickyOpening = "\xEF\xBB\xBF";
 
 // Whole, cut and CR- or LF-split prefixes, the opening, near misses, line
 // ends of every kind, lone CRs and LFs, 0x1A, and runs long enough for

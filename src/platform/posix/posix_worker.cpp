@@ -12,11 +12,6 @@ namespace {
 // The task's frames are small: its buffers are the caller's.
 constexpr std::size_t kStackSize = 256 * 1024;
 
-void* run(void* worker) {
-  static_cast<PosixWorker*>(worker)->run_task();
-  return nullptr;
-}
-
 // Whether the thread may run beside the caller, and where: on Linux, on
 // any processor that the process may use but the caller's own.  Left to
 // itself the system starts the thread on the caller's processor and moves
@@ -41,7 +36,11 @@ bool place_beside_caller(pthread_attr_t& attributes) {
 
 }  // namespace
 
-void PosixWorker::run_task() { task_(context_); }
+void* PosixWorker::run(void* self) {
+  auto* worker = static_cast<PosixWorker*>(self);
+  worker->task_(worker->context_);
+  return nullptr;
+}
 
 int PosixWorker::start(void (*task)(void*), void* context) {
   task_ = task;

@@ -12,10 +12,11 @@ class PosixWorker final : public Worker {
  public:
   int start(void (*task)(void*), void* context) override;
   void wait() override;
-  // The task, on the thread.
-  void run_task();
 
  private:
+  // The thread's start: the task of the worker `self`.
+  static void* run(void* self);
+
   void (*task_)(void*) = nullptr;
   void* context_ = nullptr;
   pthread_t thread_{};
