@@ -68,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
                    kHead + "X\r\n*b\r\n96/03/04 23:59:59\r\n*z\r\n" + "3 23:00:00\r\n*z\r\n"},
         UpdateCase{"FirstOfTwoStampMarkers", "*a\r\nfirst\r\n*a\r\nsecond\r\n*z\r\n", "T\n",
                    "*a\r\nT\r\n*b\r\nsecond\r\n*z\r\n*z\r\n"},
-        UpdateCase{"LfOnlyFileGetsCrLfTail", "*a\n\n*z\n", "T\n", "*a\nT\r\n*b\r\n\r\n*z\r\n"},
+        // The tail ends its lines as the *a line does.
+        UpdateCase{"LfOnlyFileKeepsLf", "*a\n\n*z\n", "T\n", "*a\nT\n*b\n\n*z\n"},
+        UpdateCase{"LfStampMarkerInACrLfFileGetsLf", "*d\r\nD/\r\n*a\nR\r\n*z\r\n", "T\n",
+                   "*d\r\nD/\r\n*a\nT\n*b\nR\n*z\n"},
+        UpdateCase{"StampMarkerOnTheFirstLineWithLf", "*a\nR\n*z\n", "T\n", "*a\nT\n*b\nR\n*z\n"},
         // A 22-byte closing stamp has no LF; it still ends its own line.
         UpdateCase{"FullLengthClosingStampIsAWholeLine", kHead + "\r\n*z\r\n", std::string(22, '9'),
                    kHead + std::string(22, '9') + "\r\n*b\r\n\r\n*z\r\n"},

@@ -71,6 +71,15 @@ Result reread(Services& services, const char* path, textio::TextStream* file, co
   return kReadFailed;
 }
 
+// Whether the first `*a` line, which ends right before `after`, ends in
+// CR LF: the tail ends its lines as that line does.  A line that ends in
+// LF alone gets LF; one read as a piece of a longer line, CR LF.
+bool ends_in_cr_lf(textio::TextStream* file, std::int64_t after) {
+  char end[2];
+  if (after < 2 || file->read_at(after - 2, end, 2) != 0) return true;
+  return end[1] != '\n' || end[0] == '\r';
+}
+
 }  // namespace
 
 Result update_settings(Services& services, const char* path, const Settings& settings, const Closing& closing,
@@ -92,7 +101,8 @@ Result update_settings(Services& services, const char* path, const Settings& set
   if (got < 0) return got;
   char tail[textio::kMaxRewrite];
   const bool placed = make_tail(settings, closing, tail);
-  if (file->rewrite_at(read.after_record_marker, tail) != 0) return update_failed(services, path, file, nullptr);
+  const bool crlf = ends_in_cr_lf(file, read.after_record_marker);
+  if (file->rewrite_at(read.after_record_marker, tail, crlf) != 0) return update_failed(services, path, file, nullptr);
   if (file->close() != 0) return update_failed(services, path, nullptr, nullptr);
   if (closing.place.set && !placed) {
     services.diagnostics.note(closing.place.log_path,

@@ -237,16 +237,17 @@ void TextStream::read_beside(const TextStream& other) {
 
 int TextStream::lock() { return files_->lock(handle_); }
 
-int TextStream::rewrite_at(std::int64_t position, const char* text) {
+int TextStream::rewrite_at(std::int64_t position, const char* text, bool crlf) {
   // The bytes that go out, and the bytes that they will overwrite.
   char bytes[kMaxRewrite];
   std::size_t size = 0;
   for (const char* p = text; *p != '\0'; ++p) {
-    if (size + (*p == '\n' ? 2 : 1) > kMaxRewrite) {
+    const bool cr = crlf && *p == '\n';
+    if (size + (cr ? 2 : 1) > kMaxRewrite) {
       stream_error_ = true;
       return -1;
     }
-    if (*p == '\n') bytes[size++] = '\r';
+    if (cr) bytes[size++] = '\r';
     bytes[size++] = *p;
   }
   // Whatever the buffer held is stale from here on.

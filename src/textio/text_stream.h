@@ -108,15 +108,15 @@ class TextStream {
   // holds it, or the file cannot be locked).
   int lock();
 
-  // Writes `text`, each LF as CR LF, at byte `position` of an update
-  // stream, as one whole, and syncs it to the disk.  Where the text reaches
+  // Writes `text`, each LF as CR LF (as LF alone when `crlf` is false), at
+  // byte `position` of an update stream, as one whole, and syncs it to the disk.  Where the text reaches
   // past the file's end, room for it is reserved first, so that a full
   // disk or a file size limit is met before any byte is overwritten.  When
   // a write or the sync fails, the bytes that it overwrote and the file's
   // old length are put back.  Returns 0, or -1 with error set: the text
   // did not reach the disk (then the file holds what it held, as far as
   // the disk lets it be put back), or it is longer than kMaxRewrite.
-  int rewrite_at(std::int64_t position, const char* text);
+  int rewrite_at(std::int64_t position, const char* text, bool crlf = true);
 
   // Writes `text` to a stream for writing (standard output) up to its
   // terminator, each LF as CR LF.  Returns 0, or -1 when handing one of its
