@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "screen_texts.h"
@@ -38,10 +39,10 @@ TEST(History, EachRunAddsOneLine) {
   ThreeDays days;
   days.run_days();
   EXPECT_EQ(days.h.files.contents("conf/hist/VELDOR.HIS"),
-            "1996-03-05 21:30:00\tOK\t96/03/04 23:00:00\t96/03/04 23:00:00\tLOG/NF0305.LOG:1\t96/03/05 21:00:00\tmoved\n"
+            "1996-03-05 21:30:00\tOK\t96/03/04 23:00:00\t96/03/04 23:00:00\tLOG/NF0305.LOG:1\t96/03/05 21:00:00\tmoved\t\n"
             "1996-03-06 21:30:00\twarning\t96/03/06 03:00:00\t96/03/05 21:00:00\tLOG/NF0306.LOG:1\t96/03/06 "
-            "21:00:00\tmoved\n"
-            "1996-03-07 21:30:00\tdoubtful\t\t96/03/06 21:00:00\t-\t96/03/06 21:00:00\tkept\n");
+            "21:00:00\tmoved\tthe host reports 96/03/06 03:00:00; expected 96/03/05 21:00:00\n"
+            "1996-03-07 21:30:00\tdoubtful\t\t96/03/06 21:00:00\t-\t96/03/06 21:00:00\tkept\tno session since the last run\n");
 }
 
 // A log folder whose name holds a tab and a terminal's control sequence
@@ -55,7 +56,7 @@ TEST(History, ALogFolderOfControlBytesKeepsTheRow) {
   EXPECT_EQ(h.run("conf/"), 0) << h.files.errors();
   EXPECT_EQ(h.files.contents("conf/hist/VELDOR.HIS"),
             "1996-03-05 21:30:00\tOK\t96/03/04 23:00:00\t96/03/04 23:00:00\tL^I^[]0;owned^G/NF0305.LOG:1\t"
-            "96/03/05 21:00:00\tmoved\n");
+            "96/03/05 21:00:00\tmoved\t\n");
 }
 
 // Another run recorded its logout while this one waited at its pause:
@@ -67,7 +68,7 @@ TEST(History, ARunThatLostTheRecordToAnotherGivesTheOthers) {
   });
   EXPECT_EQ(days.h.run("conf/"), 3);
   EXPECT_EQ(days.h.files.contents("conf/hist/VELDOR.HIS"),
-            "1996-03-05 21:30:00\tOK\t96/03/04 23:00:00\t96/03/04 23:00:00\tLOG/NF0305.LOG:1\t96/03/05 22:00:00\tkept\n");
+            "1996-03-05 21:30:00\tOK\t96/03/04 23:00:00\t96/03/04 23:00:00\tLOG/NF0305.LOG:1\t96/03/05 22:00:00\tkept\t\n");
 }
 
 // A history that cannot be written is a note: the verdict, the record
@@ -111,32 +112,124 @@ TEST(History, DryRunsAddNothing) {
   EXPECT_FALSE(days.h.files.exists("conf/hist/VELDOR.HIS"));
 }
 
-TEST(History, PrintsATableNewestLast) {
+check::RunOptions history_of(const char* directory) {
+  check::RunOptions history;
+  history.directory = directory;
+  history.history = true;
+  return history;
+}
+
+// Lines of the terminal's table, without their line ends.
+std::vector<std::string> table_lines(const std::string& out) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t end = out.find("\r\n", at);
+    lines.push_back(out.substr(at, end - at));
+    at = end == std::string::npos ? out.size() : end + 2;
+  }
+  return lines;
+}
+
+// On a terminal: a row in two lines of at most 80 columns, and the reason
+// of a warning or a doubt on a line of its own.
+TEST(History, OnATerminalPrintsATableOf80Columns) {
   ThreeDays days;
   days.run_days();
   days.h.files.clear_output();
-  check::RunOptions history;
-  history.directory = "conf/";
-  history.history = true;
-  EXPECT_EQ(days.h.run(history), 0);
+  const std::string errors = days.h.files.errors();
+  EXPECT_EQ(days.h.run(history_of("conf/")), 0) << days.h.files.errors();
   EXPECT_EQ(days.h.pause.count, 3) << "no pause of its own";
-  const std::string& out = days.h.files.output();
-  ASSERT_EQ(out.rfind("run                  verdict   host", 0), 0u) << out;
-  EXPECT_LT(out.find("  OK  "), out.find("  warning  "));
-  EXPECT_LT(out.find("  warning  "), out.find("  doubtful  "));
-  EXPECT_NE(out.find("96/03/05 21:00:00    moved  LOG/NF0305.LOG:1\r\n"), std::string::npos) << out;
-  // A row that got into the file otherwise: its control bytes are shown
-  // made visible, not sent to the terminal.
-  // One too long for the line, made so, keeps its line end.
-  days.h.files.add_file("conf/hist/VELDOR.HIS", days.h.files.contents("conf/hist/VELDOR.HIS") +
-                                                    "1996-03-08 10:00:00\twarning\t\x1B[8m\t\t\t\t\r\n" +
-                                                    std::string(8000, '\x07') + "\r\n1996-03-09 10:00:00\tOK\r\n");
+  const std::vector<std::string> lines = table_lines(days.h.files.output());
+  const std::vector<std::string> expected = {
+      "run                  verdict   host                 expected             moved",
+      "  record               log:line",
+      "  reason",
+      "1996-03-05 21:30:00  OK        96/03/04 23:00:00    96/03/04 23:00:00    moved",
+      "  96/03/05 21:00:00    LOG/NF0305.LOG:1",
+      "1996-03-06 21:30:00  warning   96/03/06 03:00:00    96/03/05 21:00:00    moved",
+      "  96/03/06 21:00:00    LOG/NF0306.LOG:1",
+      "  the host reports 96/03/06 03:00:00; expected 96/03/05 21:00:00",
+      "1996-03-07 21:30:00  doubtful                       96/03/06 21:00:00    kept",
+      "  96/03/06 21:00:00    -",
+      "  no session since the last run",
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(days.h.files.errors(), errors);
+}
+
+// A long reason, a long log path and a row's control bytes: every line
+// still fits 80 columns, cut at a blank, and no control byte reaches the
+// terminal.
+TEST(History, OnATerminalLongFieldsWrapAndControlBytesShowMadeVisible) {
+  Harness h;
+  h.files.add_file("VELDOR.DEF", "*l\r\nVELDOR.HIS\r\n*a\r\n\r\n*z\r\n");
+  const std::string reason = "the host reports 2027/01/09 23:58:41, but no log read holds the 2027/01/09 23:00:00 "
+                             "recorded: the days between are not checked";
+  h.files.add_file("VELDOR.HIS", "2027-01-10 10:00:00\twarning\t2027/01/09 23:58:41\t2027/01/09 23:00:00\t" +
+                                     std::string(90, 'L') + ":1\t2027/01/10 01:00:00\tmoved\t" + reason + "\n" +
+                                     "2027-01-11 10:00:00\twarning\t\x1B[8m\t\t\t\t\n");
+  EXPECT_EQ(h.run(history_of(nullptr)), 0) << h.files.errors();
+  const std::string& out = h.files.output();
+  for (const std::string& line : table_lines(out)) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_NE(out.find("\r\n  the host reports 2027/01/09 23:58:41, but no log read holds the 2027/01/09\r\n"
+                     "    23:00:00 recorded: the days between are not checked\r\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find('\x1B'), std::string::npos) << out;
+  EXPECT_NE(out.find("^[[8m"), std::string::npos) << out;
+}
+
+// Into a pipe or a file: the stored rows, tab for tab, each ended by LF,
+// with no header; a row of seven fields, as older runs wrote them, too.
+TEST(History, ElsewhereWritesTheStoredRowsWithLf) {
+  ThreeDays days;
+  days.run_days();
+  days.h.files.append("conf/hist/VELDOR.HIS", "1996-03-08 10:00:00\tOK\ta\tb\tc\td\tkept\r\n");
+  const std::string stored = days.h.files.contents("conf/hist/VELDOR.HIS");
   days.h.files.clear_output();
-  EXPECT_EQ(days.h.run(history), 0);
-  const std::string& table = days.h.files.output();
-  EXPECT_EQ(table.find('\x1B'), std::string::npos) << table;
-  EXPECT_NE(table.find("^[[8m"), std::string::npos) << table;
-  EXPECT_NE(table.find("\r\n1996-03-09 10:00:00  OK"), std::string::npos) << table;
+  days.h.files.set_output_is_device(false);
+  EXPECT_EQ(days.h.run(history_of("conf/")), 0) << days.h.files.errors();
+  EXPECT_EQ(days.h.files.output(), stored.substr(0, stored.size() - 2) + "\n");
+}
+
+// The history is read as bytes: a 0x1A is no end, and lines that cannot
+// be read (fewer than seven fields) are counted on standard error, the
+// rest shown, with status 1.
+TEST(History, DamagedLinesAreCountedAndTheRestShown) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string shown;
+    std::string errors;
+  };
+  const std::string row1 = "1996-03-05 21:30:00\tOK\ta\tb\tc\td\tmoved\t\n";
+  const std::string row2 = "1996-03-06 21:30:00\tOK\ta\tb\tc\td\tmoved\t\n";
+  const Case cases[] = {
+      {"EndOfTextByte", row1 + "\x1A" + row2, row1 + "^Z" + row2, ""},
+      {"ShortLines", row1 + "1996-03-06\tOK\n\n" + std::string(8000, '\x07') + "\n" + row2, row1 + row2,
+       "veldor: VELDOR.HIS: 3 lines have fewer than seven fields and cannot be read; the rest are shown\n"},
+      {"OneShortLastLine", row1 + "cut", row1,
+       "veldor: VELDOR.HIS: 1 line has fewer than seven fields and cannot be read; the rest are shown\n"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.files.add_file("VELDOR.DEF", "*l\r\nVELDOR.HIS\r\n*a\r\n\r\n*z\r\n");
+    h.files.add_file("VELDOR.HIS", c.file);
+    h.files.set_output_is_device(false);
+    EXPECT_EQ(h.run(history_of(nullptr)), c.errors.empty() ? 0 : 1) << c.name;
+    EXPECT_EQ(h.files.output(), c.shown) << c.name;
+    EXPECT_EQ(h.files.errors(), c.errors) << c.name;
+  }
+}
+
+// Without its settings, --history says so on standard error alone: no
+// screen text, no bells, status 2.
+TEST(History, WithoutItsSettingsSaysSoOnStandardErrorAlone) {
+  Harness h;
+  EXPECT_EQ(h.run(history_of("conf/")), 2);
+  EXPECT_EQ(h.files.output(), "");
+  EXPECT_EQ(h.files.errors(),
+            "veldor: conf/VELDOR.DEF: No such file or directory; --history reads the history that its *l names\n");
 }
 
 // A history that another user made, or may write, could hold rows of his
@@ -156,10 +249,7 @@ TEST(History, OneThatOthersCouldWriteIsNotBelieved) {
         << days.h.files.errors();
     EXPECT_EQ(days.statuses[1], 0) << "the verdicts stay as they would be";
     days.h.files.clear_output();
-    check::RunOptions history;
-    history.directory = "conf/";
-    history.history = true;
-    EXPECT_EQ(days.h.run(history), 2);
+    EXPECT_EQ(days.h.run(history_of("conf/")), 2);
     EXPECT_EQ(days.h.files.output().find("forged"), std::string::npos);
     EXPECT_NE(days.h.files.errors().find("veldor: conf/hist/VELDOR.HIS: not trusted: " + why +
                                          "; its rows are not shown\n"),

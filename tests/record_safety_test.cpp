@@ -416,7 +416,8 @@ TEST(UnseenWarning, GivesItsStatusAllTheSame) {
     EXPECT_SAME_FILE(folder.def(), before);
     const std::string history = read_file(folder.path / "VELDOR.HIS");
     EXPECT_NE(history.find("\twarning\t" + kStampA + "\t96/03/04 20:00:00\t"), std::string::npos) << history;
-    EXPECT_EQ(history.substr(history.size() - 6), "\tkept\n") << history;
+    EXPECT_NE(history.find("\tkept\tthe host reports " + kStampA + "; expected 96/03/04 20:00:00\n"), std::string::npos)
+        << history;
   }
 }
 

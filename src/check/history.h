@@ -2,11 +2,13 @@
 // settings' `*l` names (relative to VELDOR.DEF's folder, or absolute),
 // never rewritten.  Each line holds, separated by tabs:
 //
-//   run time  verdict  host time  expected time  log:line  record  moved
+//   run time  verdict  host time  expected time  log:line  record  moved  reason
 //
 // the times as the screen shows them, the verdict as "OK", "warning" or
 // "doubtful", the log and line of the link shown ("-" for none), the
-// record after the run, and "moved" or "kept".
+// record after the run, "moved" or "kept", and the reason of a warning or
+// a doubt as standard error told it ("" for OK).  Older rows have seven
+// fields; a reader takes the first eight and ignores the rest.
 #ifndef VELDOR_CHECK_HISTORY_H_
 #define VELDOR_CHECK_HISTORY_H_
 
@@ -26,10 +28,14 @@ namespace check {
 void append_history(Services& services, const Settings& settings, const DayCheck& check, const Stamp& record,
                     bool moved);
 
-// Prints the history named by the settings file at `settings_path` as a
-// table, newest last.  Fails with the screen's message when the settings
-// cannot be read, or with a line on standard error when they name no
-// history or it cannot be read (kOpenFailed, kReadFailed).
+// Prints the history named by the settings file at `settings_path`, newest
+// last: on a terminal as a table of 80 columns, a row in two lines and its
+// reason in a third; elsewhere as the stored rows, each ended by LF.  The
+// file is read as bytes.  Fails with a line on standard error when the
+// settings file is missing (kOpenFailed: no screen text), names no history,
+// or it cannot be opened or read; with the screen's message when the
+// settings cannot be read.  Rows of fewer than seven fields are counted on
+// standard error, the rest shown, and the result is kReadFailed.
 Result print_history(Services& services, const char* settings_path, const char* directory);
 
 }  // namespace check

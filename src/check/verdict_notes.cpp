@@ -11,8 +11,6 @@ namespace check {
 
 namespace {
 
-constexpr std::size_t kNoteSize = 512;
-
 // What each verdict's line says: the host's time and the one expected go
 // into the two %s, in that order.
 struct WhyText {
@@ -32,7 +30,8 @@ constexpr WhyText kWhyTexts[] = {
     {Why::unjoined, "the host reports %s, but no log read holds the %s recorded: the days between are not checked"},
 };
 
-// The reason of a link's verdict, in `out` (kNoteSize bytes).
+}  // namespace
+
 void describe(const Link& link, const Settings& settings, char* out) {
   char host[kDisplaySize];
   char expected[kDisplaySize];
@@ -48,8 +47,6 @@ void describe(const Link& link, const Settings& settings, char* out) {
                      (settings.record.text()[size - 1] == ' ' || settings.record.text()[size - 1] == '\t');
   if (blank) std::strncat(out, " (the *a value in VELDOR.DEF ends in a blank)", kNoteSize - std::strlen(out) - 1);
 }
-
-}  // namespace
 
 void tell_verdict(Services& services, const Settings& settings, const DayCheck& check, const char* untrusted) {
   textio::Diagnostics& diagnostics = services.diagnostics;

@@ -4,12 +4,21 @@
 #ifndef VELDOR_CHECK_VERDICT_NOTES_H_
 #define VELDOR_CHECK_VERDICT_NOTES_H_
 
+#include <cstddef>
+
 #include "check/services.h"
 #include "check/settings.h"
 
 namespace check {
 
 struct DayCheck;
+struct Link;
+
+inline constexpr std::size_t kNoteSize = 512;
+
+// The reason of a link's verdict, as standard error tells it, in `out`
+// (kNoteSize bytes).
+void describe(const Link& link, const Settings& settings, char* out);
 
 // `untrusted`: the first log passed over as untrusted, or "".
 void tell_verdict(Services& services, const Settings& settings, const DayCheck& check, const char* untrusted);
