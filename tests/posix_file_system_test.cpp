@@ -3,6 +3,8 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <linux/capability.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -20,6 +22,7 @@
 #include <string>
 
 #include "check/settings.h"
+#include "check/trust.h"
 #include "harness.h"
 #include "platform/posix/console_output.h"
 #include "scratch_dir.h"
@@ -210,6 +213,46 @@ TEST_F(RealDisk, FactsTellTheDayTheOwnerAndTheLink) {
     EXPECT_EQ(facts.via_link, std::string(name) == "link.LOG");
     files.close(handle);
   }
+}
+
+// A 664 log: the group's facts come from the system's lists.  Made with
+// the user's own primary group, that group is the user's private one
+// where the system gives each user one of their name (Debian's way); as
+// root, given to a group that is no one's own ("users"), it is not the
+// owner's primary group.
+TEST_F(RealDisk, GroupWriteTellsWhatTheListsSayOfTheGroup) {
+  const std::string path = (dir / "NF0305.LOG").string();
+  std::FILE* log = std::fopen(path.c_str(), "w");
+  ASSERT_NE(log, nullptr);
+  std::fclose(log);
+  ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+  platform::posix::ConsoleOutput console(output_fd);
+  platform::posix::PosixFileSystem files(console);
+  const auto facts_of = [&](platform::FileFacts& facts) {
+    const int handle = files.open_existing(path.c_str(), platform::Access::read_only);
+    ASSERT_GE(handle, 0);
+    ASSERT_EQ(files.facts(handle, path.c_str(), facts), 0);
+    files.close(handle);
+  };
+  platform::FileFacts facts;
+  facts_of(facts);
+  EXPECT_TRUE(facts.group_may_write);
+  const struct passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  const struct group* own = ::getgrgid(::getgid());
+  if (own != nullptr) {
+    EXPECT_TRUE(facts.group_known);
+    EXPECT_EQ(facts.group_owners_primary, user->pw_gid == ::getgid());
+    EXPECT_EQ(facts.group_owners_name, std::strcmp(own->gr_name, user->pw_name) == 0);
+  }
+  const struct group* users = ::getgrnam("users");
+  if (::geteuid() != 0 || users == nullptr || users->gr_gid == user->pw_gid) return;
+  ASSERT_EQ(::chown(path.c_str(), ::getuid(), users->gr_gid), 0);
+  facts_of(facts);
+  EXPECT_TRUE(facts.group_known);
+  EXPECT_FALSE(facts.group_owners_primary);
+  EXPECT_FALSE(facts.group_owners_name);
+  EXPECT_NE(check::distrust(facts, files.running_user(), check::Settings{}), nullptr);
 }
 
 TEST_F(RealDisk, MakeAbsoluteStandsAPathInTheCurrentFolder) {

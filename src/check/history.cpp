@@ -87,7 +87,7 @@ void append_history(Services& services, const Settings& settings, const DayCheck
   const char* why = handle >= 0 ? distrusted(files, handle, path, settings) : nullptr;
   if (why != nullptr) {
     files.close(handle);
-    char text[96];
+    char text[160];
     std::snprintf(text, sizeof text, "%s; no line added to the history", why);
     services.diagnostics.note(path, text);
     return;

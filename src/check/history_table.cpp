@@ -196,7 +196,7 @@ Result print_history(Services& services, const char* settings_path, const char* 
   platform::FileFacts facts;
   const char* why = files.facts(handle, path, facts) == 0 ? distrust(facts, files.running_user(), settings) : nullptr;
   if (why != nullptr) {
-    char text[96];
+    char text[160];
     std::snprintf(text, sizeof text, "%s; its rows are not shown", why);
     services.diagnostics.report(path, text);
     files.close(handle);

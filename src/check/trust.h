@@ -1,9 +1,11 @@
 // Whose logs, and whose history of verdicts, are believed.  Another user
 // who could write a log could make it say anything: a log is trusted when
 // it, and the symbolic link that names it if one does, belongs to the user
-// who runs the check, to root, or to the owner of VELDOR.DEF, and others
-// may not write it (its group may).  Where the system keeps no owners,
-// every log is trusted.
+// who runs the check, to root, or to the owner of VELDOR.DEF, others may
+// not write it, and its group may write it only where that group is the
+// owner's private one (the owner's primary group, of the owner's name,
+// with no other member).  Where the system keeps no owners, every log is
+// trusted.
 #ifndef VELDOR_CHECK_TRUST_H_
 #define VELDOR_CHECK_TRUST_H_
 

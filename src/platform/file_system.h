@@ -38,6 +38,13 @@ struct FileFacts {
   bool others_may_write = false;
   bool via_link = false;  // the path named a symbolic link to it
   unsigned long link_owner = 0;
+  // Where its group may write it: what the system's lists of users and
+  // groups tell of that group beside the owner.
+  bool group_may_write = false;
+  bool group_known = false;       // the lookups of the owner and the group worked
+  bool group_owners_primary = false;  // it is the owner's primary group
+  bool group_owners_name = false;     // it bears the owner's name
+  bool group_other_members = false;   // it lists another user, or is another's primary group
 };
 
 class FileSystem {

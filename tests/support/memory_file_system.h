@@ -35,6 +35,17 @@ class MemoryFileSystem : public platform::FileSystem {
     files_[path].facts.owner = owner;
     files_[path].facts.others_may_write = others_may_write;
   }
+  // The group of `path` may write it; what the lists of users and groups
+  // tell of it (`known` false: a lookup failed).
+  void set_group_write(const std::string& path, bool known, bool owners_primary, bool owners_name,
+                       bool other_members) {
+    platform::FileFacts& facts = files_[path].facts;
+    facts.group_may_write = true;
+    facts.group_known = known;
+    facts.group_owners_primary = owners_primary;
+    facts.group_owners_name = owners_name;
+    facts.group_other_members = other_members;
+  }
   // `path` is reached through a symbolic link owned by `owner`.
   void set_link(const std::string& path, unsigned long owner) {
     files_[path].facts.via_link = true;

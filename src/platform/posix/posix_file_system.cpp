@@ -1,4 +1,6 @@
 #include "platform/posix/posix_file_system.h"
+
+#include "platform/posix/group_lookup.h"
 #include "platform/write_all.h"
 
 #include <fcntl.h>
@@ -177,6 +179,8 @@ int facts_of(const struct stat& st, const char* path, FileFacts& facts) {
   facts.owners_known = true;
   facts.owner = st.st_uid;
   facts.others_may_write = (st.st_mode & S_IWOTH) != 0;
+  facts.group_may_write = (st.st_mode & S_IWGRP) != 0;
+  if (facts.group_may_write) look_up_group(st.st_uid, st.st_gid, facts);
   struct stat link;
   if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
     facts.via_link = true;
