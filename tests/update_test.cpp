@@ -142,6 +142,37 @@ TEST_P(RefusalTest, LeavesTheFileAsItWas) {
   EXPECT_EQ(u.stage.files.open_handles(), 0);
 }
 
+// A dry run's look: the same message and result as the update's for each
+// refusal that the file's form or its mode makes, and nothing for a file
+// that the update would write; never a byte written.
+TEST(DryRunUpdate, RefusesAsTheUpdateWould) {
+  struct Case {
+    const char* name;
+    std::string file;
+    bool read_only;
+  };
+  const Case cases[] = {
+      {"Writable", kFile, false},
+      {"SettingsAfterTheStampMarker", "*a\r\nR\r\n*d\r\nLOG/\r\n*z\r\n", false},
+      {"StampMarkerAfterTheEnd", "*d\r\nLOG/\r\n*z\r\n*a\r\n\r\n", false},
+      {"NoStampMarker", "*d\r\nLOG/\r\n*z\r\n", false},
+      {"ReadOnly", kFile, true},
+  };
+  for (const Case& c : cases) {
+    Updating real(c.file, c.read_only);
+    const int updated = real.update("96/03/05 21:00:00\n");
+    Updating dry(c.file, c.read_only);
+    const check::Closing closing{check::Stamp("96/03/05 21:00:00"), {}};
+    const int checked = check::check_update(dry.stage.services, "VELDOR.DEF", dry.settings, closing);
+    dry.stage.diagnostics.release();
+    EXPECT_EQ(checked, updated) << c.name;
+    EXPECT_EQ(dry.stage.files.errors(), real.stage.files.errors()) << c.name;
+    EXPECT_EQ(dry.stage.files.output(), real.stage.files.output()) << c.name;
+    EXPECT_EQ(dry.file(), c.file) << c.name;
+    EXPECT_EQ(dry.stage.files.open_handles(), 0) << c.name;
+  }
+}
+
 // The other run that recorded its logout while this one waited.
 void another_run_recorded(Updating& u) {
   u.stage.files.add_file("VELDOR.DEF", kHead + "96/03/05 22:00:00\r\n*b\r\n96/03/04 23:59:59\r\n*z\r\n");

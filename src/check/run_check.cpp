@@ -74,7 +74,11 @@ Outcome check_and_record(Services& services, const RunOptions& options) {
     if (!options.dry_run) append_history(services, settings, check, settings.record, false);
     return outcome;
   }
-  if (options.dry_run) return outcome;
+  if (options.dry_run) {
+    // What the update would refuse, told as a real run tells it.
+    if (check_update(services, path, settings, check.closing) < 0) outcome.result = kWriteFailed;
+    return outcome;
+  }
   // The report was shown: whatever fails now, the record did not move.
   // Where another run recorded meanwhile, its record stays, and the
   // history says so.

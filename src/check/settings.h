@@ -79,6 +79,13 @@ struct Closing {
 Result update_settings(Services& services, const char* path, const Settings& settings, const Closing& closing,
                        Stamp* holds = nullptr);
 
+// For a dry run: tells, with the same message, each refusal that
+// update_settings would make of `closing` (a setting after `*a`, `*a`
+// after `*z` or none, a file that may not be written, as the system
+// decides at an open for writing), and returns its result.  Never opens
+// the file for writing.
+Result check_update(Services& services, const char* path, const Settings& settings, const Closing& closing);
+
 }  // namespace check
 
 #endif  // VELDOR_CHECK_SETTINGS_H_

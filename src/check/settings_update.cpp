@@ -37,11 +37,30 @@ bool make_tail(const Settings& settings, const Closing& closing, char* tail) {
   return placed;
 }
 
+constexpr char kNamesAfterRecord[] =
+    "*d, *h, *w or *l stands after *a and would be lost; move *a, *b and *z below them (VELDOR.DEF left as it was)";
+constexpr char kRecordAfterEnd[] =
+    "the *a line stands after *z, where no run reads it; move *a and its value above *z (VELDOR.DEF left as it was)";
+
 Result update_failed(Services& services, const char* path, textio::TextStream* file, const char* reason) {
   fail(services, {kWriteFailed, texts::kSettingsUpdateFailed, false, path, reason,
                   reason == nullptr ? "VELDOR.DEF left as it was" : ""});
   if (file != nullptr) file->close();
   return kWriteFailed;
+}
+
+// An `*a` line to write after, in the file read up to `*z`.
+Result find_record_marker(Services& services, const char* path, textio::TextStream* file, const SettingsRead& read) {
+  if (read.record_marker_seen) return kOk;
+  // Written after a *z line, the record would be read by no run.
+  if (record_marker_follows(file)) return update_failed(services, path, file, kRecordAfterEnd);
+  if (file->error()) {
+    fail(services, {kReadFailed, texts::kSettingsReadFailedLine, false, path, nullptr});
+  } else {
+    fail(services, {kReadFailed, texts::kSettingsReadFailedLine, false, path, "no *a line to record the logout after"});
+  }
+  file->close();
+  return kReadFailed;
 }
 
 // Under the lock: the file must still hold what the run read at its
@@ -55,20 +74,7 @@ Result reread(Services& services, const char* path, textio::TextStream* file, co
     return update_failed(services, path, file,
                          "changed by another run since this one read it; VELDOR.DEF left as it was");
   }
-  if (read.record_marker_seen) return kOk;
-  // Written after a *z line, the record would be read by no run.
-  if (record_marker_follows(file)) {
-    return update_failed(services, path, file,
-                         "the *a line stands after *z, where no run reads it; move *a and its value above *z"
-                         " (VELDOR.DEF left as it was)");
-  }
-  if (file->error()) {
-    fail(services, {kReadFailed, texts::kSettingsReadFailedLine, false, path, nullptr});
-  } else {
-    fail(services, {kReadFailed, texts::kSettingsReadFailedLine, false, path, "no *a line to record the logout after"});
-  }
-  file->close();
-  return kReadFailed;
+  return find_record_marker(services, path, file, read);
 }
 
 // Whether the first `*a` line, which ends right before `after`, ends in
@@ -86,11 +92,7 @@ Result update_settings(Services& services, const char* path, const Settings& set
                        Stamp* holds) {
   // A stretch without a logout line leaves nothing to record.
   if (closing.logout.empty()) return kOk;
-  if (settings.names_after_record) {
-    return update_failed(services, path, nullptr,
-                         "*d, *h, *w or *l stands after *a and would be lost; move *a, *b and *z below them"
-                         " (VELDOR.DEF left as it was)");
-  }
+  if (settings.names_after_record) return update_failed(services, path, nullptr, kNamesAfterRecord);
   textio::TextStream* file = services.io.open_for_update(path);
   if (file == nullptr) return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, path, nullptr});
   if (file->lock() != 0) return update_failed(services, path, file, nullptr);
@@ -109,6 +111,23 @@ Result update_settings(Services& services, const char* path, const Settings& set
                               "VELDOR.DEF cannot keep this path (a *, a line end or a 0x1A in it, or too long): no "
                               "place recorded, and the next run looks back for the record");
   }
+  return kOk;
+}
+
+Result check_update(Services& services, const char* path, const Settings& settings, const Closing& closing) {
+  if (closing.logout.empty()) return kOk;
+  if (settings.names_after_record) return update_failed(services, path, nullptr, kNamesAfterRecord);
+  if (services.io.files().may_write(path) != 0) {
+    return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, path, nullptr});
+  }
+  textio::TextStream* file = services.io.open_for_reading(path);
+  if (file == nullptr) return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, path, nullptr});
+  SettingsRead read;
+  Result got = read_to_end_marker(services, path, file, read);
+  if (got < 0) return got;
+  got = find_record_marker(services, path, file, read);
+  if (got < 0) return got;
+  file->close();
   return kOk;
 }
 

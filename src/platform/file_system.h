@@ -124,6 +124,12 @@ class FileSystem {
     return -1;
   }
 
+  // Whether the program may open the existing file at `path` for writing,
+  // as the system decides for its effective user; never opens it.
+  // Returns 0, or -1 (with the last failure) when it may not or the file
+  // is missing.
+  virtual int may_write(const char* path) = 0;
+
   // The user the program runs as, where the system keeps owners.
   virtual unsigned long running_user() const = 0;
 

@@ -163,6 +163,12 @@ int MemoryFileSystem::facts(int handle, const char*, platform::FileFacts& facts)
   return 0;
 }
 
+int MemoryFileSystem::may_write(const char* path) {
+  auto it = files_.find(path);
+  if (it == files_.end()) return failed(Failure::missing);
+  return it->second.read_only ? failed(Failure::other) : 0;
+}
+
 int MemoryFileSystem::path_facts(const char* path, platform::FileFacts& facts) {
   auto it = files_.find(path);
   if (it == files_.end()) return -1;

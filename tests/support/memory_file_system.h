@@ -133,6 +133,7 @@ class MemoryFileSystem : public platform::FileSystem {
   int lock(int handle) override;
   int facts(int handle, const char* path, platform::FileFacts& facts) override;
   int path_facts(const char* path, platform::FileFacts& facts) override;
+  int may_write(const char* path) override;
   unsigned long running_user() const override { return kUser; }
   const char* home_folder() const override { return home_.empty() ? nullptr : home_.c_str(); }
   void set_home(const std::string& home) { home_ = home; }

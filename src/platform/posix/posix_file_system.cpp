@@ -197,6 +197,10 @@ int PosixFileSystem::facts(int handle, const char* path, FileFacts& facts) {
   return facts_of(st, path, facts) == 0 ? 0 : failed(errno != 0 ? errno : EOVERFLOW);
 }
 
+int PosixFileSystem::may_write(const char* path) {
+  return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0 ? 0 : failed(errno);
+}
+
 int PosixFileSystem::path_facts(const char* path, FileFacts& facts) {
   struct stat st;
   if (::stat(path, &st) != 0 && ::lstat(path, &st) != 0) return -1;

@@ -36,6 +36,7 @@ class PosixFileSystem : public FileSystem {
   // fstat of the handle, lstat of the path; the date by localtime_r.
   int facts(int handle, const char* path, FileFacts& facts) override;
   int path_facts(const char* path, FileFacts& facts) override;
+  int may_write(const char* path) override;
   unsigned long running_user() const override;
   // HOME.
   const char* home_folder() const override;

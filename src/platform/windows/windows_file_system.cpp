@@ -70,6 +70,14 @@ int WindowsFileSystem::open_existing(const char* path, Access access) {
   return handle;
 }
 
+int WindowsFileSystem::may_write(const char* path) {
+  static wchar_t wide[32768];
+  const int length = MultiByteToWideChar(kShiftJis, MB_ERR_INVALID_CHARS, path, -1, wide, 32768);
+  if (length <= 0) return failed_as(Failure::other, "not a Shift-JIS file name, or too long");
+  const errno_t error = _waccess_s(wide, 2);  // 2: may be written (not read-only)
+  return error == 0 ? 0 : failed(error);
+}
+
 int WindowsFileSystem::open_for_append(const char* path) {
   static wchar_t wide[32768];
   const int length = MultiByteToWideChar(kShiftJis, MB_ERR_INVALID_CHARS, path, -1, wide, 32768);

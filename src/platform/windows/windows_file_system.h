@@ -36,6 +36,7 @@ class WindowsFileSystem : public FileSystem {
   // _fstat64 and localtime_s; Windows keeps no owners that the trust of
   // a log could rest on here.
   int facts(int handle, const char* path, FileFacts& facts) override;
+  int may_write(const char* path) override;
   unsigned long running_user() const override { return 0; }
   // No "~/" on Windows.
   const char* home_folder() const override { return nullptr; }
