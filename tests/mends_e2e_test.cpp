@@ -3,7 +3,10 @@
 // ends with and the settings file it leaves.
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <string>
@@ -34,6 +37,7 @@ struct Folder {
                                       fs::perms::others_read | fs::perms::others_exec);
     EXPECT_TRUE(write_file(scratch.path / "VELDOR.DEF", settings));
     EXPECT_TRUE(write_file(scratch.path / kLogName, log));
+    set_log_time();
     fs::permissions(scratch.path / "LOG", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   }
   child::Outcome run(const std::vector<std::string>& args, bool unprivileged = false) {
@@ -47,6 +51,14 @@ struct Folder {
     const child::Outcome outcome = child::run(launch);
     EXPECT_FALSE(outcome.timed_out);
     return outcome;
+  }
+  // The log was last written at the night's logout, as the terminal
+  // program leaves it.
+  void set_log_time() {
+    struct tm local = {};
+    local.tm_year = 127, local.tm_mon = 0, local.tm_mday = 10, local.tm_hour = 1, local.tm_isdst = -1;
+    const struct timeval times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+    EXPECT_EQ(::utimes((scratch.path / kLogName).c_str(), times), 0);
   }
   std::string settings() const { return read_file(scratch.path / "VELDOR.DEF"); }
   ScratchDir scratch{testing::TempDir()};
@@ -100,6 +112,70 @@ TEST_F(Mends, DryRunTellsEveryRefusalOfTheRealRun) {
       EXPECT_EQ(folder.settings(), before) << how;
     }
   }
+}
+
+// A record typed in another form than the host's: no false alarm; the
+// same moment or an earlier one is doubtful with its reason, a later one
+// warns naming both; either way the record is then in the host's form.
+TEST_F(Mends, ARecordInAnotherFormRaisesNoFalseAlarm) {
+  struct Case {
+    const char* name;
+    std::string record;
+    std::string login;
+    int status;  // with -s
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"DashesWithoutSeconds", "2027-01-09 23:58", "2027/01/09 23:58:41", 5,
+       "the recorded time 2027-01-09 23:58 is not written as the host writes its times (2027/01/09 23:58:41)"},
+      {"NoLeadingZeros", "2027/1/9 23:58:41", "2027/01/09 23:58:41", 5,
+       "the recorded time 2027/1/9 23:58:41 is not written as the host writes its times (2027/01/09 23:58:41)"},
+      {"TwoDigitYear", "27/01/09 23:58:41", "2027/01/09 23:58:41", 5,
+       "the recorded time 27/01/09 23:58:41 is not written as the host writes its times (2027/01/09 23:58:41)"},
+      {"LaterMinute", "2027-01-09 23:58", "2027/01/09 23:59:05", 4,
+       "the host reports 2027/01/09 23:59:05, later than the 2027-01-09 23:58 recorded, which is not written as the "
+       "host writes its times"},
+  };
+  for (const Case& c : cases) {
+    Folder folder(kHead + "*a\r\n" + c.record + "\r\n*z\r\n", login(c.login) + logout("2027/01/10 01:00:00"));
+    const child::Outcome outcome = folder.run({"-s"});
+    EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.err;
+    EXPECT_TRUE(has(outcome.err, kLogName + ":1: " + c.reason + "\n")) << c.name << ": " << outcome.err;
+    const std::string tail = "*a\r\n2027/01/10 01:00:00\r\n*b\r\n" + c.record + "\r\n";
+    EXPECT_EQ(folder.settings().substr(0, kHead.size() + tail.size()), kHead + tail) << c.name;
+  }
+}
+
+// A VELDOR.DEF written with LF line ends keeps them after an update.
+TEST_F(Mends, AnLfSettingsFileStaysLfAfterAnUpdate) {
+  Folder folder("*d\nLOG/\n*h\nNF\n*w\n.LOG\n*a\n2027/01/09 23:00:00\n*z\n",
+                login("2027/01/09 23:00:00") + logout("2027/01/10 01:00:00"));
+  const child::Outcome outcome = folder.run({});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(folder.settings(),
+            "*d\nLOG/\n*h\nNF\n*w\n.LOG\n*a\n2027/01/10 01:00:00\n*b\n2027/01/09 23:00:00\n*p\n" +
+                folder.settings().substr(folder.settings().find("*p\n") + 3));
+  EXPECT_EQ(folder.settings().find('\r'), std::string::npos) << folder.settings();
+}
+
+// --history into a pipe: the stored rows with LF, read past a 0x1A, the
+// lines it cannot read counted; without VELDOR.DEF, a line on standard
+// error alone and status 2.
+TEST_F(Mends, HistoryIntoAPipe) {
+  const std::string row = "2027-01-09 09:00:00\tOK\ta\tb\tc\td\tmoved\t\n";
+  Folder folder(kHead + "*l\r\nVELDOR.HIS\r\n*a\r\n\r\n*z\r\n", "");
+  ASSERT_TRUE(write_file(folder.scratch.path / "VELDOR.HIS", row + "\x1A" + row + "short\n"));
+  fs::permissions(folder.scratch.path / "VELDOR.HIS", fs::perms::owner_read | fs::perms::owner_write);
+  child::Outcome outcome = folder.run({"--history"});
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_EQ(outcome.out, row + "^Z" + row);
+  EXPECT_EQ(outcome.err,
+            "veldor: VELDOR.HIS: 1 line has fewer than seven fields and cannot be read; the rest are shown\n");
+  fs::remove(folder.scratch.path / "VELDOR.DEF");
+  outcome = folder.run({"--history"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(has(outcome.err, "VELDOR.DEF: No such file or directory")) << outcome.err;
 }
 
 }  // namespace

@@ -3,13 +3,15 @@
 #include <cstring>
 
 #include "check/calendar.h"
+#include "check/time_form.h"
 
 namespace check {
 
 Verdict verdict_of(Why why) {
   switch (why) {
     case Why::same: return Verdict::ok;
-    case Why::later: return Verdict::warning;
+    case Why::later:
+    case Why::later_form: return Verdict::warning;
     default: return Verdict::doubtful;
   }
 }
@@ -34,6 +36,13 @@ bool cut_short(const Stamp& expected, const Stamp& host) {
   return expected.size() < host.size() && std::memcmp(host.text(), expected.text(), expected.size()) == 0;
 }
 
+// A record typed in another form than the host's times: told apart from
+// one that merely ends in a blank, which keeps its own reason.
+bool record_in_other_form(const Stamp& record, const Stamp& host) {
+  const char last = record.text()[record.size() - 1];
+  return last != ' ' && last != '\t' && !same_form(record, host);
+}
+
 }  // namespace
 
 void Chain::Track::take_login(const Stamp& host, const Where& where) {
@@ -46,6 +55,13 @@ void Chain::Track::take_login(const Stamp& host, const Where& where) {
     keep(Why::no_record, host, expected, where);
   } else if (order > 0 && cut_short(expected, host)) {
     keep(Why::expected_cut, host, expected, where);
+  } else if (const FormOrder by_fields = expected_is_record && record_in_other_form(expected, host)
+                                             ? order_by_fields(host, expected)
+                                             : FormOrder::unknown;
+             by_fields != FormOrder::unknown) {
+    const bool later = by_fields == FormOrder::later;
+    keep(later ? (record_unjoined && !first.set ? Why::unjoined : Why::later_form) : Why::other_form, host, expected,
+         where);
   } else if (order > 0) {
     keep(record_unjoined && !first.set ? Why::unjoined : Why::later, host, expected, where);
   } else {
@@ -66,6 +82,7 @@ void Chain::Track::take_logout(const Stamp& closing, const Where& where) {
     keep(Why::logout_earlier, closing, open_expected, where);
   }
   open = false;
+  expected_is_record = false;
   expected = closing;
   expected_known = !closing.empty();
   if (closing.empty()) return;

@@ -30,6 +30,11 @@
 // before the old lines makes it count too.  The recorded logout itself,
 // met again, is passed over.
 //
+// A record not written as the host writes its times (typed by hand:
+// "2027-01-09 23:58" where the host writes "2027/01/09 23:58:41") is read
+// field by field at the first login, where both read as a date and a time:
+// a later time warns, any other is doubtful.
+//
 // Fixed room: any number of sessions take the same.
 #ifndef VELDOR_CHECK_CHAIN_H_
 #define VELDOR_CHECK_CHAIN_H_
@@ -60,6 +65,10 @@ enum class Why : std::uint8_t {
   unjoined,        // a later logout, but no log read joins the record
   expected_cut,    // the host's time goes on after the whole of the one
                    // expected: that logout line was cut short
+  later_form,      // the record is not written as the host writes its
+                   // times, and the host's time, read field by field, is later
+  other_form,      // the record is not written as the host writes its
+                   // times, and the host's time is not later
 };
 
 Verdict verdict_of(Why why);
@@ -130,6 +139,7 @@ class Chain {
   struct Track {
     Stamp expected;
     bool expected_known = true;  // false after a login, until its logout
+    bool expected_is_record = true;  // `expected` is the record, typed by a person perhaps
     bool open = false;           // a login since the last logout
     bool record_unjoined = false;  // see record_unjoined()
     Stamp open_host;

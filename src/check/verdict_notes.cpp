@@ -28,6 +28,10 @@ constexpr WhyText kWhyTexts[] = {
     {Why::logout_earlier, "the logout %s sorts before the %s expected before it"},
     {Why::expected_cut, "the host reports %s, which goes on after all of the %s expected: that time was cut short"},
     {Why::unjoined, "the host reports %s, but no log read holds the %s recorded: the days between are not checked"},
+    {Why::later_form, "the host reports %s, later than the %s recorded, which is not written as the host writes its "
+                      "times"},
+    // The record first: its two times swap.
+    {Why::other_form, "the recorded time %s is not written as the host writes its times (%s)"},
 };
 
 }  // namespace
@@ -41,7 +45,8 @@ void describe(const Link& link, const Settings& settings, char* out) {
   for (const WhyText& text : kWhyTexts) {
     if (text.why == link.why) format = text.format;
   }
-  std::snprintf(out, kNoteSize, format, host, expected);
+  const bool record_first = link.why == Why::other_form;
+  std::snprintf(out, kNoteSize, format, record_first ? expected : host, record_first ? host : expected);
   const std::size_t size = settings.record.size();
   const bool blank = link.why == Why::earlier && link.expected == settings.record && size > 0 &&
                      (settings.record.text()[size - 1] == ' ' || settings.record.text()[size - 1] == '\t');
