@@ -213,7 +213,7 @@ TEST(History, DamagedLinesAreCountedAndTheRestShown) {
   };
   for (const Case& c : cases) {
     Harness h;
-    h.files.add_file("VELDOR.DEF", "*l\r\nVELDOR.HIS\r\n*a\r\n\r\n*z\r\n");
+    h.files.add_file("VELDOR.DEF", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*l\r\nVELDOR.HIS\r\n*a\r\n\r\n*z\r\n");
     h.files.add_file("VELDOR.HIS", c.file);
     h.files.set_output_is_device(false);
     EXPECT_EQ(h.run(history_of(nullptr)), c.errors.empty() ? 0 : 1) << c.name;
@@ -260,7 +260,7 @@ TEST(History, OneThatOthersCouldWriteIsNotBelieved) {
 
 TEST(History, SettingsWithoutAHistoryFileSaySo) {
   Harness h;
-  h.files.add_file("VELDOR.DEF", "*a\r\n\r\n*z\r\n");
+  h.files.add_file("VELDOR.DEF", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n\r\n*z\r\n");
   check::RunOptions history;
   history.history = true;
   EXPECT_EQ(h.run(history), 1);

@@ -146,6 +146,35 @@ TEST_F(Mends, ARecordInAnotherFormRaisesNoFalseAlarm) {
   }
 }
 
+// Settings slips are told as notes; a byte-order mark is passed over.
+TEST_F(Mends, SettingsSlipsAreTold) {
+  struct Case {
+    const char* name;
+    std::string settings;
+    std::string note;  // "" for none
+  };
+  const std::string tail = "*a\r\n2027/01/09 23:00:00\r\n*z\r\n";
+  const Case cases[] = {
+      {"UpperCaseMarker", "*D\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n" + tail,
+       "VELDOR.DEF: note: line 1: \"*D\" is no marker (markers are lower case): did you mean *d?\n"},
+      {"ByteOrderMark", "\xEF\xBB\xBF" + kHead + tail, ""},
+      {"ValueOnItsMarkersLine", "*d LOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n" + tail,
+       "VELDOR.DEF: note: line 1: \"*d LOG/\": a value goes on the line after its marker; this line is *d alone\n"},
+      {"MissingHead", "*d\r\nLOG/\r\nNF\r\n*w\r\n.LOG\r\n" + tail,
+       "VELDOR.DEF: note: no *h line: the log's name begins with its date\n"},
+  };
+  for (const Case& c : cases) {
+    Folder folder(c.settings, login("2027/01/09 23:00:00") + logout("2027/01/10 01:00:00"));
+    const child::Outcome outcome = folder.run({"-n"});
+    if (c.note.empty()) {
+      EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
+      EXPECT_EQ(outcome.err, "") << c.name;
+    } else {
+      EXPECT_TRUE(has(outcome.err, c.note)) << c.name << ": " << outcome.err;
+    }
+  }
+}
+
 // A VELDOR.DEF written with LF line ends keeps them after an update.
 TEST_F(Mends, AnLfSettingsFileStaysLfAfterAnUpdate) {
   Folder folder("*d\nLOG/\n*h\nNF\n*w\n.LOG\n*a\n2027/01/09 23:00:00\n*z\n",

@@ -216,3 +216,68 @@ TEST(Place, ReadsWhatItWritesAndRefusesTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Slips that drop a setting are told as notes, the reading itself as it
+// was: a marker in upper case or unknown, a value on its marker's line (at
+// most three, then a count), a missing *d, *h or *w with what the run
+// uses instead; a UTF-8 byte-order mark at the very start is passed over.
+TEST(SettingsSlips, AreToldAsNotes) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int result;
+    std::string log_path;  // on success
+    std::string errors;
+  };
+  const std::string note = "veldor: VELDOR.DEF: note: ";
+  const std::string kNames = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n";
+  const Case cases[] = {
+      {"NoSlip", kNames + "*a\r\n\r\n*z\r\n", 0, "LOG/NF0305.LOG", ""},
+      {"UpperCaseMarker", "*D\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n\r\n*z\r\n", 0, "NF0305.LOG",
+       note + "line 1: \"*D\" is no marker (markers are lower case): did you mean *d?\n" + note +
+           "no *d line: the logs are looked for in the current folder\n"},
+      {"UnknownMarker", kNames + "*q\r\n*a\r\n\r\n*z\r\n", 0, "LOG/NF0305.LOG",
+       note + "line 7: \"*q\" is no marker (the markers are *d, *h, *w, *l, *a, *z)\n"},
+      // The next line is *d's value, and acts as *h too.
+      {"ValueOnItsMarkersLine", "*d ~/logs/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n\r\n*z\r\n", 0, "*hNF0305.LOG",
+       note + "line 1: \"*d ~/logs/\": a value goes on the line after its marker; this line is *d alone\n"},
+      {"MissingHead", "*d\r\nLOG/\r\n*w\r\n.LOG\r\n*a\r\n\r\n*z\r\n", 0, "LOG/0305.LOG",
+       note + "no *h line: the log's name begins with its date\n"},
+      {"MissingAll", "*a\r\n\r\n*z\r\n", 0, "0305",
+       note + "no *d line: the logs are looked for in the current folder\n" + note +
+           "no *h line: the log's name begins with its date\n" + note +
+           "no *w line: the log's name ends with its date, with no extension\n"},
+      {"ByteOrderMark", "\xEF\xBB\xBF" + kNames + "*a\r\n\r\n*z\r\n", 0, "LOG/NF0305.LOG", ""},
+      {"ByteOrderMarkOnlyAtTheStart", kNames + "\xEF\xBB\xBF*l\r\nH\r\n*a\r\n\r\n*z\r\n", 0, "LOG/NF0305.LOG", ""},
+      {"ThreeThenACount", kNames + "*A\r\n*Z\r\n*x\r\n*Y\r\n*H\r\n*a\r\n\r\n*z\r\n", 0, "LOG/NF0305.LOG",
+       note + "line 7: \"*A\" is no marker (markers are lower case): did you mean *a?\n" + note +
+           "line 8: \"*Z\" is no marker (markers are lower case): did you mean *z?\n" + note +
+           "line 9: \"*x\" is no marker (the markers are *d, *h, *w, *l, *a, *z)\n" + note +
+           "2 more lines like these\n"},
+      // A file that ends before *z because its *z is upper case says why.
+      {"UpperCaseEnd", kNames + "*a\r\n\r\n*Z\r\n", -1, "",
+       "veldor: VELDOR.DEF: ends before its *z line\n" + note +
+           "line 9: \"*Z\" is no marker (markers are lower case): did you mean *z?\n"},
+      // Lines counted whole: a long line in pieces is one line.
+      {"LongLineCountsOnce", kNames + std::string(50, 'x') + "\r\n*D\r\n*a\r\n\r\n*z\r\n", 0, "LOG/NF0305.LOG",
+       note + "line 8: \"*D\" is no marker (markers are lower case): did you mean *d?\n"},
+      // After *z nothing is read, nor told.
+      {"AfterTheEndNothingIsTold", kNames + "*a\r\n\r\n*z\r\n*D\r\n", 0, "LOG/NF0305.LOG", ""},
+  };
+  for (const Case& c : cases) {
+    Stage stage;
+    stage.files.add_file("VELDOR.DEF", c.file);
+    check::Settings settings;
+    EXPECT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), c.result) << c.name;
+    if (c.result == 0) {
+      char log_path[check::kPathSize];
+      ASSERT_TRUE(check::compose_log_name(settings, {1996, 3, 5}, log_path));
+      EXPECT_EQ(std::string(log_path), c.log_path) << c.name;
+    }
+    EXPECT_EQ(stage.files.errors(), c.errors) << c.name;
+  }
+}
+
+}  // namespace

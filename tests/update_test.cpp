@@ -21,6 +21,7 @@ struct Updating {
     stage.files.add_file("VELDOR.DEF", file, read_only);
     read = check::read_settings(stage.services, "VELDOR.DEF", settings);
     stage.files.clear_output();
+    stage.files.clear_errors();  // the reading's notes of a file without *d, *h or *w
   }
   // Without a place, unless one is given.
   int update(const std::string& logout, const check::Place& place = {}) {

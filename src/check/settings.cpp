@@ -29,6 +29,7 @@ Result read_settings(Services& services, const char* path, Settings& settings) {
   if (file == nullptr) return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, path, nullptr});
   SettingsRead read;
   const Result got = read_to_end_marker(services, path, file, read);
+  note_slips(services, path, read, got >= 0);
   if (got < 0) return got;
   platform::FileFacts facts;
   const bool owner_known = file->facts(path, facts) == 0 && facts.owners_known;

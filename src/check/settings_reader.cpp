@@ -1,5 +1,6 @@
 #include "check/settings_reader.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "check/texts.h"
@@ -11,6 +12,52 @@ namespace {
 constexpr int kLineCapacity = 40;
 
 bool is_marker(const char* line, char letter) { return line[0] == '*' && line[1] == letter; }
+
+// The marker letters that VELDOR.DEF knows.
+constexpr char kMarkers[] = "dhwlapbz";
+
+bool known_marker(char letter) { return letter != '\0' && std::strchr(kMarkers, letter) != nullptr; }
+
+// Reads a piece of a line, counting the lines read whole.
+char* read_piece(textio::TextStream* file, char* line, SettingsRead& read) {
+  char* got = file->read_line(line, kLineCapacity);
+  if (got != nullptr && file->last_line_ended()) ++read.lines_done;
+  return got;
+}
+
+// A UTF-8 byte-order mark at the very start of the file, which an editor
+// may have put there: passed over.
+void pass_over_byte_order_mark(char* line) {
+  constexpr char kMark[] = "\xEF\xBB\xBF";
+  if (std::strncmp(line, kMark, 3) == 0) std::memmove(line, line + 3, std::strlen(line + 3) + 1);
+}
+
+void keep_slip(SettingsRead& read, long line_number, const char* line, char meant, bool value_on_marker) {
+  if (read.slip_count++ >= SettingsRead::kSlipsKept) return;
+  SettingsSlip& slip = read.slips[read.slip_count - 1];
+  slip.line = line_number;
+  std::snprintf(slip.text, sizeof slip.text, "%.*s", static_cast<int>(std::strcspn(line, "\n")), line);
+  slip.meant = meant;
+  slip.value_on_marker = value_on_marker;
+}
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A line at the top of the loop that looks meant as a marker: '*' and an
+// upper-case or unknown letter, or a marker of a value with a blank and
+// more bytes after it.
+void look_for_slip(SettingsRead& read, long line_number, const char* line) {
+  if (line[0] != '*' || !is_letter(line[1])) return;
+  if (line[1] >= 'A' && line[1] <= 'Z') {
+    const char lower = static_cast<char>(line[1] - 'A' + 'a');
+    keep_slip(read, line_number, line, known_marker(lower) ? lower : '\0', false);
+  } else if (!known_marker(line[1])) {
+    keep_slip(read, line_number, line, '\0', false);
+  } else if (line[1] != 'z' && line[1] != 'b' && (line[2] == ' ' || line[2] == '\t') &&
+             line[2 + std::strspn(line + 2, " \t")] != '\n' && line[2 + std::strspn(line + 2, " \t")] != '\0') {
+    keep_slip(read, line_number, line, line[1], true);
+  }
+}
 
 // FNV-1a over the bytes of each line read: two readings that give the same
 // value read the same text.
@@ -78,7 +125,7 @@ struct Field {
 bool read_rest_of_line(textio::TextStream* file, const Field& field, std::size_t used, SettingsRead& read) {
   char piece[kLineCapacity];
   bool fits = true;
-  while (cut_short(file) && file->read_line(piece, kLineCapacity) != nullptr) {
+  while (cut_short(file) && read_piece(file, piece, read) != nullptr) {
     add_to_print(read.settings.print, piece);
     std::size_t length = std::strlen(piece);
     if (length > 0 && piece[length - 1] == '\n') --length;
@@ -95,7 +142,7 @@ bool read_rest_of_line(textio::TextStream* file, const Field& field, std::size_t
 // its field.
 Result read_value(Services& services, const char* path, textio::TextStream* file, char* line, const Field& field,
                   SettingsRead& read) {
-  if (file->read_line(line, kLineCapacity) == nullptr) return read_failed(services, path, file, true);
+  if (read_piece(file, line, read) == nullptr) return read_failed(services, path, file, true);
   add_to_print(read.settings.print, line);
   std::size_t length = std::strlen(line);
   if (length > 0 && line[length - 1] == '\n') --length;
@@ -141,11 +188,17 @@ Result read_to_end_marker(Services& services, const char* path, textio::TextStre
       {'p', place, sizeof place, true, nullptr},
   };
   char line[kLineCapacity];
-  for (;;) {
-    if (file->read_line(line, kLineCapacity) == nullptr) return read_failed(services, path, file, false);
+  for (bool first = true;; first = false) {
+    const long line_number = read.lines_done + 1;
+    if (read_piece(file, line, read) == nullptr) return read_failed(services, path, file, false);
     add_to_print(read.settings.print, line);
+    if (first) pass_over_byte_order_mark(line);
+    look_for_slip(read, line_number, line);
     for (const Field& field : fields) {
       if (!is_marker(line, field.letter)) continue;
+      if (field.letter == 'd') read.names_seen[0] = true;
+      if (field.letter == 'h') read.names_seen[1] = true;
+      if (field.letter == 'w') read.names_seen[2] = true;
       if (field.letter != 'a' && field.letter != 'p' && read.record_marker_seen) {
         read.settings.names_after_record = true;
       }
@@ -158,6 +211,33 @@ Result read_to_end_marker(Services& services, const char* path, textio::TextStre
     }
     if (is_marker(line, 'z')) return kOk;
   }
+}
+
+void note_slips(Services& services, const char* path, const SettingsRead& read, bool finished) {
+  char text[160];
+  const int kept = read.slip_count < SettingsRead::kSlipsKept ? read.slip_count : SettingsRead::kSlipsKept;
+  for (int i = 0; i < kept; ++i) {
+    const SettingsSlip& slip = read.slips[i];
+    if (slip.value_on_marker) {
+      std::snprintf(text, sizeof text, "line %ld: \"%s\": a value goes on the line after its marker; this line is *%c "
+                    "alone", slip.line, slip.text, slip.meant);
+    } else if (slip.meant != '\0') {
+      std::snprintf(text, sizeof text, "line %ld: \"%s\" is no marker (markers are lower case): did you mean *%c?",
+                    slip.line, slip.text, slip.meant);
+    } else {
+      std::snprintf(text, sizeof text, "line %ld: \"%s\" is no marker (the markers are *d, *h, *w, *l, *a, *z)",
+                    slip.line, slip.text);
+    }
+    services.diagnostics.note(path, text);
+  }
+  if (read.slip_count > kept) {
+    std::snprintf(text, sizeof text, "%d more lines like these", read.slip_count - kept);
+    services.diagnostics.note(path, text);
+  }
+  if (!finished) return;
+  if (!read.names_seen[0]) services.diagnostics.note(path, "no *d line: the logs are looked for in the current folder");
+  if (!read.names_seen[1]) services.diagnostics.note(path, "no *h line: the log's name begins with its date");
+  if (!read.names_seen[2]) services.diagnostics.note(path, "no *w line: the log's name ends with its date, with no extension");
 }
 
 bool record_marker_follows(textio::TextStream* file) {

@@ -65,6 +65,7 @@ class MemoryFileSystem : public platform::FileSystem {
   // What a terminal that both go to receives: standard output's and
   // standard error's bytes in the order they were written.
   const std::string& terminal() const { return terminal_; }
+  void clear_errors() { files_[kError].bytes.clear(); }
   void clear_output() {
     files_[kOutput].bytes.clear();
     output_writes_.clear();
