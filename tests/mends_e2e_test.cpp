@@ -3,9 +3,11 @@
 // ends with and the settings file it leaves.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 
 #include <filesystem>
@@ -172,6 +174,36 @@ TEST_F(Mends, SettingsSlipsAreTold) {
     } else {
       EXPECT_TRUE(has(outcome.err, c.note)) << c.name << ": " << outcome.err;
     }
+  }
+}
+
+// From a pipe, 0x03 at the pause is a key like any other: the record
+// moves.  A SIGINT at the pause ends the run with nothing recorded: with
+// -s, a warning's status all the same.
+TEST_F(Mends, AtThePauseFromAPipe) {
+  const std::string settings = kHead + "*a\r\n2027/01/09 20:00:00\r\n*z\r\n";  // the session warns
+  const std::string day = login("2027/01/09 23:00:00") + logout("2027/01/10 01:00:00");
+  for (const bool interrupt : {false, true}) {
+    Folder folder(settings, day);
+    child::Launch launch;
+    launch.program = VELDOR_EXE;
+    launch.dir = folder.scratch.path;
+    launch.args = {"-s"};
+    launch.env = {"LC_ALL=C", "HOME=" + folder.scratch.path.string()};
+    for (const std::string& setting : faked_clock_env(kNow)) launch.env.push_back(setting);
+    launch.input = child::Input::pipe;
+    child::Process run(launch);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.wait_for_output(". . . ", std::chrono::milliseconds(10000))) << run.out();
+    if (interrupt) {
+      ::kill(run.pid(), SIGINT);
+    } else {
+      ASSERT_TRUE(run.send("\x03"));
+    }
+    const child::Outcome outcome = run.wait(std::chrono::milliseconds(10000));
+    EXPECT_EQ(outcome.status, 4) << interrupt << ": " << outcome.err;
+    EXPECT_EQ(has(outcome.err, "broken off at the pause: nothing recorded"), interrupt) << outcome.err;
+    EXPECT_EQ(folder.settings() == settings, interrupt) << folder.settings();
   }
 }
 

@@ -4,14 +4,15 @@
 # bash and then sh (dash).  In each shell:
 #  - after a command line that wrapped over three rows, and after `seq 40`,
 #    the report's rows stand where they belong: the clear also homes;
-#  - the pause waits; one key ends it, and so does Ctrl-C: status 0 and
-#    VELDOR.DEF updated;
+#  - the pause waits; one key ends it: status 0 and VELDOR.DEF updated;
+#  - Ctrl-C at the pause ends the run with nothing recorded: status 130,
+#    or with -s the verdict's (0 for this OK), and VELDOR.DEF as it was;
 #  - Ctrl-Z at the pause hands the shell the terminal in its own mode, and
 #    after `fg` the prompt stands again below the shell's lines and one key
 #    ends the pause, with no Enter;
 #  - started in the background, the run waits at the pause until `fg`;
 #  - SIGINT, SIGTERM or SIGHUP from elsewhere ends the run with status
-#    128 + the signal and leaves VELDOR.DEF as it was;
+#    128 + the signal and leaves VELDOR.DEF as it was (SIGINT as Ctrl-C);
 #  - so does closing the terminal at the pause (the window killed), though
 #    the read fails there before the shell passes the SIGHUP on;
 # and every time the terminal's mode (`stty -a`) is the same afterwards.
@@ -29,7 +30,7 @@ original=$(cat "$work/VELDOR.DEF")
 cat >"$work/run" <<RUN
 trap true INT
 stty -a >before
-sh -c 'echo \$\$ >pid; exec "\$0"' "$exe"
+sh -c 'echo \$\$ >pid; exec "\$0" "\$@"' "$exe" "\$@"
 echo \$? >status
 stty -a >after
 RUN
@@ -101,13 +102,19 @@ for shell in bash sh; do
   keys x
   check_end 0 updated
 
-  # After a screenful of output, with the cursor at the bottom; Ctrl-C is a
-  # key like any other.
+  # After a screenful of output, with the cursor at the bottom; Ctrl-C
+  # ends the run with nothing recorded.
   start_run "seq 40; sh run"
   wait_for_pause
   check_report_rows
   keys C-c
-  check_end 0 updated
+  check_end 130 kept
+  wait_for_text 'nothing recorded' 5 || fail "$shell: no note that nothing was recorded"
+  # With -s, the verdict's status.
+  start_run "sh run -s"
+  wait_for_pause
+  keys C-c
+  check_end 0 kept
 
   # Ctrl-Z, the shell in its own mode, then `fg` and one key.
   start_run "sh run"

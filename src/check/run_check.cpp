@@ -31,14 +31,12 @@ Result make_settings_path(Services& services, const char* directory, char* path)
 namespace {
 
 // The screen is complete: a dry run writes out what it holds, a real run
-// also waits for a key.
-void end_screen(Services& services, const RunOptions& options) {
-  if (!options.dry_run) {
-    pause_screen(services);
-    return;
-  }
+// also waits for a key.  Returns whether the person broke the pause off.
+bool end_screen(Services& services, const RunOptions& options) {
+  if (!options.dry_run) return pause_screen(services);
   services.console.flush();
   services.diagnostics.release();
+  return false;
 }
 
 // What the run came to.
@@ -46,6 +44,7 @@ struct Outcome {
   Result result = kOk;  // the first failure's
   bool shown = false;   // the report was printed ...
   bool lost = false;    // ... and did not reach the screen
+  bool broken_off = false;  // ... and the person broke its pause off: nothing recorded
   Verdict verdict = Verdict::doubtful;
 };
 
@@ -65,7 +64,14 @@ Outcome check_and_record(Services& services, const RunOptions& options) {
   show_report(services, check);
   outcome.shown = true;
   outcome.verdict = check.verdict;
-  end_screen(services, options);
+  // Ctrl-C at the pause means stop, as everywhere else: the next run shows
+  // the same verdict again.
+  outcome.broken_off = end_screen(services, options);
+  if (outcome.broken_off) {
+    services.diagnostics.note("", "broken off at the pause: nothing recorded; the next run shows this verdict again");
+    services.diagnostics.release();
+    return outcome;
+  }
   // A report that never reached the screen has warned nobody.
   outcome.lost = services.io.standard_output().error();
   if (outcome.lost) {
@@ -109,12 +115,15 @@ void show_banner(Services& services) {
   services.console.print_format(texts::kBannerAuthor, {});
 }
 
-void pause_screen(Services& services) {
+bool pause_screen(Services& services) {
   services.console.flush();
   services.diagnostics.release();  // below the screen's last line, before the prompt
-  if (services.pause.wait_for_key() < 0) {
+  const std::int16_t status = services.pause.wait_for_key();
+  if (status == platform::Pause::kBrokenOff) return true;
+  if (status < 0) {
     services.diagnostics.report("", "the pause could not start the command interpreter; the screen did not wait");
   }
+  return false;
 }
 
 int exit_status_for(Result result) {
@@ -142,6 +151,9 @@ std::int16_t run_check(const RunOptions& options, Services& services) {
   // A failure's message waits for a key, unless nothing reaches the screen.
   if (outcome.result < 0 && !outcome.lost) end_screen(services, options);
   const int status = exit_status_for(outcome.result);
+  if (outcome.broken_off) {
+    return static_cast<std::int16_t>(options.verdict_status ? verdict_status(outcome.verdict) : kExitBrokenOff);
+  }
   if (!options.verdict_status || !outcome.shown) return static_cast<std::int16_t>(status);
   // A script that asked for the verdict hears of a warning whatever failed
   // after it was found: a report that reached no screen warned nobody.

@@ -21,6 +21,9 @@ inline constexpr int kExitWriteFailed = 3;  // the report was shown, the record 
 // With RunOptions::verdict_status: the verdict.
 inline constexpr int kExitWarning = 4;
 inline constexpr int kExitDoubtful = 5;
+// Broken off at the report's pause (Ctrl-C): nothing recorded; as a
+// SIGINT's status.  With RunOptions::verdict_status, the verdict's.
+inline constexpr int kExitBrokenOff = 130;
 
 // What the command line asks of a run.
 struct RunOptions {
@@ -59,8 +62,9 @@ int exit_status_for(Result result);
 
 // Writes out what is printed, then the diagnostic lines held while the
 // screen was drawn, and has the command interpreter pause; says on standard
-// error when it could not.
-void pause_screen(Services& services);
+// error when it could not.  Returns whether the person broke the pause off
+// (Ctrl-C).
+bool pause_screen(Services& services);
 
 void clear_screen(Services& services);
 void show_banner(Services& services);

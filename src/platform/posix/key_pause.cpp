@@ -29,6 +29,7 @@ struct termios g_key_mode;    // the pause's: one key, no echo
 volatile sig_atomic_t g_waiting = 0;       // the pause waits for its key
 volatile sig_atomic_t g_key_mode_set = 0;  // and has set its mode
 volatile sig_atomic_t g_continued = 0;     // the job was continued: the prompt goes out again
+volatile sig_atomic_t g_broken_off = 0;    // a SIGINT came: the pause ends, and the run with it
 struct sigaction g_saved_actions[kHandledCount];
 
 // The pause sets its mode only while its job is in the foreground: in the
@@ -67,6 +68,7 @@ void restore_mode() {
 }
 
 void on_ending_signal(int signal_number);
+void on_interrupt(int signal_number);
 void on_stop(int signal_number);
 void on_continue(int signal_number);
 
@@ -80,7 +82,8 @@ void install(int signal_number, void (*handler)(int), struct sigaction* saved) {
   if (handler == on_stop) sigdelset(&action.sa_mask, SIGCONT);
   // A job that was stopped and continued gets out of its read, to show the
   // prompt again below what the shell printed meanwhile.
-  action.sa_flags = handler == on_stop || handler == on_continue ? 0 : SA_RESTART;
+  // A SIGINT gets the pause out of its read too, to end the run.
+  action.sa_flags = handler == on_stop || handler == on_continue || handler == on_interrupt ? 0 : SA_RESTART;
   sigaction(signal_number, &action, saved);
 }
 
@@ -89,6 +92,10 @@ void on_ending_signal(int signal_number) {
   install(signal_number, SIG_DFL, nullptr);
   raise(signal_number);  // blocked here, delivered on return: the process ends
 }
+
+// SIGINT: the pause ends as at Ctrl-C, and the run ends with nothing
+// recorded; the mode is restored once the read is out.
+void on_interrupt(int) { g_broken_off = 1; }
 
 // Ctrl-Z: the shell gets the terminal back in its own mode, and the job
 // stops right here.  Once continued (or at once, in a process group that
@@ -123,17 +130,32 @@ void on_continue(int) {
   errno = saved_errno;
 }
 
-// Returns what the read returned: 1 for a byte, 0 at the end, -1 (errno
-// set) when it failed.  Where the job was continued meanwhile and stands in
-// the foreground, `prompt` is called before the read goes on.
-long read_one_byte(int fd, void (*prompt)(void*) = nullptr, void* context = nullptr) {
-  char key;
+// Returns what the read returned: 1 for a byte (in `key`), 0 at the end,
+// -1 (errno set) when it failed or a SIGINT broke it off.  Where the job
+// was continued meanwhile and stands in the foreground, `prompt` is called
+// before the read goes on.
+long read_one_byte(int fd, char& key, void (*prompt)(void*) = nullptr, void* context = nullptr) {
+  if (g_broken_off) {  // before the read began
+    errno = EINTR;
+    return -1;
+  }
   long got;
-  while ((got = ::read(fd, &key, 1)) < 0 && errno == EINTR) {
+  while ((got = ::read(fd, &key, 1)) < 0 && errno == EINTR && !g_broken_off) {
     if (g_continued && prompt != nullptr && in_foreground()) prompt(context);
     g_continued = 0;
   }
   return got;
+}
+
+// Where SIGINT is not ignored, it breaks the pause off while `on` holds.
+struct sigaction g_saved_interrupt;
+void catch_interrupt(bool on) {
+  if (!on) {
+    sigaction(SIGINT, &g_saved_interrupt, nullptr);
+    return;
+  }
+  sigaction(SIGINT, nullptr, &g_saved_interrupt);
+  if (g_saved_interrupt.sa_handler != SIG_IGN) install(SIGINT, on_interrupt, nullptr);
 }
 
 // Whether the terminal hung up (its window closed, the line dropped): the
@@ -148,15 +170,18 @@ bool hung_up(int fd, long got) {
   return none && tcgetattr(fd, &mode) != 0;
 }
 
-void read_one_key(int fd, void (*prompt)(void*), void* context) {
+// Reads one key from the terminal; returns it, or 0 when none came.
+char read_one_key(int fd, void (*prompt)(void*), void* context) {
+  char key = 0;
   if (tcgetattr(fd, &g_saved_mode) != 0) {
-    read_one_byte(fd);
-    return;
+    if (read_one_byte(fd, key) != 1) key = 0;
+    return key;
   }
   g_key_mode = g_saved_mode;
   g_key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  // Ctrl-C and Ctrl-\ are keys like any other, as at the DOS interpreter's
-  // PAUSE.  ISIG stays, for the suspend key: Ctrl-Z still stops the job.
+  // Ctrl-C comes as the byte 0x03, which ends the run (see wait_for_key),
+  // and Ctrl-\ is a key like any other.  ISIG stays, for the suspend key:
+  // Ctrl-Z still stops the job.
   g_key_mode.c_cc[VINTR] = _POSIX_VDISABLE;
   g_key_mode.c_cc[VQUIT] = _POSIX_VDISABLE;
   g_key_mode.c_cc[VMIN] = 1;
@@ -171,14 +196,20 @@ void read_one_key(int fd, void (*prompt)(void*), void* context) {
     const int signal_number = kHandled[i];
     sigaction(signal_number, nullptr, &g_saved_actions[i]);
     if (g_saved_actions[i].sa_handler == SIG_IGN && signal_number != SIGCONT) continue;
-    install(signal_number, signal_number == SIGTSTP ? on_stop : signal_number == SIGCONT ? on_continue : on_ending_signal,
+    install(signal_number,
+            signal_number == SIGTSTP   ? on_stop
+            : signal_number == SIGCONT ? on_continue
+            : signal_number == SIGINT  ? on_interrupt
+                                       : on_ending_signal,
             nullptr);
   }
 
   // In the background the mode waits: the read stops the job (SIGTTIN)
   // until it is brought to the foreground, and on_continue sets it then.
   set_key_mode();
-  const bool gone = hung_up(fd, read_one_byte(fd, prompt, context));  // before the mode is restored
+  const long got = read_one_byte(fd, key, prompt, context);
+  const bool gone = hung_up(fd, got);  // before the mode is restored
+  if (got != 1) key = 0;
   g_waiting = 0;
   restore_mode();
   // The SIGHUP of a hangup reaches the run only once the shell passes it
@@ -188,20 +219,33 @@ void read_one_key(int fd, void (*prompt)(void*), void* context) {
 
   for (int i = 0; i < kHandledCount; ++i) sigaction(kHandled[i], &g_saved_actions[i], nullptr);
   g_terminal_fd = -1;
+  return key;
 }
+
+constexpr char kCtrlC = 0x03;
 
 }  // namespace
 
 std::int16_t KeyPause::wait_for_key() {
   const auto prompt = [](void* output) { static_cast<ConsoleOutput*>(output)->write(kPrompt, sizeof kPrompt - 1); };
+  // A SIGINT that comes once the prompt shows breaks the pause off.
+  g_broken_off = 0;
+  catch_interrupt(true);
   prompt(&output_);
+  bool broken_off;
   if (isatty(input_fd_)) {
-    read_one_key(input_fd_, prompt, &output_);
+    broken_off = read_one_key(input_fd_, prompt, &output_) == kCtrlC;
   } else {
-    read_one_byte(input_fd_);
+    // From a pipe or a file, 0x03 is a byte like any other.
+    char key;
+    read_one_byte(input_fd_, key);
+    broken_off = false;
   }
+  catch_interrupt(false);
+  broken_off = broken_off || g_broken_off;
+  g_broken_off = 0;
   output_.write("\r\n", 2);
-  return 0;
+  return broken_off ? kBrokenOff : 0;
 }
 
 }  // namespace platform::posix

@@ -14,18 +14,19 @@ class KeyPause : public Pause {
   KeyPause(ConsoleOutput& output, int input_fd) : output_(output), input_fd_(input_fd) {}
 
   // On a terminal: one key, without echo and without waiting for Enter.
-  // Ctrl-C and Ctrl-\ are keys too, as at the DOS interpreter's PAUSE.  The
-  // terminal's mode is restored afterwards, and also when SIGINT, SIGTERM,
-  // SIGHUP or SIGQUIT from elsewhere ends the process meanwhile (with the
-  // signal's own status), or when the terminal hangs up (ended as by its
-  // SIGHUP).  Under job control, Ctrl-Z restores the mode before the job
+  // Ctrl-\ is a key too, as at the DOS interpreter's PAUSE; Ctrl-C (the
+  // byte 0x03 at a terminal), or a SIGINT from anywhere, breaks the pause
+  // off: it returns kBrokenOff.  The terminal's mode is restored afterwards,
+  // and also when SIGTERM, SIGHUP or SIGQUIT from elsewhere ends the process
+  // meanwhile (with the signal's own status), or when the terminal hangs up
+  // (ended as by its SIGHUP).  Under job control, Ctrl-Z restores the mode before the job
   // stops, and the pause sets its own again, and shows its prompt again,
   // when the job is continued in the foreground; in the background the
   // pause changes no mode, and its read stops the job until it is brought
   // to the foreground.  A signal ignored when the pause begins (SIGHUP
-  // under nohup) stays so.  Elsewhere: one byte, or at once at the end of
-  // the input.  Returns 0; a failure to write the prompt or to read does
-  // not stop the run, so it returns 0 then as well.
+  // under nohup) stays so.  Elsewhere: one byte, 0x03 too, or at once at
+  // the end of the input.  Returns 0 or kBrokenOff; a failure to write the
+  // prompt or to read does not stop the run, so it returns 0 then as well.
   std::int16_t wait_for_key() override;
 
  private:

@@ -25,6 +25,16 @@ bool find_in(const char* dir, std::size_t length, char* path, std::size_t size) 
   return false;
 }
 
+// Set by the console's control handler while the pause waits: Ctrl-C or
+// Ctrl-Break broke it off.
+volatile LONG g_broken_off = 0;
+
+BOOL WINAPI on_control(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  InterlockedExchange(&g_broken_off, 1);
+  return TRUE;  // handled: the run ends by itself, with nothing recorded
+}
+
 }  // namespace
 
 bool find_interpreter(char* path, std::size_t size) {
@@ -55,14 +65,19 @@ std::int16_t InterpreterPause::wait_for_key() {
   std::memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process;
+  InterlockedExchange(&g_broken_off, 0);
+  SetConsoleCtrlHandler(on_control, TRUE);
   if (!CreateProcessA(program, command_line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    SetConsoleCtrlHandler(on_control, FALSE);
     return -1;
   }
   CloseHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
+  SetConsoleCtrlHandler(on_control, FALSE);
   DWORD code = 0;
   const bool known = GetExitCodeProcess(process.hProcess, &code) != 0;
   CloseHandle(process.hProcess);
+  if (InterlockedCompareExchange(&g_broken_off, 0, 0) != 0) return kBrokenOff;
   return known ? static_cast<std::int16_t>(code & 0xFF) : -1;
 }
 

@@ -23,7 +23,9 @@ class InterpreterPause : public Pause {
   // Runs the interpreter with "/C PAUSE" (Windows's switch character is
   // always '/'), sharing the console and the standard handles, and waits
   // for it to end.  Returns the low byte of its exit code, or -1 when it
-  // cannot be found or started.
+  // cannot be found or started.  Ctrl-C or Ctrl-Break at the console
+  // meanwhile (the interpreter's PAUSE ends at it too) breaks the pause
+  // off: kBrokenOff, through the console's control handler.
   std::int16_t wait_for_key() override;
 };
 
