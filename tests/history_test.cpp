@@ -170,7 +170,14 @@ TEST(History, OnATerminalLongFieldsWrapAndControlBytesShowMadeVisible) {
                                      "2027-01-11 10:00:00\twarning\t\x1B[8m\t\t\t\t\n");
   EXPECT_EQ(h.run(history_of(nullptr)), 0) << h.files.errors();
   const std::string& out = h.files.output();
-  for (const std::string& line : table_lines(out)) EXPECT_LE(line.size(), 80u) << line;
+  for (const std::string& line : table_lines(out)) {
+    EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_TRUE(line.empty() || line.back() != ' ') << "'" << line << "'";
+  }
+  EXPECT_NE(out.find("\r\n  2027/01/10 01:00:00\r\n    " + std::string(76, 'L') + "\r\n    " + std::string(14, 'L') +
+                     ":1\r\n"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("\r\n  the host reports 2027/01/09 23:58:41, but no log read holds the 2027/01/09\r\n"
                      "    23:00:00 recorded: the days between are not checked\r\n"),
             std::string::npos)

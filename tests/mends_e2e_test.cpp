@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 #include <filesystem>
@@ -28,6 +29,18 @@ constexpr char kNow[] = "2027-01-10 09:00:00";
 const std::string kLogName = "LOG/NF0110.LOG";
 const std::string kHead = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n";
 
+// The environment of a run: HOME in the scratch folder, the C locale and
+// the fixed clock, whose library comes before a sanitizer's runtime.
+std::vector<std::string> run_env(const fs::path& home) {
+  std::vector<std::string> env = {"LC_ALL=C", "HOME=" + home.string(),
+                                  "XDG_CONFIG_HOME=" + (home / ".config").string()};
+  for (const std::string& setting : faked_clock_env(kNow)) env.push_back(setting);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
+                "verify_asan_link_order=0");
+  return env;
+}
+
 std::string login(const std::string& time) { return screen::kPrevious + time + "\r\n"; }
 std::string logout(const std::string& time) { return screen::kLogout + time + "\r\n"; }
 
@@ -47,8 +60,7 @@ struct Folder {
     launch.program = VELDOR_EXE;
     launch.dir = scratch.path;
     launch.args = args;
-    launch.env = {"LC_ALL=C", "HOME=" + scratch.path.string(), "XDG_CONFIG_HOME=" + (scratch.path / ".config").string()};
-    for (const std::string& setting : faked_clock_env(kNow)) launch.env.push_back(setting);
+    launch.env = run_env(scratch.path);
     launch.unprivileged = unprivileged;
     const child::Outcome outcome = child::run(launch);
     EXPECT_FALSE(outcome.timed_out);
@@ -189,8 +201,7 @@ TEST_F(Mends, AtThePauseFromAPipe) {
     launch.program = VELDOR_EXE;
     launch.dir = folder.scratch.path;
     launch.args = {"-s"};
-    launch.env = {"LC_ALL=C", "HOME=" + folder.scratch.path.string()};
-    for (const std::string& setting : faked_clock_env(kNow)) launch.env.push_back(setting);
+    launch.env = run_env(folder.scratch.path);
     launch.input = child::Input::pipe;
     child::Process run(launch);
     ASSERT_TRUE(run.started());

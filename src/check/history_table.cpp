@@ -59,21 +59,24 @@ void print_fitted(textio::Console& console, const char* text) {
   std::size_t indent = 0;
   for (;;) {
     const std::size_t room = kColumns - indent;
-    const std::size_t length = std::strlen(text);
+    std::size_t length = std::strlen(text);
+    while (length > 0 && text[length - 1] == ' ') --length;  // the padding of empty columns
     std::size_t take = length;
     std::size_t next = length;
     if (length > room) {
       std::size_t whole = 0;
-      std::size_t blank = 0;
+      std::size_t blank = 0;  // the last blank after some text, where the line may break
+      const std::size_t text_begins = std::strspn(text, " ");
       for (std::size_t i = 0; i < length;) {
         const std::size_t width = lead_byte(text[i]) && i + 1 < length ? 2 : 1;
         if (i + width > room) break;
+        if (text[i] == ' ' && i > text_begins) blank = i;
         i += width;
         whole = i;
-        if (text[i - 1] == ' ' && i - 1 > 0) blank = i - 1;
       }
       take = blank > 0 ? blank : whole;
       next = blank > 0 ? blank + 1 : whole;
+      while (take > 0 && text[take - 1] == ' ') --take;
     }
     std::memset(out, ' ', indent);
     std::memcpy(out + indent, text, take);
@@ -81,7 +84,7 @@ void print_fitted(textio::Console& console, const char* text) {
     console.print_text(out);
     text += next;
     while (*text == ' ') ++text;
-    if (*text == '\0') return;
+    if (next >= length) return;
     indent = kHangingIndent;
   }
 }
