@@ -17,10 +17,10 @@ chmod 600 "$work/VELDOR.HIS"
 
 open_window "sh -i"
 wait_for_text '$' 10 || fail "no shell prompt"
-keys -l "HOME=$work '$exe' --history; echo status=\$?"
+# The typed line holds "status-$?", the shell's answer "status-0".
+keys -l "HOME=$work '$exe' --history; echo status-\$?"
 keys Enter
-wait_for_text 'status=' 10 || fail "--history did not end"
-screen | grep -q -F 'status=0' || fail "--history did not end with status 0"
+wait_for_text 'status-0' 10 || fail "--history did not end with status 0"
 # The terminal shows the rows unwrapped: each expected line stands on a
 # row of its own, as a whole.
 for line in \
