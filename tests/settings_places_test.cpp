@@ -165,6 +165,27 @@ TEST(SettingsPlace, AGluedNameThatExistsKeepsItsMeaning) {
   EXPECT_TRUE(recorded(places.work() / "confVELDOR.DEF"));
 }
 
+// The logout hook of the manual, run by a terminal program from whatever
+// folder it stands in: the settings of ~/.config/veldor, the verdict in
+// the status, nothing recorded.
+TEST(SettingsPlace, TheLogoutHookWorksFromAnyFolder) {
+  Places places;
+  const std::string before = settings(places.logs().string() + "/");
+  ASSERT_TRUE(write_file(places.home_settings(), before));
+  for (const char* folder : {"/", "/tmp"}) {
+    child::Launch launch;
+    launch.program = VELDOR_EXE;
+    launch.dir = folder;
+    launch.args = {"--dry-run", "--verdict-status"};
+    launch.env = {"LC_ALL=C", "HOME=" + places.home().string()};
+    const child::Outcome outcome = child::run(launch);
+    EXPECT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.status, 0) << folder << ": " << outcome.err;
+    EXPECT_EQ(outcome.out, screen::kBanner + screen::report(kStampA, kStampA, screen::Verdict::ok)) << folder;
+  }
+  EXPECT_EQ(read_file(places.home_settings()), before);
+}
+
 struct LogFolderCase {
   const char* name;
   const char* log_folder;  // *d; "<scratch>" stands for the scratch folder
