@@ -26,7 +26,8 @@ struct FolderCase {
 
 TEST(ConfigurationFolder, ComesFromTheEnvironmentAsThePersonSetIt) {
   for (const FolderCase& c : {
-           FolderCase{"XDG_CONFIG_HOME", {{"XDG_CONFIG_HOME", "/x/conf"}, {"HOME", "/home/u"}}, "/pw", "/x/conf/veldor/"},
+           FolderCase{"XDG_CONFIG_HOME", {{"XDG_CONFIG_HOME", "/x/conf"}, {"HOME", "/home/u"}}, "/pw",
+                      "/x/conf/veldor/"},
            FolderCase{"XDG_CONFIG_HOME alone", {{"XDG_CONFIG_HOME", "/x/conf"}}, "", "/x/conf/veldor/"},
            FolderCase{"unset", {{"HOME", "/home/u"}}, "/pw", "/home/u/.config/veldor/"},
            FolderCase{"empty", {{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/u"}}, "/pw", "/home/u/.config/veldor/"},

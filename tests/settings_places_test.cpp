@@ -209,7 +209,7 @@ TEST_P(LogFolder, StarDAsTheUserMeantIt) {
   const child::Outcome outcome = places.run({"-n"});
   EXPECT_EQ(outcome.status, c.status) << outcome.err;
   std::string errors = c.errors;
-  for (std::size_t at; (at = errors.find("<scratch>")) != std::string::npos;) errors = in_scratch(errors, places.scratch.path);
+  while (errors.find("<scratch>") != std::string::npos) errors = in_scratch(errors, places.scratch.path);
   for (std::size_t at; (at = errors.find("<day>")) != std::string::npos;) errors.replace(at, 5, day_stamp());
   for (std::size_t at; (at = errors.find("<def>")) != std::string::npos;) errors.replace(at, 5, def.string());
   if (outcome.err != errors) {

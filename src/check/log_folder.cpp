@@ -57,7 +57,8 @@ void note_relative_folder(Services& services, const SettingsLocation& location, 
     return;
   }
   char text[3 * kPathSize];
-  std::snprintf(text, sizeof text, "*d \"%s\" counts from the current folder, not from VELDOR.DEF's: the logs are read from %s",
+  std::snprintf(text, sizeof text,
+                "*d \"%s\" counts from the current folder, not from VELDOR.DEF's: the logs are read from %s",
                 settings.log_directory, absolute);
   services.diagnostics.note(location.path, text);
 }

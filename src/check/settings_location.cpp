@@ -37,7 +37,8 @@ void take(SettingsLocation& found, const char* folder, bool configured) {
 
 Result locate_argument(Services& services, const char* argument, SettingsLocation& found) {
   if (!join(argument, kSettingsName, found.path)) {
-    return fail(services, {kRejected, texts::kDirectoryTooLong, false, "", "the directory name is too long for a path"});
+    return fail(services,
+                {kRejected, texts::kDirectoryTooLong, false, "", "the directory name is too long for a path"});
   }
   take(found, argument, false);
   platform::FileSystem& files = services.io.files();
@@ -95,7 +96,10 @@ Result locate_settings(Services& services, const char* argument, bool tell, Sett
   join(folder, kSettingsName, configured);
   if (path_stands(files, configured)) {
     take(found, folder, true);
-    if (tell) services.diagnostics.note(found.path, "the settings in the configuration folder: the current folder holds no VELDOR.DEF");
+    if (tell) {
+      services.diagnostics.note(found.path,
+                                "the settings in the configuration folder: the current folder holds no VELDOR.DEF");
+    }
     return kOk;
   }
   char reason[2 * kPathSize];
