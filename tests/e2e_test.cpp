@@ -122,8 +122,10 @@ Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args, co
   launch.args = args;
   launch.env = as.env;
   // The settings of the person who runs the tests stay out of reach.
-  if (std::none_of(launch.env.begin(), launch.env.end(), [](const std::string& e) { return e.rfind("HOME=", 0) == 0; }))
+  if (std::none_of(launch.env.begin(), launch.env.end(), [](const std::string& e) { return e.rfind("HOME=", 0) == 0; })) {
     launch.env.push_back("HOME=" + dir.string());
+    launch.env.push_back("XDG_CONFIG_HOME=" + (dir / ".config").string());
+  }
   launch.unprivileged = as.unprivileged;
   const child::Outcome ran = child::run(launch);
   EXPECT_FALSE(ran.timed_out) << "killed at the deadline";

@@ -26,6 +26,7 @@ child::Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& e
   launch.env = env;
   // The settings of the person who runs the tests stay out of reach.
   launch.env.push_back("HOME=" + dir.string());
+  launch.env.push_back("XDG_CONFIG_HOME=" + (dir / ".config").string());
   launch.output = output;
   const child::Outcome ran = child::run(launch);
   EXPECT_FALSE(ran.timed_out) << "killed at the deadline";

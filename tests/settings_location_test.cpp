@@ -46,6 +46,19 @@ TEST(ConfigurationFolder, ComesFromTheEnvironmentAsThePersonSetIt) {
   }
 }
 
+// Where neither VELDOR.DEF stands, the history says so on standard error
+// alone: no screen message, no bells.
+TEST(LocateSettings, TheHistoryWithoutSettingsTellsOnlyStandardError) {
+  Stage stage;
+  stage.files.set_environment("HOME", "/home/u");
+  SettingsLocation found;
+  EXPECT_EQ(check::locate_settings(stage.services, nullptr, check::SettingsUse::history, found), check::kOpenFailed);
+  stage.diagnostics.release();
+  EXPECT_EQ(stage.files.output(), "");
+  EXPECT_EQ(stage.files.errors(),
+            "veldor: VELDOR.DEF: not in the current folder, nor at /home/u/.config/veldor/VELDOR.DEF\n");
+}
+
 struct LocateCase {
   const char* name;
   const char* argument;            // nullptr: none
@@ -87,7 +100,7 @@ TEST(LocateSettings, ArgumentThenCurrentFolderThenConfigurationFolder) {
       }
     }
     SettingsLocation found;
-    EXPECT_EQ(check::locate_settings(stage.services, c.argument, false, found), c.result) << c.name;
+    EXPECT_EQ(check::locate_settings(stage.services, c.argument, check::SettingsUse::run, found), c.result) << c.name;
     stage.diagnostics.release();
     EXPECT_STREQ(found.path, c.path) << c.name;
     EXPECT_STREQ(found.folder, c.folder) << c.name;
@@ -98,14 +111,17 @@ TEST(LocateSettings, ArgumentThenCurrentFolderThenConfigurationFolder) {
   }
 }
 
-// A dry run says where the settings came from; the run says nothing of it.
+// A dry run and a watch say where the settings came from; a run and the
+// history say nothing of it.
 TEST(LocateSettings, ADryRunTellsOfTheConfigurationFolder) {
-  for (const bool tell : {true, false}) {
+  using check::SettingsUse;
+  for (const SettingsUse use : {SettingsUse::run, SettingsUse::dry_run, SettingsUse::watch, SettingsUse::history}) {
+    const bool tell = use == SettingsUse::dry_run || use == SettingsUse::watch;
     Stage stage;
     stage.files.set_environment("XDG_CONFIG_HOME", "/c");
     stage.files.add_file("/c/veldor/VELDOR.DEF", "*z\r\n");
     SettingsLocation found;
-    ASSERT_EQ(check::locate_settings(stage.services, nullptr, tell, found), check::kOk);
+    ASSERT_EQ(check::locate_settings(stage.services, nullptr, use, found), check::kOk);
     stage.diagnostics.release();
     EXPECT_EQ(stage.files.errors(),
               tell ? "veldor: /c/veldor/VELDOR.DEF: note: the settings in the configuration folder: the current "
@@ -119,7 +135,7 @@ TEST(LocateSettings, AnArgumentTooLongForAPathIsRefused) {
   Stage stage;
   const std::string argument(check::kPathSize - 10, 'a');
   SettingsLocation found;
-  EXPECT_LT(check::locate_settings(stage.services, argument.c_str(), false, found), 0);
+  EXPECT_LT(check::locate_settings(stage.services, argument.c_str(), check::SettingsUse::run, found), 0);
   EXPECT_EQ(stage.files.output(), screen::kDirectoryTooLong);
 }
 

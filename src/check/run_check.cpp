@@ -38,7 +38,8 @@ struct Outcome {
 Outcome check_and_record(Services& services, const RunOptions& options) {
   Outcome outcome;
   SettingsLocation found;
-  outcome.result = locate_settings(services, options.directory, options.dry_run, found);
+  outcome.result =
+      locate_settings(services, options.directory, options.dry_run ? SettingsUse::dry_run : SettingsUse::run, found);
   if (outcome.result < 0) return outcome;
   const char* path = found.path;
   Settings settings;
@@ -112,7 +113,7 @@ int exit_status_for(Result result) {
 std::int16_t run_check(const RunOptions& options, Services& services) {
   if (options.history) {
     SettingsLocation found;
-    Result result = locate_settings(services, options.directory, false, found);
+    Result result = locate_settings(services, options.directory, SettingsUse::history, found);
     if (result >= 0) result = print_history(services, found.path, found.folder);
     services.console.flush();
     return static_cast<std::int16_t>(exit_status_for(result));

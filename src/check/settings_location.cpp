@@ -85,7 +85,7 @@ bool configuration_folder(const platform::FileSystem& files, char* out) {
   return true;
 }
 
-Result locate_settings(Services& services, const char* argument, bool tell, SettingsLocation& found) {
+Result locate_settings(Services& services, const char* argument, SettingsUse use, SettingsLocation& found) {
   found = SettingsLocation{};
   if (argument != nullptr) return locate_argument(services, argument, found);
   take(found, "", false);
@@ -96,7 +96,7 @@ Result locate_settings(Services& services, const char* argument, bool tell, Sett
   join(folder, kSettingsName, configured);
   if (path_stands(files, configured)) {
     take(found, folder, true);
-    if (tell) {
+    if (use == SettingsUse::dry_run || use == SettingsUse::watch) {
       services.diagnostics.note(found.path,
                                 "the settings in the configuration folder: the current folder holds no VELDOR.DEF");
     }
@@ -104,6 +104,10 @@ Result locate_settings(Services& services, const char* argument, bool tell, Sett
   }
   char reason[2 * kPathSize];
   std::snprintf(reason, sizeof reason, "not in the current folder, nor at %s", configured);
+  if (use == SettingsUse::history) {
+    services.diagnostics.report(kSettingsName, reason);
+    return kOpenFailed;
+  }
   return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, kSettingsName, reason});
 }
 

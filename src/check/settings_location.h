@@ -15,6 +15,10 @@ struct SettingsLocation {
   bool configured;         // found in the configuration folder
 };
 
+// What the settings are looked for: a run, a dry run and a watch draw the
+// screen; the history prints a table, where no screen message belongs.
+enum class SettingsUse { run, dry_run, watch, history };
+
 // Finds VELDOR.DEF for `argument`, the folder that the command line names
 // (nullptr: none):
 //  - an argument is glued to "VELDOR.DEF" as it stands; where that names
@@ -22,11 +26,11 @@ struct SettingsLocation {
 //    the argument is taken as that folder, with a note;
 //  - without one, VELDOR.DEF of the current folder, or where there is none
 //    that of the configuration folder (configuration_folder), with a note
-//    where `tell` asks for one (a dry run).
+//    for a dry run and a watch.
 // Fails with the screen's message when the argument is too long for a path
 // (kRejected), or when neither VELDOR.DEF exists (kOpenFailed; the line on
-// standard error names both).
-Result locate_settings(Services& services, const char* argument, bool tell, SettingsLocation& found);
+// standard error names both, and for the history it comes alone).
+Result locate_settings(Services& services, const char* argument, SettingsUse use, SettingsLocation& found);
 
 // Something stands at `path`: a file, or whatever else a run would fail
 // on with its own reason (a folder, a link that leads nowhere, a file it

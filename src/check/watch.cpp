@@ -182,7 +182,7 @@ void follow(Watch& watch, platform::WatchWait& wait) {
 
 std::int16_t watch_logs(const RunOptions& options, Services& services, platform::WatchWait& wait) {
   SettingsLocation found;
-  Result result = locate_settings(services, options.directory, true, found);
+  Result result = locate_settings(services, options.directory, SettingsUse::watch, found);
   if (result < 0) return static_cast<std::int16_t>(exit_status_for(result));
   Watch watch{services, Settings{}, Chain(Stamp()), {}};
   result = read_settings(services, found.path, watch.settings);
