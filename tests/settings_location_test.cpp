@@ -34,6 +34,8 @@ TEST(ConfigurationFolder, ComesFromTheEnvironmentAsThePersonSetIt) {
            FolderCase{"relative", {{"XDG_CONFIG_HOME", "conf"}, {"HOME", "/home/u"}}, "/pw", "/home/u/.config/veldor/"},
            FolderCase{"no HOME", {}, "/pw/u", "/pw/u/.config/veldor/"},
            FolderCase{"empty HOME", {{"HOME", ""}}, "/pw/u", "/pw/u/.config/veldor/"},
+           FolderCase{"separators at the end", {{"XDG_CONFIG_HOME", "/x/conf//"}}, "", "/x/conf/veldor/"},
+           FolderCase{"the root as HOME", {{"HOME", "/"}}, "", "/.config/veldor/"},
            FolderCase{"no home at all", {{"XDG_CONFIG_HOME", "rel"}}, "", std::nullopt},
            FolderCase{"too long", {{"XDG_CONFIG_HOME", "/" + std::string(check::kPathSize, 'x')}}, "", std::nullopt},
        }) {

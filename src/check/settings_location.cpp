@@ -69,15 +69,18 @@ bool path_stands(platform::FileSystem& files, const char* path) {
 bool configuration_folder(const platform::FileSystem& files, char* out) {
   out[0] = '\0';
   const char* configuration = files.environment("XDG_CONFIG_HOME");
-  int n = -1;
-  if (set(configuration) && configuration[0] == '/') {
-    n = std::snprintf(out, kPathSize, "%s/veldor/", configuration);
-  } else {
-    const char* home = files.environment("HOME");
-    if (!set(home)) home = files.account_home();
-    if (!set(home)) return false;
-    n = std::snprintf(out, kPathSize, "%s/.config/veldor/", home);
+  const char* base = configuration;
+  const char* below = "/veldor/";
+  if (!set(configuration) || configuration[0] != '/') {
+    base = files.environment("HOME");
+    if (!set(base)) base = files.account_home();
+    if (!set(base)) return false;
+    below = "/.config/veldor/";
   }
+  // "/home/u/" and "/" end in their separator already.
+  int length = static_cast<int>(std::strlen(base));
+  while (length > 0 && base[length - 1] == '/') --length;
+  const int n = std::snprintf(out, kPathSize, "%.*s%s", length, base, below);
   if (n < 0 || static_cast<std::size_t>(n) + sizeof kSettingsName > kPathSize) {
     out[0] = '\0';
     return false;
