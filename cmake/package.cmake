@@ -48,6 +48,9 @@ install(CODE "
 ")
 install(FILES README.md examples/VELDOR.DEF packaging/copyright ${changelog}.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Where bash-completion looks for a command's completion, by its name.
+install(FILES packaging/veldor.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME veldor)
 
 set(CPACK_PACKAGE_DESCRIPTION "veldor reads the terminal logs of a dial-up online service written since its
 last run and checks each login's previous-logout time, as the host reported it,

@@ -1,12 +1,14 @@
 // veldor: checks each login in the logs since its last run against the
 // logout expected before it, the first against the logout that the last
 // run recorded, and records the last logout for the next run.
+#include <cstdint>
 #include <cstring>
 
 #include "check/run_check.h"
 #include "check/watch.h"
 #include "cli/options.h"
 #include "platform/host.h"
+#include "platform/pause.h"
 #include "textio/console.h"
 #include "textio/diagnostics.h"
 #include "textio/text_stream.h"
@@ -19,6 +21,14 @@ int print_plain(platform::FileSystem& files, int handle, const char* text) {
   return files.write(handle, text, static_cast<std::size_t>(size)) == size ? check::kExitOk : check::kExitWriteFailed;
 }
 
+// The pause of a run whose screen nobody watches: standard output goes
+// to a pipe or a file, and a key pressed at the terminal would have to
+// answer a prompt that it never shows.
+class NoPause final : public platform::Pause {
+ public:
+  std::int16_t wait_for_key() override { return 0; }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,7 +39,7 @@ int main(int argc, char** argv) {
   // file touched.
   if (options.action == cli::Action::usage_error) {
     textio::Diagnostics(files).report("", options.problem);
-    print_plain(files, files.standard_error(), cli::kUsage);  // nothing is left to tell if this fails
+    print_plain(files, files.standard_error(), cli::kTryHelp);  // nothing is left to tell if this fails
     return cli::kExitUsage;
   }
   if (options.action == cli::Action::help || options.action == cli::Action::version) {
@@ -42,7 +52,9 @@ int main(int argc, char** argv) {
   textio::TextIo io(files, &host.worker());
   textio::Console console(io.standard_output());
   textio::Diagnostics diagnostics(files);
-  check::Services services{io, console, host.clock(), host.pause(), diagnostics};
+  NoPause no_pause;
+  platform::Pause& pause = host.output_is_terminal() ? host.pause() : no_pause;
+  check::Services services{io, console, host.clock(), pause, diagnostics};
   // A script that asks for the verdict hears it also when nobody reads the
   // screen's pipe.
   if (options.verdict_status) host.outlive_broken_pipes();

@@ -105,17 +105,6 @@ Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args) {
   return run_program(kVeldor, line, dir);
 }
 
-// What the interpreter's own PAUSE prints when it meets the end of its
-// input: the part of the screen that veldor leaves to it.
-std::string interpreter_pause() {
-  char interpreter[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableA("COMSPEC", interpreter, sizeof interpreter);
-  if (length == 0 || length >= sizeof interpreter) return "<no COMSPEC>";
-  const Outcome outcome =
-      run_program(interpreter, std::string("\"") + interpreter + "\" /C PAUSE", fs::current_path());
-  return outcome.out;
-}
-
 #else
 
 struct RunAs {
@@ -132,6 +121,11 @@ Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args, co
   launch.dir = dir;
   launch.args = args;
   launch.env = as.env;
+  // The settings of the person who runs the tests stay out of reach.
+  if (std::none_of(launch.env.begin(), launch.env.end(), [](const std::string& e) { return e.rfind("HOME=", 0) == 0; })) {
+    launch.env.push_back("HOME=" + dir.string());
+    launch.env.push_back("XDG_CONFIG_HOME=" + (dir / ".config").string());
+  }
   launch.unprivileged = as.unprivileged;
   const child::Outcome ran = child::run(launch);
   EXPECT_FALSE(ran.timed_out) << "killed at the deadline";
@@ -141,20 +135,15 @@ Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& args, co
 #endif
 
 const std::string& kBannerSjis = screen::kBanner;
-#if defined(_WIN32)
-// On Windows the pause is the real interpreter's.
-const std::string kPause = interpreter_pause();
-#else
-const std::string& kPause = screen::kKeyPause;
-#endif
 const std::string& kPrevious = screen::kPrevious;
 const std::string& kLogout = screen::kLogout;
 const std::string kChat = sjis(u8"ＳＹＳＯＰ：こんばんは。\r\n");
 using screen::Verdict;
 
-// The screen of a complete run, through the pause after the report.
+// The screen of a complete run.  Into a pipe, as here, the run does not
+// pause: no prompt follows the report.
 std::string report_screen(const std::string& host, const std::string& recorded, Verdict verdict) {
-  return kBannerSjis + screen::report(host, recorded, verdict) + kPause;
+  return kBannerSjis + screen::report(host, recorded, verdict);
 }
 
 std::string settings(const std::string& recorded_line, const std::string& tail = "*z\r\n") {
@@ -183,12 +172,19 @@ struct RoadCase {
   const char* name;
   std::optional<std::string> settings;  // none: no VELDOR.DEF
   std::optional<std::string> log;       // none: no log for today
-  std::string screen;                   // everything printed, through the last pause
+  std::string screen;                   // everything printed
   std::optional<std::string> after;     // the settings file after; none: unchanged
   int status;
   std::string errors = "";              // standard error; LOG stands for today's log
 };
 std::ostream& operator<<(std::ostream& os, const RoadCase& c) { return os << c.name; }
+
+// Where no VELDOR.DEF stands: POSIX looks in the configuration folder too.
+#if defined(_WIN32)
+const char kNoSettings[] = "veldor: VELDOR.DEF: No such file or directory\n";
+#else
+const char kNoSettings[] = "veldor: VELDOR.DEF: not in the current folder, nor at <home>/.config/veldor/VELDOR.DEF\n";
+#endif
 
 class WholeRoad : public testing::TestWithParam<RoadCase> {};
 
@@ -217,6 +213,9 @@ TEST_P(WholeRoad, ScreenSettingsAndStatus) {
     // <absolute> stands for today's log as an absolute path.
     const std::size_t absolute = errors.find("<absolute>");
     if (absolute != std::string::npos) errors.replace(absolute, 10, (dir.path / fs::path(log).make_preferred()).string());
+    // <home> stands for the scratch folder, the run's HOME.
+    const std::size_t home = errors.find("<home>");
+    if (home != std::string::npos) errors.replace(home, 6, dir.path.string());
     EXPECT_EQ(outcome.err, errors);
     if (c.settings) expect_settings(read_file(def), *c.settings, c.after);
     break;
@@ -303,8 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
         // report, then no update.
         RoadCase{"StampMarkerAfterTheEndMarker", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n*a\r\n",
                  kLogout + "T\r\n",
-                 kBannerSjis + screen::report("", "", Verdict::doubtful) + kPause + screen::kSettingsUpdateFailed +
-                     kPause,
+                 kBannerSjis + screen::report("", "", Verdict::doubtful) + screen::kSettingsUpdateFailed,
                  std::nullopt, 3,
                  "veldor: LOG:1: a logout line with no login line since the logout before; expected \n"
                  "veldor: VELDOR.DEF: the *a line stands after *z, where no run reads it; move *a and its value above "
@@ -315,39 +313,31 @@ INSTANTIATE_TEST_SUITE_P(
         // Settings that the update would overwrite: the report, then no update.
         RoadCase{"SettingsPlacedAfterTheStampMarker", "*a\r\n" + kStampA + "\r\n*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*z\r\n",
                  kDay,
-                 kBannerSjis + screen::report(kStampA, kStampA, Verdict::ok) + kPause + screen::kSettingsUpdateFailed +
-                     kPause,
+                 kBannerSjis + screen::report(kStampA, kStampA, Verdict::ok) + screen::kSettingsUpdateFailed,
                  std::nullopt, 3,
                  "veldor: VELDOR.DEF: *d, *h, *w or *l stands after *a and would be lost; move *a, *b and *z below "
                  "them (VELDOR.DEF left as it was)\n"},
         // A first run, `*a` empty: the update would also grow the file.
         RoadCase{"FirstRunWithTheTailAfterTheStampMarker", "*d\r\nLOG/\r\n*h\r\nNF\r\n*a\r\n\r\n*w\r\n.LOG\r\n*z\r\n",
                  kDay,
-                 kBannerSjis + screen::report(kStampA, "", Verdict::doubtful) + kPause + screen::kSettingsUpdateFailed +
-                     kPause,
+                 kBannerSjis + screen::report(kStampA, "", Verdict::doubtful) + screen::kSettingsUpdateFailed,
                  std::nullopt, 3,
                  first_run("1", kStampA) +
                      "veldor: VELDOR.DEF: *d, *h, *w or *l stands after *a and would be lost; move *a, *b and *z below "
                      "them (VELDOR.DEF left as it was)\n"},
-        RoadCase{"SettingsMissing", std::nullopt, std::nullopt, kBannerSjis + screen::kSettingsOpenFailed + kPause,
-                 std::nullopt, 2, "veldor: VELDOR.DEF: No such file or directory\n"},
-        RoadCase{"SettingsEmpty", "", std::nullopt, kBannerSjis + screen::kSettingsReadFailed + kPause, std::nullopt, 1,
+        RoadCase{"SettingsMissing", std::nullopt, std::nullopt, kBannerSjis + screen::kSettingsOpenFailed,
+                 std::nullopt, 2, kNoSettings},
+        RoadCase{"SettingsEmpty", "", std::nullopt, kBannerSjis + screen::kSettingsReadFailed, std::nullopt, 1,
                  "veldor: VELDOR.DEF: ends before its *z line\n"},
         RoadCase{"SettingsValueTooLong", "*h\r\nLONGHEAD9\r\n*z\r\n", std::nullopt,
-                 kBannerSjis + screen::kSettingsValueTooLong + kPause, std::nullopt, 1,
+                 kBannerSjis + screen::kSettingsValueTooLong, std::nullopt, 1,
                  "veldor: VELDOR.DEF: the *h value is longer than 8 bytes\n"},
-        RoadCase{"LogMissing", settings("\r\n"), std::nullopt, kBannerSjis + screen::kLogOpenFailed + kPause,
-                 std::nullopt, 2, "veldor: <absolute>: No such file or directory\n"}),
+        RoadCase{"LogMissing", settings("\r\n"), std::nullopt, kBannerSjis + screen::kLogOpenFailed,
+                 std::nullopt, 2,
+                 "veldor: LOG/: note: no such folder: *d in VELDOR.DEF names it for the logs\n"
+                 "veldor: <absolute>: No such file or directory\n"}),
     [](const testing::TestParamInfo<RoadCase>& info) { return info.param.name; });
 
-#if defined(_WIN32)
-// The screens above end in what the interpreter's PAUSE printed when run
-// alone; that must be a prompt, or they would prove nothing about it.
-TEST(Pause, IsTheInterpretersOwnPrompt) {
-  EXPECT_GT(kPause.size(), 8u) << kPause;
-  EXPECT_EQ(kPause.find('\x1B'), std::string::npos) << kPause;
-}
-#endif
 
 TEST(CommandLine, ArgumentNamesTheSettingsDirectoryOfAnyLength) {
   ScratchDir dir(testing::TempDir());
@@ -366,7 +356,7 @@ TEST(CommandLine, ArgumentNamesTheSettingsDirectoryOfAnyLength) {
 TEST(CommandLine, ArgumentLongerThanAPathIsRefused) {
   ScratchDir dir(testing::TempDir());
   const Outcome outcome = run_veldor(dir.path, {std::string(5000, 'x')});
-  EXPECT_EQ(outcome.out, kBannerSjis + screen::kDirectoryTooLong + kPause);
+  EXPECT_EQ(outcome.out, kBannerSjis + screen::kDirectoryTooLong);
   EXPECT_EQ(outcome.err, "veldor: the directory name is too long for a path\n");
   EXPECT_EQ(outcome.status, 1);
 }
@@ -385,7 +375,7 @@ TEST(Failures, NameTheFileAndTheReason) {
   // A folder where the log should be.
   fs::create_directories(dir.path / log);
   Outcome outcome = run_veldor(dir.path, {});
-  EXPECT_EQ(outcome.out, kBannerSjis + screen::kLogOpenFailed + kPause);
+  EXPECT_EQ(outcome.out, kBannerSjis + screen::kLogOpenFailed);
   EXPECT_EQ(outcome.err, "veldor: " + log + ": not a regular file (a directory)\n");
   EXPECT_EQ(outcome.status, 2);
   fs::remove(dir.path / log);
@@ -394,7 +384,7 @@ TEST(Failures, NameTheFileAndTheReason) {
   ASSERT_TRUE(write_file(dir.path / log, kDay));
   fs::permissions(dir.path / log, fs::perms::none);
   outcome = run_veldor(dir.path, {}, RunAs{{"LC_ALL=C"}, true});
-  EXPECT_EQ(outcome.out, kBannerSjis + screen::kLogOpenFailed + kPause);
+  EXPECT_EQ(outcome.out, kBannerSjis + screen::kLogOpenFailed);
   EXPECT_EQ(outcome.err, "veldor: " + log + ": Permission denied\n");
   EXPECT_EQ(outcome.status, 2);
 
@@ -403,7 +393,7 @@ TEST(Failures, NameTheFileAndTheReason) {
   fs::permissions(dir.path / log, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(dir.path / "VELDOR.DEF", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   outcome = run_veldor(dir.path, {}, RunAs{{"LC_ALL=C"}, true});
-  EXPECT_EQ(outcome.out, report_screen(kStampA, kStampA, Verdict::ok) + screen::kSettingsOpenFailed + kPause);
+  EXPECT_EQ(outcome.out, report_screen(kStampA, kStampA, Verdict::ok) + screen::kSettingsOpenFailed);
   EXPECT_EQ(outcome.err, "veldor: VELDOR.DEF: Permission denied\n");
   EXPECT_EQ(outcome.status, 3) << "the report was shown, the record did not move";
   EXPECT_EQ(read_file(dir.path / "VELDOR.DEF"), settings(kStampA + "\r\n"));
@@ -428,13 +418,26 @@ TEST(CommandLine, OperandNamesTheSettingsDirectory) {
 }
 
 #if !defined(_WIN32)
+// A locale that names UTF-8 means UTF-8 into a pipe too, also where the
+// system does not have it (ja_JP.UTF-8 on a fresh system); the first of
+// LC_ALL, LC_CTYPE and LANG that is set and not empty counts.
 TEST(Console, Utf8LocaleShowsJapaneseAsUtf8) {
-  ScratchDir dir(testing::TempDir());
-  const Outcome outcome = run_veldor(dir.path, {}, RunAs{{"LC_ALL=C.UTF-8"}});
-  EXPECT_EQ(outcome.out, "\x1B[2J\x1B[H" + utf8(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
-                             "         by T.Kavorne\r\n\r\n" + utf8(u8"VELDOR.DEFがオープンできません") +
-                             "\r\n\r\n\a\a\r\n" + utf8(u8"続行するには何かキーを押してください . . . ") + "\r\n");
-  EXPECT_EQ(outcome.status, 2);
+  const std::string utf8_screen = "\x1B[2J\x1B[H" + utf8(u8"NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」") +
+                                  "         by T.Kavorne\r\n\r\n" + utf8(u8"VELDOR.DEFがオープンできません") +
+                                  "\r\n\r\n\a\a\r\n";
+  const std::string bytes_screen = kBannerSjis + screen::kSettingsOpenFailed;
+  struct Case {
+    std::vector<std::string> env;
+    bool utf8;
+  };
+  for (const Case& c : {Case{{"LC_ALL=C.UTF-8"}, true}, Case{{"LANG=ja_JP.UTF-8"}, true},
+                        Case{{"LC_CTYPE=ja_JP.utf8", "LANG=C"}, true}, Case{{"LC_ALL=", "LANG=en_US.UTF-8"}, true},
+                        Case{{"LC_ALL=C", "LANG=ja_JP.UTF-8"}, false}, Case{{"LANG=ja_JP.SJIS"}, false}}) {
+    ScratchDir dir(testing::TempDir());
+    const Outcome outcome = run_veldor(dir.path, {}, RunAs{c.env});
+    EXPECT_EQ(outcome.out, c.utf8 ? utf8_screen : bytes_screen) << c.env.back();
+    EXPECT_EQ(outcome.status, 2);
+  }
 }
 #endif
 
@@ -483,7 +486,8 @@ TEST_P(Options, PrintOnlyAndTouchNothing) {
   EXPECT_EQ(outcome.out.find('\x1B'), std::string::npos) << "no screen clearing";
   EXPECT_EQ(outcome.out.find('\r'), std::string::npos) << "plain text lines";
   if (c.err_start != nullptr) {
-    EXPECT_NE(outcome.err.find("Usage: veldor [-n] [-s] [--] [DIRECTORY]"), std::string::npos) << "the usage follows";
+    // One line, and where to read more.
+    EXPECT_EQ(outcome.err.substr(outcome.err.find('\n') + 1), "Try 'veldor --help'.\n") << outcome.err;
   }
   EXPECT_EQ(folder_contents(dir.path), before);
 }
@@ -525,7 +529,7 @@ TEST(Modes, DryRunAndVerdictStatus) {
       if (dry) args.insert(args.begin(), "-n");
       const Outcome outcome = run_veldor(dir.path, args);
       const std::string screen = kBannerSjis + screen::report(kStampA, c.record, c.verdict);
-      EXPECT_EQ(outcome.out, dry ? screen : screen + kPause) << c.name << (dry ? ", dry" : "");
+      EXPECT_EQ(outcome.out, screen) << c.name << (dry ? ", dry" : "");
       EXPECT_EQ(outcome.status, c.status) << c.name << (dry ? ", dry" : "");
       EXPECT_EQ(outcome.err.empty(), c.verdict == Verdict::ok) << outcome.err;
       if (dry) {
@@ -615,7 +619,7 @@ TEST(Trust, LogsThatOthersCouldWriteArePassedOver) {
     c.make(log);
     const Outcome outcome = run_veldor(dir.path, {});
     EXPECT_EQ(outcome.status, 2) << c.name;
-    EXPECT_EQ(outcome.out, kBannerSjis + screen::kLogOpenFailed + kPause) << c.name;
+    EXPECT_EQ(outcome.out, kBannerSjis + screen::kLogOpenFailed) << c.name;
     EXPECT_NE(outcome.err.find(std::string("LOG/NF") + day_stamp() + ".LOG: note: " + c.why), std::string::npos)
         << c.name << ": " << outcome.err;
     EXPECT_EQ(read_file(dir.path / "VELDOR.DEF"), settings(kStampA + "\r\n")) << c.name;

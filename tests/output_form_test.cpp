@@ -63,8 +63,17 @@ TEST(OutputForm, WhereSetlocaleFailedTheNamedLocaleDecides) {
            Case{"", "", "ja_JP.SJIS", true, OutputForm::bytes},  // empty is unset
            Case{"xx_XX.UTF-8", nullptr, "ja_JP.SJIS", true, OutputForm::utf8},
            Case{nullptr, "xx_XX", "ja_JP.SJIS", true, OutputForm::utf8},
-           Case{nullptr, nullptr, "xx_XX.UTF-8", false, OutputForm::bytes},
+           Case{nullptr, "xx_XX", "ja_JP.SJIS", false, OutputForm::bytes},
            Case{nullptr, nullptr, "ja_JP.SJIS", false, OutputForm::bytes},
+           // A UTF-8 locale that the system lacks still means UTF-8, into a
+           // pipe too; only the first variable that is set counts.
+           Case{nullptr, nullptr, "ja_JP.UTF-8", false, OutputForm::utf8},
+           Case{nullptr, "ja_JP.utf8", nullptr, false, OutputForm::utf8},
+           Case{"en_GB.Utf-8@euro", nullptr, "ja_JP.SJIS", false, OutputForm::utf8},
+           Case{"", "", "ja_JP.UTF8", false, OutputForm::utf8},
+           Case{"ja_JP.eucJP", nullptr, "ja_JP.UTF-8", false, OutputForm::bytes},
+           Case{nullptr, nullptr, "ja_JP.UTF-16", false, OutputForm::bytes},
+           Case{nullptr, nullptr, "UTF-8", false, OutputForm::bytes},  // no dot: no character set
        }) {
     const platform::posix::LocaleFacts facts{nullptr, "ANSI_X3.4-1968", c.lc_all, c.lc_ctype, c.lang, c.terminal};
     EXPECT_EQ(platform::posix::choose_output_form(facts), c.form)

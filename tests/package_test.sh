@@ -28,6 +28,7 @@ needs() {
 }
 
 expected="bin/veldor
+share/bash-completion/completions/veldor
 share/doc/veldor/README.md
 share/doc/veldor/VELDOR.DEF
 share/doc/veldor/changelog.gz

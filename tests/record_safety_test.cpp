@@ -161,10 +161,16 @@ struct Folder {
     return of_run_day(read_file(def()), [&](int day) { return after(place(day)); });
   }
 
+  // A run on a terminal, as a person starts it, so that the report waits
+  // at its pause (into a pipe it would not); in a locale that names
+  // Shift-JIS, installed or not, the screen's bytes go out as they are.
   child::Launch launch() const {
     child::Launch launch;
     launch.program = VELDOR_EXE;
     launch.dir = path;
+    launch.output = child::Output::terminal;
+    launch.env = {"LC_ALL=ja_JP.SJIS", "HOME=" + scratch.path.string(),
+                  "XDG_CONFIG_HOME=" + (scratch.path / ".config").string()};
     return launch;
   }
   child::Outcome run(const child::Launch& launch, milliseconds deadline = kDeadline) const {

@@ -135,7 +135,9 @@ TEST(RunCheck, DiagnosticsComeBelowTheScreenBeforeThePause) {
     const char* error;
   };
   for (const Case c : {Case{"a note", true, "veldor: note: no logout line; VELDOR.DEF left as it was\n"},
-                       Case{"a failure", false, "veldor: /work/LOG/NF0305.LOG: No such file or directory\n"}}) {
+                       Case{"a failure", false,
+                            "veldor: LOG/: note: no such folder: *d in VELDOR.DEF names it for the logs\n"
+                            "veldor: /work/LOG/NF0305.LOG: No such file or directory\n"}}) {
     Harness h;
     h.files.add_file("VELDOR.DEF", kSettings);
     if (c.log) h.files.add_file("LOG/NF0305.LOG", no_logout);

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # A whole run of the Windows build (under wine) and of the Linux build on
-# the same sample day: the screens must be the same bytes up to the pause,
-# the Windows pause must be the interpreter's own, and both must leave the
-# same VELDOR.DEF but for the place's log name, which is each one's own
-# absolute path.
+# the same sample day, each into a file: the screens must be the same
+# bytes, with no pause, and both must leave the same VELDOR.DEF but for
+# the place's log name, which is each one's own absolute path.
 #   same_bytes.sh LINUX_VELDOR WINDOWS_VELDOR_EXE EXAMPLES_DIR WINE_EXEC
 set -euo pipefail
 linux=$(realpath "$1") windows=$(realpath "$2") examples=$(realpath "$3") wine_exec=$(realpath "$4")
@@ -31,26 +30,22 @@ if [ "$(date +%m%d)" != "$today" ]; then
   exit 77
 fi
 
-# Our own pause prompt ends the Linux screen; what stands before it must
-# open the Windows screen, byte for byte.
+# Into a file neither build pauses: the whole screens are the same bytes,
+# and neither holds a prompt, ours or the interpreter's.
+if ! cmp -s "$work/linux.out" "$work/windows.out"; then
+  echo "the screens differ:"
+  cmp "$work/linux.out" "$work/windows.out" || true
+  exit 1
+fi
 prompt=$(printf '\x91\xb1\x8d\x73\x82\xb7\x82\xe9\x82\xc9\x82\xcd')  # the first characters of veldor's own prompt
-report_length=$(LC_ALL=C grep -a -b -o -F "$prompt" "$work/linux.out" | head -n 1 | cut -d: -f1)
-[ -n "$report_length" ] || { echo "no pause prompt in the Linux screen"; exit 1; }
-if ! cmp -s <(head -c "$report_length" "$work/linux.out") <(head -c "$report_length" "$work/windows.out"); then
-  echo "the screens differ before the pause:"
-  cmp <(head -c "$report_length" "$work/linux.out") <(head -c "$report_length" "$work/windows.out") || true
+if LC_ALL=C grep -q -a -F "$prompt" "$work/linux.out" || LC_ALL=C grep -q -a -i 'press' "$work/windows.out"; then
+  echo "a pause's prompt went into the file"
   exit 1
 fi
-windows_pause=$(tail -c +"$((report_length + 1))" "$work/windows.out" | tr -d '\r')
-# The interpreter words its prompt in the system's language; it is not
-# veldor's own, and it is there.
-if [ ${#windows_pause} -lt 8 ] || LC_ALL=C grep -q -a -F "$prompt" "$work/windows.out"; then
-  echo "the Windows pause is not the interpreter's: '$windows_pause'"
-  exit 1
-fi
+report_length=$(wc -c <"$work/linux.out")
 # The place's line without its last field, the log's absolute name.
 without_name() { sed -E '/^\*p\r?$/{n;s/^([^ ]+ [^ ]+ [^ ]+) .*$/\1/}' "$1"; }
 grep -q '^\*p' "$work/linux/VELDOR.DEF" || { echo "no place in the Linux build's VELDOR.DEF"; exit 1; }
 cmp <(without_name "$work/linux/VELDOR.DEF") <(without_name "$work/windows/VELDOR.DEF") ||
   { echo "the settings files differ"; exit 1; }
-echo "same $report_length bytes up to the pause; Windows pause: $windows_pause"
+echo "the same $report_length bytes, with no pause"

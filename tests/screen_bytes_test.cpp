@@ -24,6 +24,9 @@ child::Outcome run_veldor(const fs::path& dir, const std::vector<std::string>& e
   launch.dir = dir;
   launch.args = args;
   launch.env = env;
+  // The settings of the person who runs the tests stay out of reach.
+  launch.env.push_back("HOME=" + dir.string());
+  launch.env.push_back("XDG_CONFIG_HOME=" + (dir / ".config").string());
   launch.output = output;
   const child::Outcome ran = child::run(launch);
   EXPECT_FALSE(ran.timed_out) << "killed at the deadline";
@@ -44,7 +47,8 @@ std::ostream& operator<<(std::ostream& os, const LocaleCase& c) {
 
 // xx_XX is a locale that no C library has: setlocale fails, and the C
 // locale stays.  ja_JP.SJIS may be there or not; the bytes are kept both
-// ways.
+// ways.  A name that says UTF-8 means UTF-8, there or not (ja_JP.UTF-8 on
+// a fresh system).
 TEST(ScreenLocale, JapaneseComesInTheFormTheLocaleReads) {
   using child::Output;
   for (const LocaleCase& c : {
@@ -62,7 +66,9 @@ TEST(ScreenLocale, JapaneseComesInTheFormTheLocaleReads) {
            LocaleCase{{"LC_ALL=", "LANG=ja_JP.cp932"}, Output::terminal, false},
            LocaleCase{{"LC_ALL=xx_XX.UTF-8", "LANG=ja_JP.SJIS"}, Output::terminal, true},
            LocaleCase{{"LANG=xx_XX.UTF-8"}, Output::terminal, true},
-           LocaleCase{{"LANG=xx_XX.UTF-8"}, Output::pipe, false},
+           LocaleCase{{"LANG=xx_XX.UTF-8"}, Output::pipe, true},
+           LocaleCase{{"LANG=ja_JP.UTF-8"}, Output::pipe, true},
+           LocaleCase{{"LC_ALL=C", "LANG=xx_XX.UTF-8"}, Output::pipe, false},
        }) {
     ScratchDir dir(testing::TempDir());  // no VELDOR.DEF: the banner and the open message
     const child::Outcome outcome = run_veldor(dir.path, c.env, c.output);
@@ -84,8 +90,11 @@ TEST(ShownBytes, StandardErrorShowsWhatCouldActOnTheTerminal) {
   };
   for (const Case& c : {
            Case{"a *d that clears the screen", "LOG\x1B[2J/", {},
+                "veldor: LOG^[[2J/: note: no such folder: *d in VELDOR.DEF names it for the logs\n"
                 "veldor: DIR/LOG^[[2J/" + log + ": No such file or directory\n"},
-           Case{"a *d with a CSI byte", "LOG\x9B/", {}, "veldor: DIR/LOG\\x9B/" + log + ": No such file or directory\n"},
+           Case{"a *d with a CSI byte", "LOG\x9B/", {},
+                "veldor: LOG\\x9B/: note: no such folder: *d in VELDOR.DEF names it for the logs\n"
+                "veldor: DIR/LOG\\x9B/" + log + ": No such file or directory\n"},
            Case{"a settings folder that sets a colour", "", {"\x1B[31m/"},
                 "veldor: ^[[31m/VELDOR.DEF: No such file or directory\n"},
            Case{"an option that sets the title", "", {"-\x1B]0;x\a"}, "veldor: -^[]0;x^G: unknown option\n"},

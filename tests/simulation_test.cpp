@@ -221,7 +221,7 @@ std::optional<Shown> read_report(const std::string& out) {
   if (host_end == std::string::npos || pc_end == std::string::npos) return std::nullopt;
   Shown shown{Verdict::ok, out.substr(host_from, host_end - host_from), out.substr(pc_from, pc_end - pc_from)};
   for (const Verdict verdict : {Verdict::warning, Verdict::ok, Verdict::doubtful}) {
-    if (out == screen::kBanner + screen::report(shown.host, shown.expected, verdict) + screen::kKeyPause) {
+    if (out == screen::kBanner + screen::report(shown.host, shown.expected, verdict)) {
       shown.verdict = verdict;
       return shown;
     }
@@ -454,7 +454,7 @@ class Life {
 
     if (!expected.any_log) {
       ++tally_.runs_without_any_log;
-      if (outcome.status != 2 || outcome.out != screen::kBanner + screen::kLogOpenFailed + screen::kKeyPause) {
+      if (outcome.status != 2 || outcome.out != screen::kBanner + screen::kLogOpenFailed) {
         ++tally_.other_faults;
         ADD_FAILURE() << "a run without any log must fail to open today's; status " << outcome.status << "; " << context;
       }

@@ -3,30 +3,15 @@
 #include <cstring>
 
 #include "check/history.h"
+#include "check/log_folder.h"
 #include "check/path.h"
 #include "check/report.h"
 #include "check/settings.h"
+#include "check/settings_location.h"
 #include "check/stretch.h"
 #include "check/texts.h"
 
 namespace check {
-
-namespace {
-
-constexpr char kSettingsName[] = "VELDOR.DEF";
-
-}  // namespace
-
-Result make_settings_path(Services& services, const char* directory, char* path) {
-  if (directory == nullptr) directory = "";
-  const std::size_t length = std::strlen(directory);
-  if (length + sizeof kSettingsName > kPathSize) {
-    return fail(services, {kRejected, texts::kDirectoryTooLong, false, "", "the directory name is too long for a path"});
-  }
-  std::memcpy(path, directory, length);
-  std::memcpy(path + length, kSettingsName, sizeof kSettingsName);
-  return kOk;
-}
 
 namespace {
 
@@ -51,13 +36,16 @@ struct Outcome {
 // The whole run after the banner.
 Outcome check_and_record(Services& services, const RunOptions& options) {
   Outcome outcome;
-  char path[kPathSize];
-  outcome.result = make_settings_path(services, options.directory, path);
+  SettingsLocation found;
+  outcome.result =
+      locate_settings(services, options.directory, options.dry_run ? SettingsUse::dry_run : SettingsUse::run, found);
   if (outcome.result < 0) return outcome;
+  const char* path = found.path;
   Settings settings;
   outcome.result = read_settings(services, path, settings);
   if (outcome.result < 0) return outcome;
-  settings.directory = options.directory;
+  settings.directory = found.folder;
+  settle_log_folder(services, found, services.clock.today(), settings);
   DayCheck check;
   outcome.result = check_stretch(services, settings, services.clock.today(), check);
   if (outcome.result < 0) return outcome;
@@ -137,9 +125,9 @@ int exit_status_for(Result result) {
 
 std::int16_t run_check(const RunOptions& options, Services& services) {
   if (options.history) {
-    char path[kPathSize];
-    Result result = make_settings_path(services, options.directory, path);
-    if (result >= 0) result = print_history(services, path, options.directory);
+    SettingsLocation found;
+    Result result = locate_settings(services, options.directory, SettingsUse::history, found);
+    if (result >= 0) result = print_history(services, found.path, found.folder);
     services.console.flush();
     return static_cast<std::int16_t>(exit_status_for(result));
   }

@@ -27,8 +27,8 @@ inline constexpr int kExitBrokenOff = 130;
 
 // What the command line asks of a run.
 struct RunOptions {
-  // The directory of the settings file with its trailing separator, glued
-  // as it stands to "VELDOR.DEF"; nullptr for the current directory.
+  // The directory of the settings file as the command line names it
+  // (settings_location.h); nullptr for none.
   const char* directory = nullptr;
   // The run up to the report and its notes, with no pause and no update.
   bool dry_run = false;
@@ -42,11 +42,6 @@ struct RunOptions {
   // the user ends it (watch.h); never with dry_run.
   bool watch = false;
 };
-
-// Builds the settings file's path (kPathSize bytes) from the directory
-// (nullptr: none).  Fails with the screen's message when the directory is
-// too long for a path beside "VELDOR.DEF".
-Result make_settings_path(Services& services, const char* directory, char* path);
 
 // Runs one check.  Diagnostic lines are held from the start, and come out
 // at the pause, below what the screen shows.  Returns the exit status:

@@ -5,8 +5,10 @@
 #include "check/calendar.h"
 #include "check/chain.h"
 #include "check/followed_log.h"
+#include "check/log_folder.h"
 #include "check/log_name.h"
 #include "check/settings.h"
+#include "check/settings_location.h"
 #include "check/stretch.h"
 #include "check/watch_notice.h"
 
@@ -179,13 +181,14 @@ void follow(Watch& watch, platform::WatchWait& wait) {
 }  // namespace
 
 std::int16_t watch_logs(const RunOptions& options, Services& services, platform::WatchWait& wait) {
-  char path[kPathSize];
-  Result result = make_settings_path(services, options.directory, path);
+  SettingsLocation found;
+  Result result = locate_settings(services, options.directory, SettingsUse::watch, found);
   if (result < 0) return static_cast<std::int16_t>(exit_status_for(result));
   Watch watch{services, Settings{}, Chain(Stamp()), {}};
-  result = read_settings(services, path, watch.settings);
+  result = read_settings(services, found.path, watch.settings);
   if (result < 0) return static_cast<std::int16_t>(exit_status_for(result));
-  watch.settings.directory = options.directory;
+  watch.settings.directory = found.folder;
+  settle_log_folder(services, found, services.clock.today(), watch.settings);
   watch.chain = Chain(watch.settings.record);
   result = walk(watch, services.clock.today());
   if (result < 0) return static_cast<std::int16_t>(exit_status_for(result));

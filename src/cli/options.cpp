@@ -7,6 +7,18 @@
 
 namespace cli {
 
+#if defined(_WIN32)
+#define VELDOR_SETTINGS_FOUND                                                 \
+  "DIRECTORY holds VELDOR.DEF (\"conf\\\"); without it, VELDOR.DEF is read from\n" \
+  "the current directory.\n"
+#else
+#define VELDOR_SETTINGS_FOUND                                                   \
+  "DIRECTORY holds VELDOR.DEF (\"conf/\"); without it, VELDOR.DEF is read from\n" \
+  "the current directory or, where there is none, from\n"                      \
+  "$XDG_CONFIG_HOME/veldor/VELDOR.DEF (~/.config/veldor/VELDOR.DEF where\n"    \
+  "XDG_CONFIG_HOME is unset, empty or relative).\n"
+#endif
+
 const char kUsage[] =
     "Usage: veldor [-n] [-s] [--] [DIRECTORY]\n"
     "       veldor --history [--] [DIRECTORY]\n"
@@ -18,8 +30,9 @@ const char kUsage[] =
     "verdict, and records the last logout and where it stopped reading in\n"
     "VELDOR.DEF for the next run.\n"
     "\n"
-    "DIRECTORY holds VELDOR.DEF and must end with its separator (\"conf/\");\n"
-    "without it, VELDOR.DEF is read from the current directory.  Put \"--\"\n"
+    VELDOR_SETTINGS_FOUND
+    "A DIRECTORY given without its trailing separator is glued to the name\n"
+    "(\"confVELDOR.DEF\") unless only \"conf/VELDOR.DEF\" exists.  Put \"--\"\n"
     "before a DIRECTORY whose name begins with \"-\".\n"
     "\n"
     "  -n, --dry-run         check and report, with no pause, and record nothing\n"
@@ -33,10 +46,21 @@ const char kUsage[] =
     "  -h, --help            print this text and exit\n"
     "  --version             print the version and exit\n"
     "\n"
-    "Exit status: 0 complete run, 1 a read failed or a value is too long,\n"
-    "2 a file cannot be opened or a usage error, 3 the report was shown but\n"
-    "VELDOR.DEF was not updated.\n"
+    "The report waits for a key only on a terminal: into a pipe or a file it\n"
+    "goes out whole, with no prompt.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    a complete run (with -s: the verdict is OK)\n"
+    "  1    a read failed, or a value is too long\n"
+    "  2    a file cannot be opened, or a usage error\n"
+    "  3    the report was shown, but VELDOR.DEF was not updated\n"
+    "  4    with -s: the warning\n"
+    "  5    with -s: the doubtful mark\n"
+    "  129  the terminal hung up while the report waited for a key\n"
+    "  130  Ctrl-C while the report waited for a key\n"
     "See veldor(1).\n";
+
+const char kTryHelp[] = "Try 'veldor --help'.\n";
 
 const char kVersion[] = "veldor " VELDOR_VERSION "\n";
 

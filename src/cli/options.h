@@ -41,10 +41,11 @@ struct Options {
 // option that records or reports once (--dry-run).
 Options parse_options(int argc, char* const* argv);
 
-// The text of --help, also shown on the error channel after a usage
-// error, and of --version.
+// The texts of --help and --version, and the line on the error channel
+// after a usage error's.
 extern const char kUsage[];
 extern const char kVersion[];
+extern const char kTryHelp[];
 
 }  // namespace cli
 

@@ -143,6 +143,17 @@ class FileSystem {
   // where there is none to take (Windows, or HOME unset or empty).
   virtual const char* home_folder() const = 0;
 
+  // The value of the environment variable `name`, nullptr where it is
+  // unset; and the running user's home folder as the password database
+  // has it, nullptr where there is none.  For finding the folder where a
+  // user keeps his settings; a system that keeps none so (Windows) says
+  // nothing of either (by default).
+  virtual const char* environment(const char* name) const {
+    (void)name;
+    return nullptr;
+  }
+  virtual const char* account_home() const { return nullptr; }
+
   // Releases the handle.  Returns 0, or -1 when the close failed (the
   // handle is released all the same).
   virtual int close(int handle) = 0;

@@ -30,6 +30,9 @@ class Host {
   // sees an error) instead of ending the process: for a run whose exit
   // status must tell its verdict.
   virtual void outlive_broken_pipes() = 0;
+  // Standard output is a terminal (a console), where a person reads what
+  // the run shows: not a pipe, a file or a device such as /dev/null.
+  virtual bool output_is_terminal() = 0;
 
  protected:
   // A port hands its own services over as it makes them.

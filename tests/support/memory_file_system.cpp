@@ -59,8 +59,15 @@ int MemoryFileSystem::open_for_append(const char* path) {
   return handle;
 }
 
+bool MemoryFileSystem::holds_folder(const std::string& path) const {
+  if (path.empty() || path.back() != '/') return false;
+  const auto after = files_.upper_bound(path);
+  return after != files_.end() && after->first.compare(0, path.size(), path) == 0;
+}
+
 int MemoryFileSystem::open_existing(const char* path, platform::Access access) {
   auto it = files_.find(path);
+  if (it == files_.end() && holds_folder(path)) return failed(Failure::not_regular);
   if (it == files_.end() || path == std::string(kOutput) || path == std::string(kError)) {
     return failed(Failure::missing);
   }

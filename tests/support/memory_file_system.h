@@ -25,7 +25,9 @@ class MemoryFileSystem : public platform::FileSystem {
 
   void add_file(const std::string& path, const std::string& bytes, bool read_only = false);
   // A path that names something other than a regular file (a folder, a
-  // device): opening it fails with Failure::not_regular.
+  // device): opening it fails with Failure::not_regular.  A folder is also
+  // there where a file's path begins with it: opening "LOG/" fails so when
+  // "LOG/NF0305.LOG" is a file.
   void add_special(const std::string& path) { files_[path].special = true; }
   // What facts() tells of `path`: by default changed on no day before any
   // log's, owned by the running user (kUser), writable by none else.
@@ -138,6 +140,15 @@ class MemoryFileSystem : public platform::FileSystem {
   unsigned long running_user() const override { return kUser; }
   const char* home_folder() const override { return home_.empty() ? nullptr : home_.c_str(); }
   void set_home(const std::string& home) { home_ = home; }
+  // The environment's variables and the password database's home folder,
+  // none unless set here.
+  const char* environment(const char* name) const override {
+    const auto it = environment_.find(name);
+    return it == environment_.end() ? nullptr : it->second.c_str();
+  }
+  void set_environment(const std::string& name, const std::string& value) { environment_[name] = value; }
+  const char* account_home() const override { return account_home_.empty() ? nullptr : account_home_.c_str(); }
+  void set_account_home(const std::string& home) { account_home_ = home; }
   int make_absolute(const char* path, char* out, std::size_t size) override;
   int close(int handle) override;
   bool is_character_device(int handle) override;
@@ -180,6 +191,9 @@ class MemoryFileSystem : public platform::FileSystem {
   };
 
   int failed(platform::Failure failure);
+  // `path` ends in a separator and some file's path begins with it: the
+  // folder is there, made by its files (or by add_special).
+  bool holds_folder(const std::string& path) const;
   // Copies up to `size` bytes of `file` from byte `at`, for a read by
   // `h`.  Returns the count, 0 at the end, -1 where an injected failure
   // stands first.
@@ -195,6 +209,8 @@ class MemoryFileSystem : public platform::FileSystem {
   std::optional<std::size_t> size_limit_;
   std::string current_folder_ = "/work/";
   std::string home_;
+  std::map<std::string, std::string> environment_;
+  std::string account_home_;
   bool refuse_new_files_ = false;
   platform::Failure failure_ = platform::Failure::none;
 };

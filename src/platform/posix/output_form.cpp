@@ -30,24 +30,38 @@ const char* named_locale(const LocaleFacts& facts) {
 
 }  // namespace
 
-bool names_shift_jis(const char* locale_name) {
+namespace {
+
+// The locale's name has, after its dot and before any '@', one of `names`,
+// in any case.
+bool names_charset(const char* locale_name, std::initializer_list<const char*> names) {
   if (locale_name == nullptr) return false;
   const char* dot = std::strchr(locale_name, '.');
   if (dot == nullptr) return false;
   const char* charset = dot + 1;
   const std::size_t length = std::strcspn(charset, "@");
-  for (const char* name : {"SJIS", "SHIFT_JIS", "SHIFT-JIS", "CP932", "WINDOWS-31J"}) {
+  for (const char* name : names) {
     if (std::strlen(name) == length && strncasecmp(charset, name, length) == 0) return true;
   }
   return false;
 }
+
+}  // namespace
+
+bool names_shift_jis(const char* locale_name) {
+  return names_charset(locale_name, {"SJIS", "SHIFT_JIS", "SHIFT-JIS", "CP932", "WINDOWS-31J"});
+}
+
+bool names_utf8(const char* locale_name) { return names_charset(locale_name, {"UTF-8", "UTF8"}); }
 
 OutputForm choose_output_form(const LocaleFacts& facts) {
   if (facts.locale != nullptr) {
     if (is_utf8(facts.codeset)) return OutputForm::utf8;
     return is_c_locale(facts.locale) && facts.terminal ? OutputForm::utf8 : OutputForm::bytes;
   }
-  if (names_shift_jis(named_locale(facts))) return OutputForm::bytes;
+  const char* named = named_locale(facts);
+  if (names_shift_jis(named)) return OutputForm::bytes;
+  if (names_utf8(named)) return OutputForm::utf8;
   return facts.terminal ? OutputForm::utf8 : OutputForm::bytes;
 }
 

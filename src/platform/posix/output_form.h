@@ -8,8 +8,9 @@
 //    as present-day terminals are; the bytes into a pipe or a file;
 //  - but where the locale that the environment names (LC_ALL, LC_CTYPE,
 //    LANG: the first that is set and not empty) has a Shift-JIS character
-//    set after its dot (ja_JP.SJIS, ja_JP.CP932, ...), the bytes, also
-//    when the C library lacks that locale;
+//    set after its dot (ja_JP.SJIS, ja_JP.CP932, ...), the bytes, and
+//    where it has UTF-8 (ja_JP.UTF-8, en_US.utf8), UTF-8, also when the C
+//    library lacks that locale (as a fresh system often does);
 //  - any other locale (a Shift-JIS one the C library has, EUC-JP,
 //    ISO-8859-1): the bytes.
 #ifndef VELDOR_PLATFORM_POSIX_OUTPUT_FORM_H_
@@ -34,6 +35,8 @@ OutputForm choose_output_form(const LocaleFacts& facts);
 // the names of Shift-JIS: SJIS, SHIFT_JIS, SHIFT-JIS, CP932 or WINDOWS-31J,
 // in any case.
 bool names_shift_jis(const char* locale_name);
+// The same for UTF-8: UTF-8 or UTF8.
+bool names_utf8(const char* locale_name);
 
 // The facts of this process's standard output `fd`; sets LC_CTYPE from the
 // environment on the way.

@@ -4,6 +4,7 @@
 #include "platform/write_all.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -212,6 +213,13 @@ unsigned long PosixFileSystem::running_user() const { return ::geteuid(); }
 const char* PosixFileSystem::home_folder() const {
   const char* home = std::getenv("HOME");
   return home != nullptr && *home != '\0' ? home : nullptr;
+}
+
+const char* PosixFileSystem::environment(const char* name) const { return std::getenv(name); }
+
+const char* PosixFileSystem::account_home() const {
+  const struct passwd* account = ::getpwuid(::geteuid());
+  return account != nullptr && account->pw_dir != nullptr && *account->pw_dir != '\0' ? account->pw_dir : nullptr;
 }
 
 int PosixFileSystem::make_absolute(const char* path, char* out, std::size_t size) {

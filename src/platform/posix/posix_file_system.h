@@ -40,6 +40,8 @@ class PosixFileSystem : public FileSystem {
   unsigned long running_user() const override;
   // HOME.
   const char* home_folder() const override;
+  const char* environment(const char* name) const override;
+  const char* account_home() const override;
   // getcwd, then the path.
   int make_absolute(const char* path, char* out, std::size_t size) override;
   int close(int handle) override;

@@ -38,6 +38,8 @@ PosixHost::PosixHost()
 
 void PosixHost::outlive_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
 
+bool PosixHost::output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace platform::posix
 
 namespace platform {

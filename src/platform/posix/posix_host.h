@@ -19,6 +19,7 @@ class PosixHost final : public Host {
   PosixHost();
   int finish() override { return console_.finish(); }
   void outlive_broken_pipes() override;
+  bool output_is_terminal() override;
 
  private:
   ConsoleOutput console_;

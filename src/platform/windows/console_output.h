@@ -67,6 +67,8 @@ class ConsoleOutput {
   int finish();
 
   int fd() const { return 1; }
+  // Standard output is a console, where a person reads it.
+  bool is_console() const { return console_ != nullptr; }
 
  private:
   bool write_text(const char* bytes, std::size_t size);

@@ -16,6 +16,7 @@ class WindowsHost final : public Host {
   WindowsHost() : Host(files_, clock_, pause_, watch_wait_, worker_), files_(console_) {}
   int finish() override { return console_.finish(); }
   void outlive_broken_pipes() override {}  // no signal ends a writer there
+  bool output_is_terminal() override { return console_.is_console(); }
 
  private:
   ConsoleOutput console_;
