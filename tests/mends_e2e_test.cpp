@@ -190,7 +190,7 @@ TEST_F(Mends, SettingsSlipsAreTold) {
 }
 
 // From a pipe, 0x03 at the pause is a key like any other: the record
-// moves.  A SIGINT at the pause ends the run with nothing recorded: with
+// moves (the screen is a terminal, so that the run pauses at all).  A SIGINT at the pause ends the run with nothing recorded: with
 // -s, a warning's status all the same.
 TEST_F(Mends, AtThePauseFromAPipe) {
   const std::string settings = kHead + "*a\r\n2027/01/09 20:00:00\r\n*z\r\n";  // the session warns
@@ -203,6 +203,7 @@ TEST_F(Mends, AtThePauseFromAPipe) {
     launch.args = {"-s"};
     launch.env = run_env(folder.scratch.path);
     launch.input = child::Input::pipe;
+    launch.output = child::Output::terminal;
     child::Process run(launch);
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.wait_for_output(". . . ", std::chrono::milliseconds(10000))) << run.out();
@@ -247,7 +248,7 @@ TEST_F(Mends, HistoryIntoAPipe) {
   outcome = folder.run({"--history"});
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_TRUE(has(outcome.err, "VELDOR.DEF: No such file or directory")) << outcome.err;
+  EXPECT_TRUE(has(outcome.err, "VELDOR.DEF: not in the current folder")) << outcome.err;
 }
 
 }  // namespace

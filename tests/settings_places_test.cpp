@@ -97,8 +97,9 @@ TEST_P(SettingsPlace, RunAndHistoryReadTheSameSettings) {
   history.insert(history.end(), args.begin(), args.end());
   const child::Outcome table = places.run(history, env);
   EXPECT_EQ(table.status, 0) << table.err;
-  EXPECT_NE(table.out.find("  OK  "), std::string::npos) << table.out;
-  EXPECT_NE(table.out.find("  moved  "), std::string::npos) << table.out;
+  // Into a pipe, the stored rows.
+  EXPECT_NE(table.out.find("\tOK\t"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("\tmoved\t"), std::string::npos) << table.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
