@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <thread>
@@ -83,11 +84,18 @@ Process::Process(const Launch& launch) : start_(Clock::now()) {
   // A key sent to a run that has ended must fail the send, not the test.
   signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> env = launch.env;
+  auto given = [&launch](const std::string& set) {
+    return std::any_of(launch.env.begin(), launch.env.end(),
+                       [&set](const std::string& e) { return e.compare(0, set.size(), set) == 0; });
+  };
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     const std::string set = std::string(name) + "=";
-    bool given = false;
-    for (const std::string& e : launch.env) given = given || e.compare(0, set.size(), set) == 0;
-    if (const char* value = std::getenv(name); value != nullptr && !given) env.push_back(set + value);
+    if (const char* value = std::getenv(name); value != nullptr && !given(set)) env.push_back(set + value);
+  }
+  if (launch.scratch_home) {
+    const std::filesystem::path home = std::filesystem::absolute(launch.dir);
+    if (!given("HOME=")) env.push_back("HOME=" + home.string());
+    if (!given("XDG_CONFIG_HOME=")) env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
   }
   std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
   for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
