@@ -18,6 +18,11 @@ exe=$(realpath "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/veldor-readme.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# The README makes its Shift-JIS logs with iconv's CP932.
+if ! printf '\357\274\215' | iconv -f UTF-8 -t CP932 >/dev/null 2>&1; then
+  echo "SKIP: iconv cannot convert to CP932 (the C library's gconv modules)"
+  exit 77
+fi
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LC_ALL=C TZ=UTC
 export PATH="$(dirname "$exe"):$PATH"
