@@ -19,6 +19,9 @@ build=$2
 source=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/veldor-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# What it runs (the installed program, man, lintian) has its home in the
+# scratch folder, not the home of the person who runs the test.
+export HOME="$work" XDG_CONFIG_HOME="$work/.config"
 fail() { echo "FAIL: $*"; exit 1; }
 # needs TOOL PACKAGE: skips the part when TOOL is missing.
 needs() {

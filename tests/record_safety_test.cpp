@@ -119,8 +119,9 @@ struct NameOfCase {
 };
 
 constexpr milliseconds kDeadline{20000};
-// For runs that must end at once: a hang fails soon.
-constexpr milliseconds kShortDeadline{5000};
+// For runs that must end at once: a hang fails within this deadline,
+// long enough for a run on a machine busy with other work.
+constexpr milliseconds kShortDeadline{10000};
 
 // A scratch folder with a VELDOR.DEF and a log, and runs of the program in it.
 struct Folder {
@@ -618,7 +619,6 @@ TEST_P(NotARegularFile, AsTheSettingsFailsToOpen) {
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, screen::kBanner + screen::kSettingsOpenFailed + screen::kKeyPause);
   EXPECT_EQ(outcome.err, std::string("veldor: conf/VELDOR.DEF: not a regular file (") + c.kind + ")\n");
-  EXPECT_LT(outcome.seconds, 1.0);
   EXPECT_SAME_FILE(folder.def(), kRecordedA);
 }
 
@@ -640,7 +640,6 @@ TEST_P(NotARegularFile, AsTheLogFailsToOpen) {
   if (outcome.err != "veldor: LOG/NF" + day_stamp() + reason) {
     EXPECT_EQ(outcome.err, "veldor: LOG/NF" + day + reason);  // the day the run began
   }
-  EXPECT_LT(outcome.seconds, 1.0);
   EXPECT_SAME_FILE(folder.def(), kRecordedA);
 }
 

@@ -8,6 +8,10 @@ set -euo pipefail
 linux=$(realpath "$1") windows=$(realpath "$2") examples=$(realpath "$3") wine_exec=$(realpath "$4")
 work=$(mktemp -d "${TMPDIR:-/tmp}/veldor-same.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# Neither run may read or write the settings of the person who runs it;
+# wine keeps the prefix that it found under the real home.
+export VELDOR_WINEPREFIX="${VELDOR_WINEPREFIX:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/veldor/wineprefix}"
+export HOME="$work" XDG_CONFIG_HOME="$work/.config"
 
 today=$(date +%m%d)
 day() {

@@ -62,7 +62,7 @@ wait_for_pause() {
     case $(state) in
       S*+*)
         if stty -a -F "$tty" | grep -q -e '-icanon'; then
-          wait_for_text '続行するには' 5 || fail "$shell: no pause prompt"
+          wait_for_text '続行するには' 10 || fail "$shell: no pause prompt"
           return 0
         fi
         ;;

@@ -9,6 +9,11 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/veldor-tmux.XXXXXX")
+# The runs' home and configuration folder are the scratch folder, so that
+# none reads or writes the settings of the person who runs the test; wine
+# keeps the prefix that it found under the real home.
+export VELDOR_WINEPREFIX="${VELDOR_WINEPREFIX:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/veldor/wineprefix}"
+export HOME="$work" XDG_CONFIG_HOME="$work/.config"
 sock="veldor-test-$$"
 trap 'tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
 

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <thread>
@@ -58,6 +60,54 @@ void place(int fd, int target) {
   _exit(127);
 }
 
+// The same start without a copy of the test's memory (posix_spawn, which
+// shares it until the exec): for a launch that needs neither another user
+// nor a file size limit, which only a forked child can set up.  A test
+// under AddressSanitizer holds much memory, and copying its page tables
+// for each of a simulation's runs cost more than the runs.  Returns the
+// child's id, or -1.
+pid_t spawn_child(const Launch& launch, std::vector<char*>& argv, std::vector<char*>& envp, int input_fd, int out_fd,
+                  int err_fd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return -1;
+  }
+  bool ready = posix_spawn_file_actions_addchdir_np(&actions, launch.dir.c_str()) == 0 &&
+               posix_spawn_file_actions_adddup2(&actions, input_fd, 0) == 0;
+  switch (launch.output) {
+    case Output::pipe:
+    case Output::broken_pipe:
+    case Output::terminal: ready = ready && posix_spawn_file_actions_adddup2(&actions, out_fd, 1) == 0; break;
+    case Output::full_device:
+      ready = ready && posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0) == 0;
+      break;
+    case Output::closed: ready = ready && posix_spawn_file_actions_addclose(&actions, 1) == 0; break;
+  }
+  ready = ready && posix_spawn_file_actions_adddup2(&actions, err_fd, 2) == 0;
+  // The dispositions and the mask that a user's shell would give it, not
+  // the test's; SIGPIPE stays ignored, as the test ignores it, where the
+  // launch asks for that.
+  sigset_t none;
+  sigset_t defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGXFSZ);
+  if (!launch.ignore_sigpipe) sigaddset(&defaults, SIGPIPE);
+  ready = ready && posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+          posix_spawnattr_setsigdefault(&attributes, &defaults) == 0 &&
+          posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+  pid_t pid = -1;
+  if (ready && posix_spawn(&pid, launch.program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) {
+    pid = -1;
+  }
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 void close_fd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
@@ -83,11 +133,18 @@ Process::Process(const Launch& launch) : start_(Clock::now()) {
   // A key sent to a run that has ended must fail the send, not the test.
   signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> env = launch.env;
+  auto given = [&launch](const std::string& set) {
+    return std::any_of(launch.env.begin(), launch.env.end(),
+                       [&set](const std::string& e) { return e.compare(0, set.size(), set) == 0; });
+  };
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     const std::string set = std::string(name) + "=";
-    bool given = false;
-    for (const std::string& e : launch.env) given = given || e.compare(0, set.size(), set) == 0;
-    if (const char* value = std::getenv(name); value != nullptr && !given) env.push_back(set + value);
+    if (const char* value = std::getenv(name); value != nullptr && !given(set)) env.push_back(set + value);
+  }
+  if (launch.scratch_home) {
+    const std::filesystem::path home = std::filesystem::absolute(launch.dir);
+    if (!given("HOME=")) env.push_back("HOME=" + home.string());
+    if (!given("XDG_CONFIG_HOME=")) env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
   }
   std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
   for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -113,8 +170,12 @@ Process::Process(const Launch& launch) : start_(Clock::now()) {
   // Nobody reads a broken pipe: its reading end is gone before the child starts.
   if (launch.output == Output::broken_pipe) close_fd(out_pipe[0]);
 
-  pid_ = fork();
-  if (pid_ == 0) exec_child(launch, argv, envp, child_in, out_pipe[1], err_pipe[1]);
+  if (!launch.file_size_limit && !(launch.unprivileged && geteuid() == 0)) {
+    pid_ = spawn_child(launch, argv, envp, child_in, out_pipe[1], err_pipe[1]);
+  } else {
+    pid_ = fork();
+    if (pid_ == 0) exec_child(launch, argv, envp, child_in, out_pipe[1], err_pipe[1]);
+  }
   close(child_in);
   close(out_pipe[1]);
   close(err_pipe[1]);

@@ -38,6 +38,10 @@ struct Launch {
   // The whole environment; the sanitizers' options of the test's own
   // environment are added to it, where it does not set them itself.
   std::vector<std::string> env = {"LC_ALL=C"};
+  // HOME and XDG_CONFIG_HOME, where env does not set them, are the working
+  // directory and its .config, so that no run reads or writes the settings
+  // of the person who runs the tests.
+  bool scratch_home = true;
   // As root, run as the user nobody, for whom the test's files are
   // read-only (root may write any file).
   bool unprivileged = false;
