@@ -143,8 +143,12 @@ Process::Process(const Launch& launch) : start_(Clock::now()) {
   }
   if (launch.scratch_home) {
     const std::filesystem::path home = std::filesystem::absolute(launch.dir);
-    if (!given("HOME=")) env.push_back("HOME=" + home.string());
-    if (!given("XDG_CONFIG_HOME=")) env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+    // A test that gives its own HOME gives the configuration folder it
+    // means with it, or leaves it unset.
+    if (!given("HOME=")) {
+      env.push_back("HOME=" + home.string());
+      if (!given("XDG_CONFIG_HOME=")) env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+    }
   }
   std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
   for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));

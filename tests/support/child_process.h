@@ -38,7 +38,7 @@ struct Launch {
   // The whole environment; the sanitizers' options of the test's own
   // environment are added to it, where it does not set them itself.
   std::vector<std::string> env = {"LC_ALL=C"};
-  // HOME and XDG_CONFIG_HOME, where env does not set them, are the working
+  // Where env does not set HOME, HOME and XDG_CONFIG_HOME are the working
   // directory and its .config, so that no run reads or writes the settings
   // of the person who runs the tests.
   bool scratch_home = true;
