@@ -82,9 +82,8 @@ expect_verdict() {
 EOF
 # The settings are in the configuration folder, which the README says veldor
 # finds from any folder.
-# TODO lead: once veldor looks for its settings there (issue 35 item 3), run from "$HOME".
 mkdir -p "$XDG_CONFIG_HOME/veldor"
-cd "$XDG_CONFIG_HOME/veldor" || exit 1
+cd "$HOME" || exit 1
 CHECKS="$work/check" bash -c ". '$work/prelude.sh'; . '$work/steps.sh'" || {
   echo "--- the steps, from the README:"; cat "$work/steps.sh"; exit 1
 }
