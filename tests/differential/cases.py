@@ -71,6 +71,11 @@ class Style:
         self.eol = rng.choice(["\r\n", "\r\n", "\n", "\r"])
         self.by_session_start = rng.random() < 0.5
         self.new_log_each_day = rng.random() < 0.6
+        # Line ends that the log's own do not match: a modem's result codes
+        # in CR LF in a log of CR line ends, a progress meter's lone CRs in
+        # one of LF line ends, LF alone among CR LF.
+        self.mixed = rng.random() < 0.25
+        self.modem_eol = {"\r\n": "\n", "\n": "\n", "\r": "\r\n"}[self.eol] if self.mixed else self.eol
 
     def encode(self, text):
         if self.encoding == "sjis":
@@ -86,7 +91,7 @@ class Style:
         eol = {"\r\n": "crlf", "\n": "lf", "\r": "cr"}[self.eol]
         return ["enc-" + self.encoding, "eol-" + eol,
                 "named-by-session-start" if self.by_session_start else "named-by-line-day",
-                "new-log-each-day" if self.new_log_each_day else "log-appended"]
+                "new-log-each-day" if self.new_log_each_day else "log-appended"] + (["eol-mixed"] if self.mixed else [])
 
 
 class Log:
@@ -119,6 +124,11 @@ class Case:
         self.host_last = host_time(self.now - dt.timedelta(days=rng.randrange(1, 4), minutes=rng.randrange(0, 600)))
         self.user_last = self.host_last  # the user's own last logout, as the user's logs show it
         self.intruders = 0
+        # The first log begins with the host's login line (the terminal
+        # program's log was started in the middle of a session).
+        self.mid_session = rng.random() < 0.08
+        if self.mid_session:
+            self.kinds.add("log-starts-at-host-line")
 
     # --- the files -------------------------------------------------------
 
@@ -135,10 +145,11 @@ class Case:
             self.logs[name] = log
         return log
 
-    def put(self, day, at, text, host=False, eol=True):
+    def put(self, day, at, text, host=False, eol=True, modem=False):
         log = self.log_for(day)
         start = len(log.data)
-        log.data += self.style.encode(text) + (self.style.eol.encode() if eol else b"")
+        ending = self.style.modem_eol if modem else self.style.eol
+        log.data += self.style.encode(text) + (ending.encode() if eol else b"")
         log.mtime = at
         log.dirty = True
         if host:
@@ -157,17 +168,21 @@ class Case:
         logout = login + dt.timedelta(minutes=minutes, seconds=rng.randrange(60))
         start_day = login - dt.timedelta(seconds=40)
 
-        def put(at, text, host=False, eol=True):
-            self.put(start_day if self.style.by_session_start else at, at, text, host, eol)
+        def put(at, text, host=False, eol=True, modem=False):
+            self.put(start_day if self.style.by_session_start else at, at, text, host, eol, modem)
 
-        put(login - dt.timedelta(seconds=40), "ATDT 0123456789")
-        put(login - dt.timedelta(seconds=20), "CONNECT 9600")
+        if not self.mid_session:
+            put(login - dt.timedelta(seconds=40), "ATDT 0123456789", modem=True)
+            put(login - dt.timedelta(seconds=20), "CONNECT 9600", modem=True)
+        self.mid_session = False
         if not lose_login:
             put(login, LOGIN + self.host_last, host=True)
         n = rng.randrange(1, 5)
         for k in range(1, n + 1):
             at = login + (logout - login) * k / (n + 1)
             put(at, rng.choice(CHAT))
+            if self.style.mixed and self.style.eol == "\n" and rng.random() < 0.5:
+                put(at, "受信中 " + "\r".join(f"{p:3d}%" for p in range(0, 101, rng.choice([10, 25, 50]))))
             if quotes and rng.random() < 0.6:
                 # A mail that quotes the host's lines at line starts.
                 quotes -= 1
@@ -178,7 +193,7 @@ class Case:
         if not lose_logout:
             put(logout, LOGOUT + self.host_last, host=True, eol=not partial)
         if not partial:
-            put(logout + dt.timedelta(seconds=3), "NO CARRIER")
+            put(logout + dt.timedelta(seconds=3), "NO CARRIER", modem=True)
         self.user_last = self.host_last
         return logout
 

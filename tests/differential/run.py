@@ -41,6 +41,18 @@ def faketime_library():
     return found[0] if found else None
 
 
+PLACE_NOTES = (b"its place", b"of its place")
+
+
+def place_of(settings_before, outcome):
+    """Whether the run had a place (*p) from the run before, and whether it served, by the run's notes."""
+    if settings_before is None or b"\n*p" not in b"\n" + settings_before.replace(b"\r", b""):
+        return "no place"
+    if any(note in outcome.stderr for note in PLACE_NOTES):
+        return "place did not serve"
+    return "place served"
+
+
 def verdict_of(args, outcome):
     if "--history" in args:
         return "history"
@@ -164,11 +176,13 @@ def run_case_in(root, exe, steps, faketime, is_root, timeout):
         shutil.rmtree(root)
     os.makedirs(root)
     outcomes = []
+    settings = []
     for step in steps:
         if step[0] != "run":
             apply_step(root, step, is_root)
             continue
         _, when, args, locale = step
+        settings.append(settings_file(root))
         env = {"HOME": root, "XDG_CONFIG_HOME": os.path.join(root, ".config"), "PATH": "/usr/bin:/bin",
                "LC_ALL": locale, "TZ": "UTC", "LD_PRELOAD": faketime, "FAKETIME": when, "NO_FAKE_STAT": "1",
                "DONT_FAKE_MONOTONIC": "1"}
@@ -179,7 +193,17 @@ def run_case_in(root, exe, steps, faketime, is_root, timeout):
         except subprocess.TimeoutExpired as e:
             status, stdout, stderr = "timeout", e.stdout or b"", e.stderr or b""
         outcomes.append(mends.Outcome(stdout, stderr, status, snapshot(root)))
-    return outcomes
+    return outcomes, settings
+
+
+def settings_file(root):
+    for path in ("VELDOR.DEF", "conf/VELDOR.DEF"):
+        try:
+            with open(os.path.join(root, path), "rb") as f:
+                return f.read()
+        except OSError:
+            pass
+    return None
 
 
 def compare(case_kinds, base, new):
@@ -281,7 +305,7 @@ def work(index):
         return work_on(index)
     except Exception:  # a fault of the harness itself: shown, and the whole run fails
         import traceback
-        return index, [], [], None, [], (None, traceback.format_exc().splitlines())
+        return index, [], [], [], None, [], (None, traceback.format_exc().splitlines())
 
 
 def work_on(index):
@@ -289,12 +313,13 @@ def work_on(index):
     kinds, steps = cases.make_case(s["seed"], index)
     root = os.path.join(s["slot"], "case")
     held = root + ".base"
-    base = run_case_in(root, s["base_exe"], steps, s["faketime"], s["is_root"], s["timeout"])
+    base, settings = run_case_in(root, s["base_exe"], steps, s["faketime"], s["is_root"], s["timeout"])
     if os.path.lexists(held):
         shutil.rmtree(held)
     os.rename(root, held)
-    new = run_case_in(root, s["new_exe"], steps, s["faketime"], s["is_root"], s["timeout"])
+    new, _ = run_case_in(root, s["new_exe"], steps, s["faketime"], s["is_root"], s["timeout"])
     verdicts = []
+    places = []
     differs = False
     used = []
     run = 0
@@ -302,6 +327,8 @@ def work_on(index):
         if step[0] != "run":
             continue
         verdicts.append(verdict_of(step[2], base[run]))
+        if "--history" not in step[2]:
+            places.append(place_of(settings[run], base[run]))
         differ, mended = compare(kinds, base[run], new[run])
         used += mended
         differs = differs or differ is not None
@@ -331,7 +358,8 @@ def work_on(index):
     else:
         shutil.rmtree(held)
         shutil.rmtree(root)
-    return index, kinds, verdicts, differs, used, report
+    kinds = sorted(set(kinds) | {p.replace(" ", "-") for p in places if p != "no place"})
+    return index, kinds, verdicts, places, differs, used, report
 
 
 # --- the whole run -------------------------------------------------------------
@@ -370,14 +398,17 @@ def main():
     started = time.monotonic()
     kinds = collections.Counter()
     verdicts = collections.Counter()
+    places = collections.Counter()
     mended = collections.Counter()
     differing = []
     runs = 0
     try:
         with multiprocessing.Pool(a.jobs, init_worker, (setup,)) as pool:
-            for index, case_kinds, case_verdicts, differs, used, report in pool.imap_unordered(work, indexes, chunksize=4):
+            for index, case_kinds, case_verdicts, case_places, differs, used, report in pool.imap_unordered(
+                    work, indexes, chunksize=4):
                 kinds.update(case_kinds)
                 verdicts.update(case_verdicts)
+                places.update(case_places)
                 mended.update(used)
                 runs += len(case_verdicts)
                 if differs is not False or a.case:
@@ -393,6 +424,14 @@ def main():
     print(f"runs per verdict, by the baseline's screen (of {runs}):")
     for name in ("OK", "warning", "doubtful", "failure", "history"):
         print(f"  {name:28} {verdicts[name]:6}")
+    print("runs (not --history) per place, by the baseline's notes:")
+    for name in ("place served", "place did not serve", "no place"):
+        print(f"  {name:28} {places[name]:6}")
+    if not a.case:
+        few = [name for name in sorted(kinds) if kinds[name] < count // 50]
+        few += [name for name in ("OK", "warning", "doubtful", "failure") if verdicts[name] < count // 10]
+        if few:
+            print(f"fewer than {count // 50} cases (kinds) or {count // 10} runs (verdicts): {' '.join(few)}")
     if mends.MENDS:
         print("runs that agree only after a mend:")
         for mend in mends.MENDS:
