@@ -21,6 +21,7 @@ names it is counted under) and its steps, in order.  A step is a tuple:
   ("chown", PATH, UID)                  another owner (root only; elsewhere
                                         the file is made writable by others)
   ("symlink", TARGET, PATH)
+  ("mkfifo", PATH)
   ("edit_def", PATH, HOW)               an edit of the settings file as the
                                         last run left it: "drop_place",
                                         "bad_place", "blank_record"
@@ -306,7 +307,8 @@ def make_case(seed, index):
     # Trouble, each planned before one of the runs.
     troubles = ["cut", "rewrite-same", "rewrite-changed", "untrusted-mode", "group-write", "other-owner",
                 "owner-as-settings", "untrusted-link", "missing-folder", "log-is-folder", "deleted-log",
-                "place-dropped", "place-bad", "record-blanked", "bad-settings-later"]
+                "place-dropped", "place-bad", "record-blanked", "bad-settings-later", "log-is-fifo",
+                "settings-is-folder"] + (["history-untrusted"] if history else [])
     planned = {}
     for run in range(runs):
         if rng.random() < 0.45:
@@ -317,6 +319,11 @@ def make_case(seed, index):
         # The sessions since the last run, then the run.
         day = t.replace(hour=0, minute=0, second=0) + dt.timedelta(days=rng.choice([0, 1, 1, 1, 2]) if run else 0)
         sessions = rng.choices([0, 1, 2, 3], [12, 45, 30, 13])[0]
+        clock_back = run > 0 and rng.random() < 0.06
+        if run > 0 and not clock_back and rng.random() < 0.04:
+            # Back after a year away: the place is a year old.
+            kinds.add("year-away")
+            day += dt.timedelta(days=rng.choice([364, 366, 380]))
         start = max(t + dt.timedelta(minutes=5), day + dt.timedelta(hours=rng.randrange(7, 20)))
         if night:
             start = max(t + dt.timedelta(minutes=5), day + dt.timedelta(hours=22, minutes=rng.randrange(30, 89)))
@@ -348,6 +355,10 @@ def make_case(seed, index):
             case.intruder(at - dt.timedelta(hours=3), at)
             # Only the next login shows it.
         when = at + dt.timedelta(minutes=rng.randrange(1, 40))
+        if clock_back:
+            # The clock went back (or the time zone west) since the run before.
+            kinds.add("clock-back")
+            when = t - dt.timedelta(days=rng.choice([1, 2, 40]), hours=rng.randrange(0, 5))
         trouble = planned.get(run)
         case.flush_logs()
         if trouble:
@@ -463,6 +474,16 @@ def trouble_step(case, trouble, def_path, history):
     elif trouble == "deleted-log" and log is not None:
         steps.append(("remove", name))
         case.logs.pop(name)
+    elif trouble == "log-is-fifo":
+        steps.append(("remove", name))
+        steps.append(("mkfifo", name))
+        case.logs.pop(name, None)
+    elif trouble == "settings-is-folder":
+        steps.append(("rename", def_path, def_path + ".away"))
+        steps.append(("mkdir", def_path))
+    elif trouble == "history-untrusted":
+        history_path = (def_path.rsplit("/", 1)[0] + "/" if "/" in def_path else "") + history
+        steps.append(("chmod", history_path, 0o666) if rng.random() < 0.5 else ("chown", history_path, OTHER_UID))
     elif trouble == "place-dropped":
         steps.append(("edit_def", def_path, "drop_place"))
     elif trouble == "place-bad":

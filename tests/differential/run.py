@@ -72,6 +72,8 @@ def apply_step(root, step, is_root):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         if os.path.isdir(path) and not os.path.islink(path):
             shutil.rmtree(path)
+        elif os.path.lexists(path) and not os.path.isfile(path) and not os.path.islink(path):
+            os.remove(path)  # a FIFO
         with open(path, "r+b" if os.path.isfile(path) else "wb") as f:
             f.write(data.replace(b"{ROOT}", root.encode()))
             f.truncate()
@@ -82,15 +84,20 @@ def apply_step(root, step, is_root):
     elif kind == "mkdir":
         os.makedirs(path, exist_ok=True)
     elif kind == "remove":
-        if os.path.islink(path) or os.path.isfile(path):
-            os.remove(path)
-        elif os.path.isdir(path):
+        if os.path.isdir(path) and not os.path.islink(path):
             shutil.rmtree(path)
+        elif os.path.lexists(path):
+            os.remove(path)
+    elif kind == "mkfifo":
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        os.mkfifo(path)
     elif kind == "rename":
         new = os.path.join(root, step[2])
         if os.path.lexists(path):
             if os.path.isdir(new) and not os.path.islink(new):
                 shutil.rmtree(new)
+            elif os.path.lexists(new):
+                os.remove(new)
             os.rename(path, new)
     elif kind == "truncate":
         if os.path.isfile(path):
@@ -163,6 +170,8 @@ def snapshot(root):
                 entries.append((rel, ("link", os.readlink(path))))
             elif stat.S_ISDIR(st.st_mode):
                 entries.append((rel, ("dir", st.st_mode & 0o7777, st.st_uid)))
+            elif not stat.S_ISREG(st.st_mode):
+                entries.append((rel, ("special", stat.S_IFMT(st.st_mode), st.st_mode & 0o7777, st.st_uid)))
             else:
                 with open(path, "rb") as f:
                     entries.append((rel, ("file", st.st_mode & 0o7777, st.st_uid, f.read())))
@@ -439,9 +448,9 @@ def main():
     differing.sort()
     broken = [d for d in differing if d[1] is None]
     bad = [d for d in differing if d[1]]
-    for index, _, (_, lines) in broken:
+    for index, _, (_, lines) in broken[:3]:
         print(f"case {index}: the harness failed:")
-        print("\n".join("  " + line for line in lines))
+        print("\n".join("  " + line for line in lines[-6:]))
     shown_count = 0
     for index, differs, (keep, lines) in differing:
         if differs is None or (not differs and not a.case):
