@@ -11,7 +11,8 @@ folder (VELDOR.DEF, the history, the logs), and compares them byte for
 byte, after the declared mends (mends.py).  It prints the count of cases
 per kind, of runs per verdict (by the baseline's screen), and for each
 case that differs a reproducer.  Exit status 0 when every case agrees,
-1 when one differs, 2 on a usage error or a setup that does not work.
+1 when one differs, 2 on a usage error or a setup that does not work, 77
+when libfaketime is missing.
 scripts/differential builds the two programs and calls this.
 """
 
@@ -194,7 +195,11 @@ def run_case_in(root, exe, steps, faketime, is_root, timeout):
         settings.append(settings_file(root))
         env = {"HOME": root, "XDG_CONFIG_HOME": os.path.join(root, ".config"), "PATH": "/usr/bin:/bin",
                "LC_ALL": locale, "TZ": "UTC", "LD_PRELOAD": faketime, "FAKETIME": when, "NO_FAKE_STAT": "1",
-               "DONT_FAKE_MONOTONIC": "1"}
+               "DONT_FAKE_MONOTONIC": "1",
+               # faketime's library comes before a sanitizer's runtime (a build under ASan).
+               "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
+        if "UBSAN_OPTIONS" in os.environ:
+            env["UBSAN_OPTIONS"] = os.environ["UBSAN_OPTIONS"]
         try:
             done = subprocess.run([exe] + args, cwd=root, env=env, stdin=subprocess.DEVNULL, capture_output=True,
                                   timeout=timeout)
@@ -390,8 +395,8 @@ def main():
 
     faketime = faketime_library()
     if faketime is None:
-        print("veldor: differential: libfaketime is missing (apt-get install faketime)", file=sys.stderr)
-        return 2
+        print("SKIP: libfaketime is missing (apt-get install faketime)")
+        return 77
     for exe in (a.base_exe, a.new_exe):
         if not os.access(exe, os.X_OK):
             print(f"veldor: {exe}: not an executable", file=sys.stderr)
