@@ -10,7 +10,7 @@ others, a folder that goes away, settings edited by hand).
 names it is counted under) and its steps, in order.  A step is a tuple:
 
   ("write", PATH, BYTES, MTIME, MODE)   a file with these bytes; MTIME is
-                                        "YYYY-MM-DD HH:MM:SS" (UTC) or None;
+                                        "YYYY-MM-DD HH:MM:SS" or None;
                                         b"{ROOT}" in BYTES stands for the
                                         case folder
   ("mkdir", PATH)                       a folder (and its parents)
@@ -25,7 +25,11 @@ names it is counted under) and its steps, in order.  A step is a tuple:
   ("edit_def", PATH, HOW)               an edit of the settings file as the
                                         last run left it: "drop_place",
                                         "bad_place", "blank_record"
-  ("run", WHEN, ARGS, LOCALE)           veldor at fake time WHEN with ARGS
+  ("zone", ZONE)                        the time zone (tz database name) in
+                                        which the logs were written: every
+                                        MTIME and WHEN is a local time there
+  ("run", WHEN, ARGS, LOCALE, ZONE)     veldor at fake time WHEN with ARGS,
+                                        LC_ALL=LOCALE and TZ=ZONE
 
 PATH is relative to the case folder, which is the runs' working folder and
 HOME.  The same seed and index always give the same case.
@@ -54,6 +58,7 @@ CHAT = [
 ]
 
 DAY0 = dt.datetime(2026, 11, 1)
+ZONES = ["UTC", "Asia/Tokyo", "America/New_York", "Europe/Berlin"]
 
 
 def host_time(t):
@@ -243,6 +248,10 @@ def make_case(seed, index):
     rng = case.rng
     kinds = case.kinds
     steps = case.steps
+    case.zone = rng.choices(ZONES, [70, 10, 10, 10])[0]
+    if case.zone != "UTC":
+        kinds.add("zone-" + case.zone.split("/")[1].lower())
+    steps.append(("zone", case.zone))
 
     runs = rng.choice([1, 2, 2, 3, 3, 4])
     kinds.add(f"runs-{runs}")
@@ -374,16 +383,24 @@ def make_case(seed, index):
         if history and rng.random() < 0.15:
             args = ["--history"]
             kinds.add("opt-history")
-        if in_conf:
+        if rng.random() < 0.03:
+            # A command line that is refused, or a directory longer than a path.
+            args = rng.choice([["-x"], ["-w", "-n"], ["conf/", "more/"], ["x" * 5000 + "/"]])
+            kinds.add("usage-error")
+        elif in_conf:
             args.append(def_dir)
-        locale = "C"
-        if rng.random() < 0.1:
-            locale = "C.UTF-8"
-            kinds.add("locale-utf8")
-        steps.append(("run", clock(when), args, locale))
+        locale = rng.choices(["C", "C.UTF-8", "ja_JP.SJIS"], [85, 10, 5])[0]
+        if locale != "C":
+            kinds.add("locale-" + locale.split(".")[1].lower().replace("-", ""))
+        zone = case.zone
+        if run > 0 and rng.random() < 0.05:
+            # The time zone moved since the runs before (east or west).
+            zone = rng.choice([z for z in ZONES if z != case.zone])
+            kinds.add("zone-moved")
+        steps.append(("run", clock(when), args, locale, zone))
         if history and rng.random() < 0.1:
             steps.append(("run", clock(when + dt.timedelta(seconds=30)), ["--history"] + ([def_dir] if in_conf else []),
-                          locale))
+                          locale, zone))
             kinds.add("opt-history")
         t = when
     return sorted(kinds), steps

@@ -17,7 +17,7 @@ scripts/differential builds the two programs and calls this.
 """
 
 import argparse
-import calendar
+import datetime
 import collections
 import difflib
 import glob
@@ -28,6 +28,7 @@ import stat
 import subprocess
 import sys
 import time
+import zoneinfo
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cases  # noqa: E402
@@ -65,7 +66,18 @@ def verdict_of(args, outcome):
 
 # --- one case in one folder --------------------------------------------------
 
-def apply_step(root, step, is_root):
+def local_seconds(text, zone):
+    """The time `text` ("YYYY-MM-DD HH:MM:SS", local time in `zone`) in seconds since the epoch."""
+    return datetime.datetime.strptime(text, "%Y-%m-%d %H:%M:%S").replace(tzinfo=zoneinfo.ZoneInfo(zone)).timestamp()
+
+
+def in_zone(text, written_in, zone):
+    """The local time `text` of zone `written_in` as a local time of `zone`."""
+    moment = datetime.datetime.fromtimestamp(local_seconds(text, written_in), zoneinfo.ZoneInfo(zone))
+    return moment.strftime("%Y-%m-%d %H:%M:%S")
+
+
+def apply_step(root, step, is_root, zone):
     kind = step[0]
     path = os.path.join(root, step[1]) if len(step) > 1 and kind != "symlink" else None
     if kind == "write":
@@ -80,7 +92,7 @@ def apply_step(root, step, is_root):
             f.truncate()
         os.chmod(path, mode)
         if mtime is not None:
-            seconds = calendar_seconds(mtime)
+            seconds = local_seconds(mtime, zone)
             os.utime(path, (seconds, seconds))
     elif kind == "mkdir":
         os.makedirs(path, exist_ok=True)
@@ -121,10 +133,6 @@ def apply_step(root, step, is_root):
         edit_settings(path, step[2])
     else:
         raise ValueError(f"unknown step {kind}")
-
-
-def calendar_seconds(text):
-    return calendar.timegm(time.strptime(text, "%Y-%m-%d %H:%M:%S"))
 
 
 def edit_settings(path, how):
@@ -187,14 +195,19 @@ def run_case_in(root, exe, steps, faketime, is_root, timeout):
     os.makedirs(root)
     outcomes = []
     settings = []
+    zone = "UTC"
     for step in steps:
-        if step[0] != "run":
-            apply_step(root, step, is_root)
+        if step[0] == "zone":
+            zone = step[1]
             continue
-        _, when, args, locale = step
+        if step[0] != "run":
+            apply_step(root, step, is_root, zone)
+            continue
+        _, when, args, locale, run_zone = step
         settings.append(settings_file(root))
         env = {"HOME": root, "XDG_CONFIG_HOME": os.path.join(root, ".config"), "PATH": "/usr/bin:/bin",
-               "LC_ALL": locale, "TZ": "UTC", "LD_PRELOAD": faketime, "FAKETIME": when, "NO_FAKE_STAT": "1",
+               "LC_ALL": locale, "TZ": run_zone, "LD_PRELOAD": faketime, "FAKETIME": in_zone(when, zone, run_zone),
+               "NO_FAKE_STAT": "1",
                "DONT_FAKE_MONOTONIC": "1",
                # faketime's library comes before a sanitizer's runtime (a build under ASan).
                "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
@@ -281,7 +294,8 @@ def describe(steps, outcomes_base, outcomes_new, case_kinds):
         run += 1
         if differ is None:
             continue
-        lines.append(f"run {run}: veldor {' '.join(step[2])} at {step[1]} (LC_ALL={step[3]}): differs in {', '.join(differ)}")
+        lines.append(f"run {run}: veldor {' '.join(step[2])[:200]} at {step[1]} (LC_ALL={step[3]}, TZ={step[4]}, the logs' "
+                     f"zone's time): differs in {', '.join(differ)}")
         for field in differ:
             if field == "files":
                 a, b = files_shown(base.files), files_shown(new.files)
@@ -402,6 +416,8 @@ def main():
             print(f"veldor: {exe}: not an executable", file=sys.stderr)
             return 2
     failures = os.path.join(os.path.abspath(a.out), "failures")
+    if not a.case:
+        shutil.rmtree(failures, ignore_errors=True)  # the reproducers of an earlier whole run
     os.makedirs(failures, exist_ok=True)
     scratch = os.path.join(a.scratch, f"veldor-differential-{os.getpid()}")
     os.makedirs(scratch)
