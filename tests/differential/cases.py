@@ -317,7 +317,7 @@ def make_case(seed, index):
     troubles = ["cut", "rewrite-same", "rewrite-changed", "untrusted-mode", "group-write", "other-owner",
                 "owner-as-settings", "untrusted-link", "missing-folder", "log-is-folder", "deleted-log",
                 "place-dropped", "place-bad", "record-blanked", "bad-settings-later", "log-is-fifo",
-                "settings-is-folder"] + (["history-untrusted"] if history else [])
+                "settings-is-folder"] + (["history-untrusted"] * 2 if history else [])
     planned = {}
     for run in range(runs):
         if rng.random() < 0.45:
@@ -471,7 +471,7 @@ def trouble_step(case, trouble, def_path, history):
         steps.append(("chown", name, OTHER_UID))
         steps.append(("chown", def_path, OTHER_UID))
     elif trouble == "untrusted-link" and log is not None:
-        hidden = "LOG/.real-" + name.rsplit("/", 1)[1]
+        hidden = f"LOG/.real{len(steps)}-" + name.rsplit("/", 1)[1]
         steps.append(("rename", name, hidden))
         steps.append(("symlink", hidden.rsplit("/", 1)[1], name))
         if rng.random() < 0.5:
