@@ -81,7 +81,7 @@ class Style:
         # in CR LF in a log of CR line ends, a progress meter's lone CRs in
         # one of LF line ends, LF alone among CR LF.
         self.mixed = rng.random() < 0.25
-        self.modem_eol = {"\r\n": "\n", "\n": "\n", "\r": "\r\n"}[self.eol] if self.mixed else self.eol
+        self.modem_eol = {"\r\n": "\n", "\n": "\n", "\r": rng.choice(["\r\n", "\n"])}[self.eol] if self.mixed else self.eol
 
     def encode(self, text):
         if self.encoding == "sjis":
@@ -181,6 +181,15 @@ class Case:
             put(login - dt.timedelta(seconds=40), "ATDT 0123456789", modem=True)
             put(login - dt.timedelta(seconds=20), "CONNECT 9600", modem=True)
         self.mid_session = False
+        if self.style.mixed and rng.random() < 0.5:
+            # Before the login line: a progress meter's lone CRs (a few, or
+            # eight and more), or in a log of CR line ends a line that ends
+            # in LF alone.
+            if self.style.eol == "\r":
+                put(login - dt.timedelta(seconds=10), "ready", modem=True)
+            else:
+                put(login - dt.timedelta(seconds=10),
+                    "接続中 " + "\r".join(f"{p:3d}%" for p in range(rng.randrange(1, 13))))
         if not lose_login:
             put(login, LOGIN + self.host_last, host=True)
         n = rng.randrange(1, 5)
