@@ -12,8 +12,10 @@ import datetime
 import glob
 import os
 import shutil
+import signal
 import stat
 import subprocess
+import time
 import zoneinfo
 
 from mends import Outcome
@@ -171,14 +173,41 @@ def run_case(root, exe, steps, faketime, is_root, timeout):
                "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
         if "UBSAN_OPTIONS" in os.environ:
             env["UBSAN_OPTIONS"] = os.environ["UBSAN_OPTIONS"]
-        try:
-            done = subprocess.run([exe] + args, cwd=root, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                                  timeout=timeout)
-            status, stdout, stderr = done.returncode, done.stdout, done.stderr
-        except subprocess.TimeoutExpired as e:
-            status, stdout, stderr = "timeout", e.stdout or b"", e.stderr or b""
+        status, stdout, stderr = run_program([exe] + args, root, env, timeout, "-w" in args)
         outcomes.append(Outcome(stdout, stderr, status, snapshot(root)))
     return outcomes, settings
+
+
+def run_program(command, folder, env, timeout, watch):
+    """Runs the program to its end, or a watch until it waits and then SIGTERM; gives its status and outputs."""
+    process = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    if watch:
+        wait_until_idle(process.pid, timeout)
+        process.send_signal(signal.SIGTERM)
+    try:
+        stdout, stderr = process.communicate(timeout=timeout)
+        return process.returncode, stdout, stderr
+    except subprocess.TimeoutExpired:
+        process.kill()
+        stdout, stderr = process.communicate()
+        return "timeout", stdout, stderr
+
+
+def wait_until_idle(pid, timeout):
+    """Waits until the process has slept (state S) for 0.2 s on end, or `timeout` seconds have passed."""
+    started = time.monotonic()
+    asleep = 0
+    while asleep < 10 and time.monotonic() - started < timeout:
+        time.sleep(0.02)
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            return
+        if state in ("Z", "X"):  # it has ended by itself
+            return
+        asleep = asleep + 1 if state == "S" else 0
 
 
 def settings_file(root):

@@ -29,7 +29,8 @@ names it is counted under) and its steps, in order.  A step is a tuple:
                                         which the logs were written: every
                                         MTIME and WHEN is a local time there
   ("run", WHEN, ARGS, LOCALE, ZONE)     veldor at fake time WHEN with ARGS,
-                                        LC_ALL=LOCALE and TZ=ZONE
+                                        LC_ALL=LOCALE and TZ=ZONE (a watch,
+                                        -w, is ended once it waits)
 
 PATH is relative to the case folder, which is the runs' working folder and
 HOME.  The same seed and index always give the same case.
@@ -392,6 +393,11 @@ def make_case(seed, index):
         if history and rng.random() < 0.15:
             args = ["--history"]
             kinds.add("opt-history")
+        if rng.random() < 0.06:
+            # The watch: it reads the stretch, shows what warns or cannot be
+            # checked, and is ended (SIGTERM) once it waits for the logs to grow.
+            args = ["-w"] + ([rng.choice(["-s", "--verdict-status"])] if rng.random() < 0.6 else [])
+            kinds.add("opt-watch")
         if rng.random() < 0.03:
             # A command line that is refused, or a directory longer than a path.
             args = rng.choice([["-x"], ["-w", "-n"], ["conf/", "more/"], ["x" * 5000 + "/"]])

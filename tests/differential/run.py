@@ -12,7 +12,7 @@ byte, after the declared mends (mends.py).  It prints the count of cases
 per kind, of runs per verdict (by the baseline's screen), and for each
 case that differs a reproducer.  Exit status 0 when every case agrees,
 1 when one differs, 2 on a usage error or a setup that does not work, 77
-when libfaketime is missing.
+when libfaketime or the time zone database is missing.
 scripts/differential builds the two programs and calls this.
 """
 
@@ -24,6 +24,7 @@ import shutil
 import sys
 import time
 import typing
+import zoneinfo
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cases  # noqa: E402
@@ -48,6 +49,8 @@ def place_of(settings_before, outcome):
 def verdict_of(args, outcome):
     if "--history" in args:
         return "history"
+    if "-w" in args:
+        return "watch"
     for mark, name in VERDICT_MARKS:
         if mark in outcome.stdout:
             return name
@@ -154,6 +157,12 @@ def main():
     if faketime is None:
         print("SKIP: libfaketime is missing (apt-get install faketime)")
         return 77
+    try:
+        for zone in cases.ZONES:
+            zoneinfo.ZoneInfo(zone)
+    except zoneinfo.ZoneInfoNotFoundError as e:
+        print(f"SKIP: the time zone database lacks a zone the cases use ({e}; apt-get install tzdata)")
+        return 77
     for exe in (a.base_exe, a.new_exe):
         if not os.access(exe, os.X_OK):
             print(f"veldor: {exe}: not an executable", file=sys.stderr)
@@ -194,7 +203,7 @@ def main():
     for name in sorted(kinds):
         print(f"  {name:28} {kinds[name]:6}")
     print(f"runs per verdict, by the baseline's screen (of {runs}):")
-    for name in ("OK", "warning", "doubtful", "failure", "history"):
+    for name in ("OK", "warning", "doubtful", "failure", "history", "watch"):
         print(f"  {name:28} {verdicts[name]:6}")
     print("runs (not --history) per place, by the baseline's notes:")
     for name in ("place served", "place did not serve", "no place"):
