@@ -15,6 +15,7 @@ import shutil
 import signal
 import stat
 import subprocess
+import threading
 import time
 import zoneinfo
 
@@ -179,19 +180,35 @@ def run_case(root, exe, steps, faketime, is_root, timeout):
 
 
 def run_program(command, folder, env, timeout, watch):
-    """Runs the program to its end, or a watch until it waits and then SIGTERM; gives its status and outputs."""
+    """Runs the program to its end, or a watch until it waits and then SIGTERM; gives its status and outputs.
+
+    Both outputs are read as they come, so that a watch never waits on a full pipe."""
     process = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE)
+    outputs = [bytearray(), bytearray()]
+    readers = [threading.Thread(target=drain, args=(pipe, into)) for pipe, into in zip((process.stdout, process.stderr),
+                                                                                       outputs)]
+    for reader in readers:
+        reader.start()
     if watch:
         wait_until_idle(process.pid, timeout)
-        process.send_signal(signal.SIGTERM)
+        if process.poll() is None:
+            process.send_signal(signal.SIGTERM)
     try:
-        stdout, stderr = process.communicate(timeout=timeout)
-        return process.returncode, stdout, stderr
+        status = process.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
         process.kill()
-        stdout, stderr = process.communicate()
-        return "timeout", stdout, stderr
+        process.wait()
+        status = "timeout"
+    for reader in readers:
+        reader.join()
+    return status, bytes(outputs[0]), bytes(outputs[1])
+
+
+def drain(pipe, into):
+    with pipe:
+        for block in iter(lambda: pipe.read1(65536), b""):
+            into += block
 
 
 def wait_until_idle(pid, timeout):
