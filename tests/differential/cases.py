@@ -343,6 +343,19 @@ def make_case(seed, index):
             # Back after a year away: the place is a year old.
             kinds.add("year-away")
             day += dt.timedelta(days=rng.choice([364, 366, 380]))
+        elif run > 0 and not clock_back and rng.random() < 0.08:
+            # Days of sessions without a run: a stretch of many logs, as
+            # long as the look back for the record reaches, or longer.
+            kinds.add("days-not-run")
+            gap = rng.choice([5, 12, 30, 31, 32, 45])
+            first = t.replace(hour=0, minute=0, second=0)
+            for k in range(1, gap):
+                if rng.random() < 0.5:
+                    if rng.random() < 0.1:
+                        kinds.add("intruder")
+                        case.intruder(first + dt.timedelta(days=k, hours=2), first + dt.timedelta(days=k, hours=7))
+                    case.session(first + dt.timedelta(days=k, hours=rng.randrange(8, 21)), rng.randrange(5, 60))
+            day = first + dt.timedelta(days=gap)
         start = max(t + dt.timedelta(minutes=5), day + dt.timedelta(hours=rng.randrange(7, 20)))
         if night:
             start = max(t + dt.timedelta(minutes=5), day + dt.timedelta(hours=22, minutes=rng.randrange(30, 89)))
