@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     return status;
   }
 
-  textio::TextIo io(files, &host.worker());
+  textio::TextIo io(files);
   textio::Console console(io.standard_output());
   textio::Diagnostics diagnostics(files);
   check::Services services{io, console, host.clock(), host.pause(), diagnostics};

@@ -4,7 +4,6 @@
 #include "textio/line_rules.h"
 #include "textio/log_line_end.h"
 #include "textio/prefixed_lines.h"
-#include "textio/split_lines.h"
 
 namespace check {
 
@@ -61,8 +60,8 @@ LogEnd HostLog::read(std::int64_t from, HostLineSink& sink, LogFacts& facts) {
   // A reading from the start begins where the stream stands (the reader
   // moves there for any other line start).
   if (line_end < 0 || (from == 0 && stream_->read_from(0) != 0)) return LogEnd::read_failed;
-  textio::SplitLineReader reader(stream_, kHostPrefixSet, kStampBytes, textio::log_rules(static_cast<char>(line_end)),
-                                from, length_, services_.io.worker());
+  textio::PrefixedLineReader reader(stream_, kHostPrefixSet, kStampBytes,
+                                    textio::log_rules(static_cast<char>(line_end)), from);
   textio::PrefixedLine line;
   int got;
   while ((got = reader.next(line)) > 0) {

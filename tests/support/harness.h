@@ -14,7 +14,6 @@
 #include "memory_file_system.h"
 #include "platform/clock.h"
 #include "platform/pause.h"
-#include "platform/worker.h"
 #include "textio/console.h"
 #include "textio/diagnostics.h"
 #include "textio/text_stream.h"
@@ -45,19 +44,6 @@ class RecordingPause : public platform::Pause {
 
 inline constexpr char kPauseMark[] = "<PAUSE>";
 
-// A worker that does each task at once, inside start(): a reading split
-// in two, with no second thread.
-class InlineWorker : public platform::Worker {
- public:
-  int started = 0;
-  int start(void (*task)(void*), void* context) override {
-    ++started;
-    task(context);
-    return 0;
-  }
-  void wait() override {}
-};
-
 struct Harness {
   // Runs the whole check with settings in `directory` (nullptr: the
   // current folder) and closes what is left open, as the process end does.
@@ -67,7 +53,7 @@ struct Harness {
     return run(options);
   }
   int run(const check::RunOptions& options) {
-    textio::TextIo io(files, worker);
+    textio::TextIo io(files);
     textio::Console console(io.standard_output());
     textio::Diagnostics diagnostics(files);
     check::Services services{io, console, clock, pause, diagnostics};
@@ -80,7 +66,6 @@ struct Harness {
   MemoryFileSystem files;
   FixedClock clock;
   RecordingPause pause{files};
-  platform::Worker* worker = nullptr;  // the reading's second thread, where a test gives one
 };
 
 // One stage at a time: the services, for calling a single routine of the
