@@ -716,8 +716,8 @@ TEST(Hostile, AnLfInALogOfCrLineEndsHidesNothing) {
 // those days are there: the days between were sessions nobody checked.
 // Without a place, the look back finds the record two days back, in the
 // first login of the 2nd; the walk takes that log and the later ones from
-// what the look back read, and opens each once.  A log with more host
-// lines than the look back keeps is read again, with the same verdict.
+// what the look back read: each log is opened once, the place for the next
+// run taken from what the look back read too.
 TEST(Nights, LookBackReadsEachLogOnce) {
   for (const int sessions : {1, 12}) {
     Days d("96/03/01 21:00:00");
@@ -738,9 +738,7 @@ TEST(Nights, LookBackReadsEachLogOnce) {
     for (int day = 1; day <= 4; ++day) {
       char name[32];
       std::snprintf(name, sizeof name, "LOG/NF03%02d.LOG", day);
-      // The place's fingerprint opens the last log once more.
-      const int opens = day == 1 ? 0 : (sessions == 1 ? 1 : 2) + (day == 4 ? 1 : 0);
-      EXPECT_EQ(d.h.files.open_count(name), opens) << sessions << " " << name;
+      EXPECT_EQ(d.h.files.open_count(name), day == 1 ? 0 : 1) << sessions << " " << name;
     }
   }
 }

@@ -30,6 +30,9 @@
 #ifndef VELDOR_CHECK_STRETCH_H_
 #define VELDOR_CHECK_STRETCH_H_
 
+#include <cstddef>
+#include <vector>
+
 #include "check/chain.h"
 #include "check/failure.h"
 #include "check/host_lines.h"
@@ -38,6 +41,9 @@
 namespace check {
 
 inline constexpr int kDaysBack = 31;
+// The most host lines that a walk keeps of the logs it has read, 56 bytes
+// each: under 1 MiB.
+inline constexpr std::size_t kKeptHostLines = 16384;
 // A place this many days old or more no longer serves.
 inline constexpr int kPlaceDays = 365;
 
@@ -73,9 +79,9 @@ struct WalkFacts {
 class WalkObserver {
  public:
   virtual ~WalkObserver() = default;
-  // The log of `date` was read up to byte `end`; `chain` holds its lines,
-  // or what it held before where the log was an older year's, passed over.
-  virtual void log_read(const platform::Date& date, std::int64_t end, const Chain& chain) = 0;
+  // The log of `date` was read up to byte `end`; `lines` are its host
+  // lines up there, from its start (at most kKeptHostLines).
+  virtual void log_read(const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines) = 0;
 };
 
 // How a walk reads the logs: each as far as it reached at its open.  The

@@ -17,41 +17,6 @@ namespace {
 constexpr int kDayBefore = 0;
 constexpr int kToday = 1;
 
-// Hands the followed lines to the chain.  After a log was read again
-// from its start, passes over its lines that were read before (see
-// watch.h), up to its first new line.
-class WatchSink : public FollowSink {
- public:
-  explicit WatchSink(Chain& chain) : chain_(chain) {}
-  void begin_log(const platform::Date& date, bool again) override {
-    date_ = date;
-    if (!again) return;
-    replaying_ = true;
-    replay_date_ = date;
-  }
-  void line(const HostLine& line) override {
-    if (replaying_ && same_day(date_, replay_date_)) {
-      if (read_before(line)) return;
-      replaying_ = false;
-    }
-    feed_line(chain_, date_, line);
-  }
-
- private:
-  // A logout no later than the last one; a login before it, or the open
-  // session's own login again.
-  bool read_before(const HostLine& line) const {
-    const int order = compare(line.stamp, chain_.last_logout());
-    if (line.kind == LineKind::logout) return order <= 0;
-    return order < 0 || (chain_.session_open() && line.stamp == chain_.open_login());
-  }
-
-  Chain& chain_;
-  platform::Date date_{};
-  bool replaying_ = false;
-  platform::Date replay_date_{};
-};
-
 struct Watch {
   Services& services;
   Settings settings;
@@ -84,9 +49,12 @@ void tell_new_links(Watch& watch) {
 class WalkFollower : public WalkObserver {
  public:
   explicit WalkFollower(Watch& watch) : watch_(watch) {}
-  void log_read(const platform::Date& date, std::int64_t end, const Chain&) override {
+  void log_read(const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines) override {
     for (FollowedLog& log : watch_.logs) {
-      if (same_day(log.date, date)) log.offset = end;
+      if (!same_day(log.date, date)) continue;
+      log.offset = end;
+      log.seen.clear();
+      add_seen(log, lines);
     }
     tell_new_links(watch_);
   }
@@ -139,9 +107,8 @@ void turn_day(Watch& watch, const platform::Date& today) {
 void look(Watch& watch) {
   const platform::Date today = watch.services.clock.today();
   if (!same_day(today, watch.logs[kToday].date)) turn_day(watch, today);
-  WatchSink sink(watch.chain);
   for (FollowedLog& log : watch.logs) {
-    if (follow_log(watch.services, watch.settings, log, sink)) tell_new_links(watch);
+    if (follow_log(watch.services, watch.settings, log, watch.chain)) tell_new_links(watch);
   }
 }
 
