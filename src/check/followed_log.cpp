@@ -60,8 +60,7 @@ bool know_lines_up_to(HostLog& log, std::int64_t end, FollowedLog& followed) {
   log.end_reading_at(end);
   const bool read = log.read_all(0, lines, facts) == ReadStatus::read;
   log.end_reading_at(length);
-  followed.seen.clear();
-  if (read) add_seen(followed, lines);
+  know_lines(followed, read ? lines : std::vector<HostLine>{}, lines.size(), nullptr);
   return read;
 }
 
@@ -91,47 +90,81 @@ std::int64_t resume_at(Services& services, FollowedLog& followed, HostLog& log, 
   return 0;
 }
 
+// Whether two lines are the same to a watch: of one kind, with one time.
+bool same_line(const HostLine& a, const HostLine& b) { return a.kind == b.kind && a.stamp == b.stamp; }
+
+// The first line of a rewrite that differs from those read before: the
+// lines from there on are new.  Where the rewrite holds again lines that
+// the chain took, and the chain's last line came from this log, the chain
+// is taken back to where it stood at that line: the new line follows
+// those.  A log cut and then written on holds none of them: its lines
+// follow the chain as it stands.
+void end_replay(FollowedLog& followed, Chain& chain, bool last_fed, FollowedLook& looked) {
+  followed.replaying = false;
+  followed.seen.resize(followed.replay_at);
+  if (followed.unfed > followed.replay_at) followed.unfed = followed.replay_at;
+  if (!last_fed || !followed.before || followed.replay_at == followed.unfed) {
+    // The new lines follow the chain as it stands.
+    followed.unfed = followed.replay_at;
+    followed.before = chain;
+    return;
+  }
+  Chain then = *followed.before;
+  for (std::size_t i = followed.unfed; i < followed.replay_at; ++i) feed_line(then, followed.date, followed.seen[i]);
+  chain = then;
+  looked.links_then = chain.warnings() + chain.doubtful();
+}
+
 // Feeds the chain a line of the log, or passes over one that the log held
 // before it was rewritten.
-void take_line(FollowedLog& followed, const HostLine& line, Chain& chain) {
+void take_line(FollowedLog& followed, const HostLine& line, Chain& chain, bool last_fed, FollowedLook& looked) {
   if (followed.replaying) {
-    const SeenLine seen{line.kind, line.stamp};
-    if (followed.replay_at < followed.seen.size() && followed.seen[followed.replay_at] == seen) {
-      ++followed.replay_at;
+    if (followed.replay_at < followed.seen.size() && same_line(followed.seen[followed.replay_at], line)) {
+      followed.seen[followed.replay_at++] = line;  // where it stands now
       return;
     }
-    followed.replaying = false;
-    followed.seen.resize(followed.replay_at);
+    end_replay(followed, chain, last_fed, looked);
   }
+  if (!followed.before && followed.unfed == followed.seen.size()) followed.before = chain;
   feed_line(chain, followed.date, line);
-  if (followed.seen.size() < kSeenLines) followed.seen.push_back({line.kind, line.stamp});
+  looked.fed = true;
+  if (followed.seen.size() < kSeenLines) {
+    followed.seen.push_back(line);
+  } else {
+    followed.before.reset();  // the lines that it took are no longer all known
+  }
 }
 
 }  // namespace
 
-void add_seen(FollowedLog& log, const std::vector<HostLine>& lines) {
-  for (const HostLine& line : lines) {
-    if (log.seen.size() >= kSeenLines) return;
-    log.seen.push_back({line.kind, line.stamp});
-  }
+void know_lines(FollowedLog& log, const std::vector<HostLine>& lines, std::size_t unfed, const Chain* before) {
+  const std::size_t kept = lines.size() < kSeenLines ? lines.size() : kSeenLines;
+  log.seen.assign(lines.begin(), lines.begin() + static_cast<long>(kept));
+  log.unfed = unfed < kept ? unfed : kept;
+  log.replaying = false;
+  log.replay_at = 0;
+  log.before.reset();
+  if (before != nullptr && kept == lines.size()) log.before = *before;
 }
 
-bool follow_log(Services& services, const Settings& settings, FollowedLog& followed, Chain& chain) {
+FollowedLook follow_log(Services& services, const Settings& settings, FollowedLog& followed, Chain& chain,
+                        bool last_fed) {
+  FollowedLook looked;
   char path[kPathSize];
-  if (!compose_log_name(settings, followed.date, path)) return false;
+  if (!compose_log_name(settings, followed.date, path)) return looked;
   HostLog log(services);
   LogFacts facts;
-  if (!open_followed(services, settings, followed, path, log, facts)) return false;
+  if (!open_followed(services, settings, followed, path, log, facts)) return looked;
   const std::int64_t length = log.end();
   bool again = false;
   const std::int64_t from = resume_at(services, followed, log, facts, path, again);
   // The same bytes read so far and the same length: nothing new.  A log
   // replaced by one of the same length shows in the fingerprint.
-  if (from >= 0 && !again && followed.fingerprint_known && length == followed.length_seen) return false;
+  if (from >= 0 && !again && followed.fingerprint_known && length == followed.length_seen) return looked;
   const std::int64_t to = from < 0 ? -1 : log.end_at_last_line(from);
   if (to < 0) {
     fail_once(services, followed, path);
-    return false;
+    return looked;
   }
   if (again) {
     followed.replaying = true;
@@ -144,18 +177,19 @@ bool follow_log(Services& services, const Settings& settings, FollowedLog& follo
     batch.clear();
     status = log.next_lines(batch, kHostLinesAtOnce, facts);
     if (status == ReadStatus::read_failed) break;
-    for (const HostLine& line : batch) take_line(followed, line, chain);
+    for (const HostLine& line : batch) take_line(followed, line, chain, last_fed, looked);
     if (status == ReadStatus::read) break;
   }
   if (status != ReadStatus::read) {
     fail_once(services, followed, path);
-    return false;
+    return looked;
   }
   followed.offset = to;
   followed.fingerprint_known = fingerprint_bytes(log.stream(), to, followed.fingerprint) == 0;
   followed.length_seen = length;
   followed.said = Said::nothing;
-  return lines;
+  looked.lines = lines;
+  return looked;
 }
 
 }  // namespace check

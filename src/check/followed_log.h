@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "check/chain.h"
@@ -29,14 +30,7 @@ namespace check {
 // What a watch said last of a log that it could not read.
 enum class Said : std::uint8_t { nothing, missing, failed, distrusted };
 
-// A line of a log as a watch knows it, to tell it again after a rewrite.
-struct SeenLine {
-  LineKind kind;
-  Stamp stamp;
-  friend bool operator==(const SeenLine&, const SeenLine&) = default;
-};
-
-// The most lines of a log that a watch knows: 40 bytes each.  After a
+// The most lines of a log that a watch knows, 56 bytes each.  After a
 // rewrite, the lines past them are checked again.
 inline constexpr std::size_t kSeenLines = 16384;
 
@@ -50,16 +44,33 @@ struct FollowedLog {
   bool fingerprint_known = false;  // `fingerprint` is of the bytes before `offset`
   std::uint64_t fingerprint = 0;
   std::int64_t length_seen = -1;  // at the last look
-  // The host lines read so far, in the log's order, at most kSeenLines.
-  // After a rewrite the log's lines are compared with them from
-  // `replay_at` on, while `replaying`.
-  std::vector<SeenLine> seen;
+  // The host lines read so far, in the log's order, at most kSeenLines;
+  // the chain took those from `unfed` on (the first ones are old, or
+  // before the place that a run left).  After a rewrite the log's lines
+  // are compared with them from `replay_at` on, while `replaying`.
+  std::vector<HostLine> seen;
+  std::size_t unfed = 0;
   bool replaying = false;
   std::size_t replay_at = 0;
+  // The chain as it stood before the log's first line that it took, where
+  // the watch knows it: a line of a rewrite that differs, after some that
+  // the chain took, is checked against the chain as it stood at that line.
+  std::optional<Chain> before;
 };
 
-// Adds `lines` to what the watch knows of `log`.
-void add_seen(FollowedLog& log, const std::vector<HostLine>& lines);
+// What a look at a log did.
+struct FollowedLook {
+  bool lines = false;  // lines were read
+  bool fed = false;    // the chain took some of them
+  // Where the chain was taken back to the first line of a rewrite that
+  // differs: its warning and doubtful links then; else -1.
+  int links_then = -1;
+};
+
+// What the watch knows of `log` once a walk over the stretch has read
+// `lines` of it, the first `unfed` of them not taken by the chain, which
+// stood as `before` ahead of the others (nullptr: not known).
+void know_lines(FollowedLog& log, const std::vector<HostLine>& lines, std::size_t unfed, const Chain* before);
 
 // A log whose text is already there at the first look is read from its
 // last line end on when `log.pass_over` is set or the log was last changed
@@ -68,13 +79,14 @@ void add_seen(FollowedLog& log, const std::vector<HostLine>& lines);
 //
 // Looks at the log: feeds `chain` the host's lines whose line end has come
 // since the last look, but for those passed over after a rewrite, and
-// moves `log.offset` past them.  Does nothing
+// moves `log.offset` past them.  `last_fed`: the chain's last line came
+// from this log, so that a rewrite's line that differs may take the chain
+// back to where it stood at that line.  Does nothing
 // more when the log still holds the bytes read so far and its length is
-// what it was at the last look.  Returns true
-// when lines were read.  Notes on standard error, once until the log can
+// what it was at the last look.  Notes on standard error, once until the log can
 // be read again, a missing log that is awaited, an untrusted one and one
 // that cannot be read.
-bool follow_log(Services& services, const Settings& settings, FollowedLog& log, Chain& chain);
+FollowedLook follow_log(Services& services, const Settings& settings, FollowedLog& log, Chain& chain, bool last_fed);
 
 }  // namespace check
 

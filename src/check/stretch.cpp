@@ -36,6 +36,7 @@ struct KeptLog {
   std::vector<HostLine> lines;
   LogFacts facts;
   std::int64_t end = 0;  // how far the reading went
+  std::size_t unfed = 0;  // of today's lines, read into the chain on the way: those it did not take
 };
 
 // From where a log's lines count for a chain: from byte `place` on, and
@@ -65,6 +66,7 @@ struct DayFeed {
   FromLine chain_from;
   FromLine record_from;
   bool later_seen = false;  // a time of the chain's lines sorts after `before`
+  std::size_t unfed = 0;    // the lines before the first that the chain took
 };
 
 DayFeed day_feed(Chain& chain, Chain* from_record, const platform::Date& date, std::int64_t chain_from,
@@ -77,6 +79,8 @@ void feed(DayFeed& day, const Stamp& record, const std::vector<HostLine>& lines)
     if (day.chain_from.counts(line, record)) {
       if (compare(line.stamp, day.before) > 0) day.later_seen = true;
       feed_line(day.chain, day.date, line);
+    } else {
+      ++day.unfed;
     }
     if (day.from_record != nullptr && day.record_from.counts(line, record)) {
       feed_line(*day.from_record, day.date, line);
@@ -266,8 +270,9 @@ ReadStatus settle_end(Walk& walk, HostLog& log, const platform::Date& date, std:
   return ReadStatus::read;
 }
 
-void tell_observer(Walk& walk, const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines) {
-  if (walk.way.observer != nullptr) walk.way.observer->log_read(date, end, lines);
+void tell_observer(Walk& walk, const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines,
+                   std::size_t unfed, const Chain& before) {
+  if (walk.way.observer != nullptr) walk.way.observer->log_read(date, end, lines, unfed, before);
 }
 
 // Adds `lines` to those told to the observer, as far as they fit.
@@ -421,7 +426,9 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   if (last_logout_end >= 0 && fingerprint_bytes(log.stream(), last_logout_end, printed.fingerprint) == 0) {
     walk.printed.push_back(printed);
   }
+  kept.unfed = day.unfed;
   if (chain != nullptr && older_years_log(walk, path, date, facts, day)) {
+    kept.unfed = kept.lines.size();
     *chain = Chain(walk.settings.record);
     if (walk.from_record != nullptr) *walk.from_record = Chain(walk.settings.record);
     return kOk;
@@ -466,7 +473,7 @@ Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& s
   }
   char path[kPathSize];
   if (compose_log_name(walk.settings, today, path)) note_unended(walk, path, walk.kept[0].facts);
-  tell_observer(walk, today, walk.kept[0].end, walk.kept[0].lines);
+  tell_observer(walk, today, walk.kept[0].end, walk.kept[0].lines, walk.kept[0].unfed, Chain(walk.settings.record));
   return kOk;
 }
 
@@ -493,13 +500,15 @@ void print_last_logout(Walk& walk, HostLog& log, const platform::Date& date, con
 // What the walk does once it has fed a log of the stretch, read up to
 // `end`, to the chains.
 void day_read(Walk& walk, Chain& chain, const Before& before, const platform::Date& date, const char* path,
-              const LogFacts& facts, const DayFeed& day, std::int64_t end, const std::vector<HostLine>& lines) {
+              const LogFacts& facts, const DayFeed& day, std::int64_t end, const std::vector<HostLine>& lines,
+              std::size_t unfed) {
   note_read(walk, path, facts);
   if (older_years_log(walk, path, date, facts, day)) {
     chain = before.chain;
     if (walk.from_record != nullptr) *walk.from_record = before.from_record;
+    unfed = lines.size();
   }
-  tell_observer(walk, date, end, lines);
+  tell_observer(walk, date, end, lines, unfed, before.chain);
 }
 
 // Reads the log of `date` from `offset` into the chain, or takes its lines
@@ -516,7 +525,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
     const KeptLog& kept = walk.kept[back];
     feed(day, walk.settings.record, kept.lines);
-    day_read(walk, chain, before, date, path, kept.facts, day, kept.end, kept.lines);
+    day_read(walk, chain, before, date, path, kept.facts, day, kept.end, kept.lines, day.unfed);
     return kOk;
   }
   HostLog own(walk.services);
@@ -529,12 +538,14 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   // A watch is told the lines before the place too: it knows them when
   // the log is written again.
   std::vector<HostLine> told;
+  std::size_t before_place = 0;
   if (status == ReadStatus::read && walk.way.observer != nullptr && offset > 0) {
     const std::int64_t end = log.end();
-    LogFacts before_place;
+    LogFacts unread;
     log.end_reading_at(offset);
-    status = log.read_all(0, told, before_place);
+    status = log.read_all(0, told, unread);
     log.end_reading_at(end);
+    before_place = told.size();
   }
   if (status == ReadStatus::read) status = log.begin_reading(offset);
   std::vector<HostLine> lines;
@@ -549,7 +560,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   if (status != ReadStatus::read) return log_failed(walk, path, status);
   print_last_logout(walk, log, date, chain);
   if (walk.from_record != nullptr) print_last_logout(walk, log, date, *walk.from_record);
-  day_read(walk, chain, before, date, path, facts, day, log.end(), told);
+  day_read(walk, chain, before, date, path, facts, day, log.end(), told, before_place + day.unfed);
   log.close();
   return kOk;
 }

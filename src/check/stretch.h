@@ -80,8 +80,11 @@ class WalkObserver {
  public:
   virtual ~WalkObserver() = default;
   // The log of `date` was read up to byte `end`; `lines` are its host
-  // lines up there, from its start (at most kKeptHostLines).
-  virtual void log_read(const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines) = 0;
+  // lines up there, from its start (at most kKeptHostLines), of which the
+  // chain took those after the first `unfed`; `before` is the chain as it
+  // stood ahead of them.
+  virtual void log_read(const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines,
+                        std::size_t unfed, const Chain& before) = 0;
 };
 
 // How a walk reads the logs: each as far as it reached at its open.  The

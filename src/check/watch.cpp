@@ -23,7 +23,19 @@ struct Watch {
   Chain chain;
   FollowedLog logs[platform::WatchWait::kFileSlots];  // the day before's and today's
   int told = 0;  // of the chain's warning and doubtful links
+  // A link warned, or could not be checked, since the watch began: a
+  // rewrite may take the chain back to before it.
+  bool warned = false;
+  bool doubted = false;
+  // The log that the chain took its last line from.
+  platform::Date last_fed{};
 };
+
+// Keeps what the chain's links told so far.
+void keep_worst(Watch& watch) {
+  watch.warned = watch.warned || watch.chain.warnings() > 0;
+  watch.doubted = watch.doubted || watch.chain.doubtful() > 0;
+}
 
 // Shows a notice for each warning or doubtful link that came since the
 // last call.
@@ -49,13 +61,14 @@ void tell_new_links(Watch& watch) {
 class WalkFollower : public WalkObserver {
  public:
   explicit WalkFollower(Watch& watch) : watch_(watch) {}
-  void log_read(const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines) override {
+  void log_read(const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines, std::size_t unfed,
+                const Chain& before) override {
     for (FollowedLog& log : watch_.logs) {
       if (!same_day(log.date, date)) continue;
       log.offset = end;
-      log.seen.clear();
-      add_seen(log, lines);
+      know_lines(log, lines, unfed, &before);
     }
+    if (lines.size() > unfed) watch_.last_fed = date;
     tell_new_links(watch_);
   }
 
@@ -87,6 +100,7 @@ Result walk(Watch& watch, const platform::Date& today) {
   if (facts.from_record) {
     watch.told = 0;
     tell_new_links(watch);
+    for (FollowedLog& log : watch.logs) log.before.reset();
   }
   return result;
 }
@@ -108,7 +122,12 @@ void look(Watch& watch) {
   const platform::Date today = watch.services.clock.today();
   if (!same_day(today, watch.logs[kToday].date)) turn_day(watch, today);
   for (FollowedLog& log : watch.logs) {
-    if (follow_log(watch.services, watch.settings, log, watch.chain)) tell_new_links(watch);
+    keep_worst(watch);
+    const FollowedLook looked =
+        follow_log(watch.services, watch.settings, log, watch.chain, same_day(log.date, watch.last_fed));
+    if (looked.fed) watch.last_fed = log.date;
+    if (looked.links_then >= 0 && looked.links_then < watch.told) watch.told = looked.links_then;
+    if (looked.lines) tell_new_links(watch);
   }
 }
 
@@ -116,10 +135,10 @@ void look(Watch& watch) {
 // that nobody checked: the doubtful mark, where nothing warned.
 std::int16_t final_status(const RunOptions& options, const Watch& watch) {
   if (!options.verdict_status) return kExitOk;
-  if (watch.chain.warnings() > 0) return kExitWarning;
+  if (watch.warned || watch.chain.warnings() > 0) return kExitWarning;
   bool unread = false;
   for (const FollowedLog& log : watch.logs) unread = unread || log.said == Said::failed || log.said == Said::distrusted;
-  return watch.chain.doubtful() > 0 || unread ? kExitDoubtful : kExitOk;
+  return watch.doubted || watch.chain.doubtful() > 0 || unread ? kExitDoubtful : kExitOk;
 }
 
 // Has the wait watch the followed logs themselves, as they are now.
