@@ -207,6 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {append(kToday, kPrevious + "96/03/05 21:3"), kNothing, append(kToday, "0:00\r\n")},
                    {"warning 96/03/05 21:30:00 against 96/03/05 21:00:00 at LOG/NF0305.LOG:3"},
                    {}},
+        // The last line, its end not written yet, rewritten in the same
+        // length as a whole line: read at once.
+        FollowCase{"AnUnendedLastLineRewrittenInTheSameLength",
+                   {kSettings, {kToday, kFirstSession + kPrevious + "96/03/05 21:30:0"}},
+                   {replace(kToday, kFirstSession + kPrevious + "96/03/05 21:30\r\n")},
+                   {"warning 96/03/05 21:30 against 96/03/05 21:00:00 at LOG/NF0305.LOG:3"},
+                   {}},
         FollowCase{"ALineWhoseLfComesAfterItsCr",
                    {kSettings, {kToday, kFirstSession + kPrevious + "96/03/05 21:"}},
                    {append(kToday, "00:00\r"), append(kToday, "\n")},

@@ -158,9 +158,13 @@ FollowedLook follow_log(Services& services, const Settings& settings, FollowedLo
   const std::int64_t length = log.end();
   bool again = false;
   const std::int64_t from = resume_at(services, followed, log, facts, path, again);
-  // The same bytes read so far and the same length: nothing new.  A log
-  // replaced by one of the same length shows in the fingerprint.
-  if (from >= 0 && !again && followed.fingerprint_known && length == followed.length_seen) return looked;
+  // The same bytes read so far and the same length, with no line after
+  // them still being written: nothing new.  A log replaced by one of the
+  // same length shows in the fingerprint; a last line without its line
+  // end, rewritten in the same length, is read again.
+  if (from >= 0 && !again && followed.fingerprint_known && length == followed.length_seen && from == length) {
+    return looked;
+  }
   const std::int64_t to = from < 0 ? -1 : log.end_at_last_line(from);
   if (to < 0) {
     fail_once(services, followed, path);

@@ -82,8 +82,8 @@ void know_lines(FollowedLog& log, const std::vector<HostLine>& lines, std::size_
 // moves `log.offset` past them.  `last_fed`: the chain's last line came
 // from this log, so that a rewrite's line that differs may take the chain
 // back to where it stood at that line.  Does nothing
-// more when the log still holds the bytes read so far and its length is
-// what it was at the last look.  Notes on standard error, once until the log can
+// more when the log still holds the bytes read so far, its length is what
+// it was at the last look, and no line after them waits for its end.  Notes on standard error, once until the log can
 // be read again, a missing log that is awaited, an untrusted one and one
 // that cannot be read.
 FollowedLook follow_log(Services& services, const Settings& settings, FollowedLog& log, Chain& chain, bool last_fed);
