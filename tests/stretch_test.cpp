@@ -42,7 +42,7 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 // settings of a run without a place.
 struct Checked {
   int result;
-  check::DayCheck check;
+  check::StretchCheck check;
   std::string errors;
 };
 Checked check_today(const std::string& record, const std::string& log) {
@@ -138,7 +138,7 @@ TEST(Stretch, MissingLogFailsToOpenAndNamesIt) {
   stage.files.add_file("VELDOR.DEF", kSettingsHead + kA + "\r\n*z\r\n");
   check::Settings settings;
   ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
-  check::DayCheck day;
+  check::StretchCheck day;
   EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), -2);
   stage.diagnostics.release();
   EXPECT_EQ(stage.files.output(), screen::kLogOpenFailed);
@@ -154,7 +154,7 @@ TEST(Stretch, MissingLogBesideTheSettingsGivesAHint) {
   check::Settings settings;
   ASSERT_EQ(check::read_settings(stage.services, "conf/VELDOR.DEF", settings), 0);
   settings.directory = "conf/";
-  check::DayCheck day;
+  check::StretchCheck day;
   EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), -2);
   stage.diagnostics.release();
   EXPECT_EQ(stage.files.errors(),
@@ -170,7 +170,7 @@ TEST(Stretch, TildeInTheDirectoryIsTheHomeFolder) {
   stage.files.add_file("/home/me/logs/NF0305.LOG", login(kA) + logout(kB));
   check::Settings settings;
   ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
-  check::DayCheck day;
+  check::StretchCheck day;
   ASSERT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), 0);
   EXPECT_EQ(day.verdict, Verdict::ok);
   EXPECT_STREQ(day.closing.place.log_path, "/home/me/logs/NF0305.LOG");
@@ -185,7 +185,7 @@ TEST(Stretch, ReadFailureGivesTheReadMessage) {
   stage.files.fail_read_at("LOG/NF0305.LOG", 1500);
   check::Settings settings;
   ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
-  check::DayCheck day;
+  check::StretchCheck day;
   EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), -1);
   stage.diagnostics.release();
   EXPECT_EQ(stage.files.output(), screen::kLogReadFailed);
@@ -588,7 +588,7 @@ TEST(Stretch, ReadsTodaysLogOnce) {
     while (log.size() < 5 * textio::kStreamBufferSize) log += kChat;
     log += login(kB) + logout(kC);
     Stage stage;
-    check::DayCheck day;
+    check::StretchCheck day;
     ASSERT_EQ(check_one_log(stage, record, log, day), 0);
     // Six blocks of the log, the settings' one, the fingerprint's two, the
     // sample that tells its line end, the last bytes that show where its
@@ -628,7 +628,7 @@ TEST(Nights, TwoDigitYearsTurnOverAndAnIntruderAfterWarns) {
 
 // *d as today's paths are: absolute and long.
 // Checks today's log, a session in it, in the log folder `folder`.
-void check_in_folder(Stage& stage, const std::string& folder, check::DayCheck& day) {
+void check_in_folder(Stage& stage, const std::string& folder, check::StretchCheck& day) {
   stage.files.add_file("VELDOR.DEF", "*d\r\n" + folder + "\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + kA + "\r\n*z\r\n");
   stage.files.add_file(folder + "NF0305.LOG", login(kA) + logout(kB));
   check::Settings settings;
@@ -639,7 +639,7 @@ void check_in_folder(Stage& stage, const std::string& folder, check::DayCheck& d
 TEST(Stretch, LongAbsoluteDirectory) {
   const std::string folder = "/" + std::string(198, 'n') + "/";
   Stage stage;
-  check::DayCheck day;
+  check::StretchCheck day;
   check_in_folder(stage, folder, day);
   EXPECT_EQ(day.verdict, Verdict::ok);
   EXPECT_EQ(std::string(day.closing.place.log_path), folder + "NF0305.LOG");
@@ -650,7 +650,7 @@ TEST(Stretch, LongAbsoluteDirectory) {
 TEST(Stretch, FullPathTooLongForThePlaceIsNoted) {
   const std::string folder = std::string(check::kPathSize - 14, 'n') + "/";  // the name fits, with "/work/" not
   Stage stage;
-  check::DayCheck day;
+  check::StretchCheck day;
   check_in_folder(stage, folder, day);
   stage.diagnostics.release();
   EXPECT_EQ(day.verdict, Verdict::ok);

@@ -41,7 +41,7 @@ bool history_path(platform::FileSystem& files, const Settings& settings, const c
 // times are (escape_for_display, cut where it does not fit): its folder
 // comes from VELDOR.DEF, and a tab or a control byte in it would break
 // the row or reach the screen that prints the history.
-void link_place(const Settings& settings, const DayCheck& check, char* out, std::size_t size) {
+void link_place(const Settings& settings, const StretchCheck& check, char* out, std::size_t size) {
   char log[kPathSize];
   if (!check.shown.set || !compose_log_name(settings, check.shown.where.date, log)) {
     std::snprintf(out, size, "-");
@@ -62,7 +62,7 @@ const char* distrusted(platform::FileSystem& files, int handle, const char* path
 
 }  // namespace
 
-void append_history(Services& services, const Settings& settings, const DayCheck& check, const Stamp& record_after,
+void append_history(Services& services, const Settings& settings, const StretchCheck& check, const Stamp& record_after,
                     bool moved) {
   if (settings.history[0] == '\0') return;
   platform::FileSystem& files = services.io.files();

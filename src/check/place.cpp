@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/calendar.h"
 #include "check/fnv1a.h"
 
 namespace check {
@@ -11,7 +12,6 @@ namespace check {
 namespace {
 
 constexpr std::int64_t kPrintedBytes = 4096;  // at the log's start, and before the offset
-
 
 // Reads the digits at `p` as a number of at most `most` digits, and at
 // least one.
@@ -23,17 +23,6 @@ bool read_number(const char*& p, int most, std::int64_t& number) {
     ++digits;
   }
   return digits > 0 && !(*p >= '0' && *p <= '9');
-}
-
-bool read_date(const char*& p, platform::Date& date) {
-  std::int64_t year, month, day;
-  if (!read_number(p, 4, year) || *p++ != '/' || !read_number(p, 2, month) || *p++ != '/' ||
-      !read_number(p, 2, day)) {
-    return false;
-  }
-  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
-  date = platform::Date{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
-  return true;
 }
 
 bool read_hex(const char*& p, std::uint64_t& value) {

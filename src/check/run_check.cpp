@@ -59,7 +59,7 @@ Outcome check_and_record(Services& services, const RunOptions& options) {
   outcome.result = read_settings(services, path, settings);
   if (outcome.result < 0) return outcome;
   settings.directory = options.directory;
-  DayCheck check;
+  StretchCheck check;
   outcome.result = check_stretch(services, settings, services.clock.today(), check);
   if (outcome.result < 0) return outcome;
   show_report(services, check);

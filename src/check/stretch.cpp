@@ -97,7 +97,7 @@ bool holds_record(const std::vector<HostLine>& lines, const Stamp& record) {
 
 // The fingerprint of the bytes of the log of `date` before `offset`, taken
 // while the log was open.
-struct PrintedPlace {
+struct FingerprintedPlace {
   platform::Date date;
   std::int64_t offset;
   std::uint64_t fingerprint;
@@ -127,7 +127,7 @@ struct Walk {
   // hides nothing.  A warning of either reading warns.
   Chain* from_record = nullptr;
   // The fingerprints before the last logout of each log read, a few.
-  std::vector<PrintedPlace> printed = {};
+  std::vector<FingerprintedPlace> fingerprinted = {};
   // The log of the place that serves, open from its check to its reading.
   HostLog place_log{services};
   LogFacts place_facts = {};
@@ -150,11 +150,7 @@ constexpr int kUntrustedNoted = 3;
 constexpr int kOlderNoted = 3;
 
 // Notes `text` of VELDOR.DEF, by the path that the run read it by.
-void note_settings(Walk& walk, const char* text) {
-  char path[kPathSize];
-  std::snprintf(path, sizeof path, "%sVELDOR.DEF", walk.settings.directory != nullptr ? walk.settings.directory : "");
-  walk.services.diagnostics.note(path, text);
-}
+void note_settings(Walk& walk, const char* text) { walk.services.diagnostics.note(walk.settings.path, text); }
 
 // The note that counts the logs of a kind passed over after the first few.
 void note_more(Services& services, int noted, int one_by_one, const char* what) {
@@ -422,9 +418,9 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   kept.end = log.end();
   // The walk may take the place for the next run from this log's last
   // logout once the log is closed.
-  PrintedPlace printed{date, last_logout_end, 0};
-  if (last_logout_end >= 0 && fingerprint_bytes(log.stream(), last_logout_end, printed.fingerprint) == 0) {
-    walk.printed.push_back(printed);
+  FingerprintedPlace known{date, last_logout_end, 0};
+  if (last_logout_end >= 0 && fingerprint_bytes(log.stream(), last_logout_end, known.fingerprint) == 0) {
+    walk.fingerprinted.push_back(known);
   }
   kept.unfed = day.unfed;
   if (chain != nullptr && older_years_log(walk, path, date, facts, day)) {
@@ -446,7 +442,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
 // begins with yesterday's log.  Today's log is read into `chain` on the
 // way: where the stretch holds no other log before it, `chained` tells that
 // the stretch is read.
-Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& start, bool& chained) {
+Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chain, Start& start, bool& chained) {
   start = Start{days_before(today, 1), 0, false, false};
   chained = false;
   if (walk.settings.record.empty()) return kOk;
@@ -487,14 +483,14 @@ struct Before {
 // Keeps the fingerprint of the bytes before the last logout of `chain`,
 // where that line stands in the open log of `date`: the place for the
 // next run may come from it.
-void print_last_logout(Walk& walk, HostLog& log, const platform::Date& date, const Chain& chain) {
+void fingerprint_last_logout(Walk& walk, HostLog& log, const platform::Date& date, const Chain& chain) {
   const Where& at = chain.last_logout_at();
   if (chain.last_logout().empty() || !same_day(at.date, date)) return;
-  for (const PrintedPlace& printed : walk.printed) {
-    if (same_day(printed.date, date) && printed.offset == at.end) return;
+  for (const FingerprintedPlace& known : walk.fingerprinted) {
+    if (same_day(known.date, date) && known.offset == at.end) return;
   }
-  PrintedPlace printed{date, at.end, 0};
-  if (fingerprint_bytes(log.stream(), at.end, printed.fingerprint) == 0) walk.printed.push_back(printed);
+  FingerprintedPlace known{date, at.end, 0};
+  if (fingerprint_bytes(log.stream(), at.end, known.fingerprint) == 0) walk.fingerprinted.push_back(known);
 }
 
 // What the walk does once it has fed a log of the stretch, read up to
@@ -558,8 +554,8 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
     if (status == ReadStatus::read) break;
   }
   if (status != ReadStatus::read) return log_failed(walk, path, status);
-  print_last_logout(walk, log, date, chain);
-  if (walk.from_record != nullptr) print_last_logout(walk, log, date, *walk.from_record);
+  fingerprint_last_logout(walk, log, date, chain);
+  if (walk.from_record != nullptr) fingerprint_last_logout(walk, log, date, *walk.from_record);
   day_read(walk, chain, before, date, path, facts, day, log.end(), told, before_place + day.unfed);
   log.close();
   return kOk;
@@ -576,12 +572,12 @@ void place_after(Walk& walk, const Chain& chain, Place& place) {
                                          "next run looks back for the record");
     return;
   }
-  const PrintedPlace* printed = nullptr;
-  for (const PrintedPlace& candidate : walk.printed) {
-    if (same_day(candidate.date, at.date) && candidate.offset == at.end) printed = &candidate;
+  const FingerprintedPlace* known = nullptr;
+  for (const FingerprintedPlace& candidate : walk.fingerprinted) {
+    if (same_day(candidate.date, at.date) && candidate.offset == at.end) known = &candidate;
   }
-  if (printed != nullptr) {
-    place.fingerprint = printed->fingerprint;
+  if (known != nullptr) {
+    place.fingerprint = known->fingerprint;
   } else {
     // Its log was read by the look back, and is open no longer.
     HostLog log(walk.services);
@@ -664,7 +660,7 @@ Result walk_over(Walk& walk, const platform::Date& today, Chain& chain) {
     chain.begins_at_place(start.date);
   } else {
     walk.from_record = &from_record;
-    const Result found = re_anchor(walk, today, chain, start, chained);
+    const Result found = look_back_for_record(walk, today, chain, start, chained);
     if (found < 0) return found;
     if (!start.joined) walk.from_record = nullptr;
     if (!start.joined && (start.gap || record_is_old(settings, today))) chain.record_unjoined();
@@ -694,7 +690,7 @@ Result walk_stretch(Services& services, const Settings& settings, const platform
   return walk_over(walk, today, chain);
 }
 
-Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, DayCheck& check) {
+Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, StretchCheck& check) {
   Chain chain(settings.record);
   WalkFacts facts;
   const WalkWay way;
@@ -703,7 +699,7 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
   if (walked < 0) return walked;
   if (facts.logs_read == 0) return no_log(walk, today);
   chain.finish();
-  check = DayCheck{};
+  check = StretchCheck{};
   check.verdict = chain.verdict();
   check.shown = chain.shown();
   if (!check.shown.set) check.shown.expected = settings.record;  // nothing to show beside the record

@@ -48,7 +48,7 @@ inline constexpr std::size_t kKeptHostLines = 16384;
 inline constexpr int kPlaceDays = 365;
 
 // What the check of a stretch found, for the report and the update.
-struct DayCheck {
+struct StretchCheck {
   Verdict verdict = Verdict::doubtful;
   Link shown;  // the link the verdict comes from; not set when none came
   long shown_line = 0;  // its line in its log, where a note or the history tells it; 0: not told
@@ -113,7 +113,7 @@ void feed_line(Chain& chain, const platform::Date& date, const HostLine& line);
 // when no log of the stretch could be read at all (kOpenFailed, naming
 // today's log) or a log could not be opened or read (kOpenFailed,
 // kReadFailed).
-Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, DayCheck& check);
+Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, StretchCheck& check);
 
 }  // namespace check
 

@@ -9,10 +9,10 @@
 
 namespace check {
 
-struct DayCheck;
+struct StretchCheck;
 
 // `untrusted`: the first log passed over as untrusted, or "".
-void tell_verdict(Services& services, const Settings& settings, const DayCheck& check, const char* untrusted);
+void tell_verdict(Services& services, const Settings& settings, const StretchCheck& check, const char* untrusted);
 
 }  // namespace check
 

@@ -95,7 +95,7 @@ inline check::Place make_place(platform::Date date, std::int64_t offset, std::ui
 // Checks one day's log, `log`, as LOG/NF0305.LOG on 1996-03-05 against
 // `record`, as a run whose VELDOR.DEF holds no place does.
 inline check::Result check_one_log(Stage& stage, const std::string& record, const std::string& log,
-                                   check::DayCheck& day) {
+                                   check::StretchCheck& day) {
   stage.files.add_file("VELDOR.DEF", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + record + "\r\n*z\r\n");
   stage.files.add_file("LOG/NF0305.LOG", log);
   check::Settings settings;
