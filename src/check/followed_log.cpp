@@ -177,6 +177,7 @@ FollowedLook follow_log(Services& services, const Settings& settings, FollowedLo
   const bool lines = to > from;
   ReadStatus status = lines ? log.begin_reading(from) : ReadStatus::read;
   std::vector<HostLine> batch;
+  batch.reserve(kHostLinesAtOnce);
   while (lines && (status == ReadStatus::read || status == ReadStatus::more)) {
     batch.clear();
     status = log.next_lines(batch, kHostLinesAtOnce, facts);

@@ -9,7 +9,6 @@ namespace check {
 
 namespace {
 
-constexpr std::size_t kStampBytes = 22;  // taken from a line at most
 
 // The prefixes of the host's lines, as a log may hold them.
 struct HostPrefix {
@@ -62,7 +61,7 @@ ReadStatus HostLog::begin_reading(std::int64_t from) {
   // A reading from the start begins where the stream stands (the reader
   // moves there for any other line start).
   if (line_end < 0 || (from == 0 && stream_->read_from(0) != 0)) return ReadStatus::read_failed;
-  reader_.emplace(stream_, kHostPrefixSet, kStampBytes, textio::log_rules(static_cast<char>(line_end)), from);
+  reader_.emplace(stream_, kHostPrefixSet, kLogStampBytes, textio::log_rules(static_cast<char>(line_end)), from);
   return ReadStatus::read;
 }
 

@@ -26,6 +26,9 @@ namespace check {
 
 enum class LineKind : std::uint8_t { login, logout };
 
+// The most bytes of a line's time that a reading takes.
+inline constexpr std::size_t kLogStampBytes = 22;
+
 // 56 bytes.
 struct HostLine {
   LineKind kind;
@@ -34,8 +37,8 @@ struct HostLine {
   std::int64_t end;    // the byte after its line end
 };
 
-// The most host lines that a reading hands over at once.
-inline constexpr std::size_t kHostLinesAtOnce = 1024;
+// The most host lines that a reading hands over at once: 14 KiB.
+inline constexpr std::size_t kHostLinesAtOnce = 256;
 
 // The prefixes of the host's lines, as a log may hold them: a login's
 // first, then a logout's (see host_line_kind).

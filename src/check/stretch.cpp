@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "check/calendar.h"
@@ -28,12 +29,31 @@ struct Start {
   bool gap;     // not joined, and logs of days before yesterday are there
 };
 
+// A host line as the look back keeps it for the walk: 40 bytes.
+struct KeptLine {
+  LineKind kind;
+  std::uint8_t size;
+  char time[kLogStampBytes];
+  std::int64_t start;
+  std::int64_t end;
+};
+
+KeptLine kept_line(const HostLine& line) {
+  KeptLine kept{line.kind, static_cast<std::uint8_t>(line.stamp.size()), {}, line.start, line.end};
+  std::memcpy(kept.time, line.stamp.text(), kept.size);
+  return kept;
+}
+
+HostLine host_line(const KeptLine& kept) { return {kept.kind, Stamp(kept.time, kept.size), kept.start, kept.end}; }
+const HostLine& host_line(const HostLine& line) { return line; }
+
 // What the look back kept of a log that it read, so that the walk takes
 // the log from here and does not read it again: its host lines, where they
-// all fit, and what the reading told.
+// all fit, and what the reading told.  In pieces, so that keeping more
+// lines copies none.
 struct KeptLog {
   bool whole = false;  // every host line of the log is in `lines`
-  std::vector<HostLine> lines;
+  std::deque<KeptLine> lines;
   LogFacts facts;
   std::int64_t end = 0;  // how far the reading went
   std::size_t unfed = 0;  // of today's lines, read into the chain on the way: those it did not take
@@ -74,8 +94,10 @@ DayFeed day_feed(Chain& chain, Chain* from_record, const platform::Date& date, s
   return DayFeed{chain, from_record, date, chain.expected(), {chain_from}, {record_from}};
 }
 
-void feed(DayFeed& day, const Stamp& record, const std::vector<HostLine>& lines) {
-  for (const HostLine& line : lines) {
+template <class Lines>
+void feed(DayFeed& day, const Stamp& record, const Lines& lines) {
+  for (const auto& kept : lines) {
+    const HostLine& line = host_line(kept);
     if (day.chain_from.counts(line, record)) {
       if (compare(line.stamp, day.before) > 0) day.later_seen = true;
       feed_line(day.chain, day.date, line);
@@ -370,16 +392,25 @@ std::int64_t counts_from(const Walk& walk, const platform::Date& date) {
   return kept ? walk.settings.place.offset : 0;
 }
 
+// The lines kept of a log, as a watch is told them.
+std::vector<HostLine> host_lines(const KeptLog& kept) {
+  std::vector<HostLine> lines;
+  lines.reserve(kept.lines.size());
+  for (const KeptLine& line : kept.lines) lines.push_back(host_line(line));
+  return lines;
+}
+
 // Keeps `lines`, the next of a log's, where the room left allows.
 void keep_lines(Walk& walk, KeptLog& kept, const std::vector<HostLine>& lines) {
   if (!kept.whole) return;
   if (lines.size() > walk.kept_room) {
     kept.whole = false;  // the walk reads the log again: its room is free for other logs
     walk.kept_room += kept.lines.size();
-    kept.lines = {};
+    kept.lines.clear();
+    kept.lines.shrink_to_fit();
     return;
   }
-  kept.lines.insert(kept.lines.end(), lines.begin(), lines.end());
+  for (const HostLine& line : lines) kept.lines.push_back(kept_line(line));
   walk.kept_room -= lines.size();
 }
 
@@ -402,6 +433,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   std::int64_t last_logout_end = -1;
   if (status == ReadStatus::read) status = log.begin_reading(0);
   std::vector<HostLine> lines;
+  lines.reserve(kHostLinesAtOnce);
   while (status == ReadStatus::read || status == ReadStatus::more) {
     lines.clear();
     status = log.next_lines(lines, kHostLinesAtOnce, facts);
@@ -469,7 +501,7 @@ Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chai
   }
   char path[kPathSize];
   if (compose_log_name(walk.settings, today, path)) note_unended(walk, path, walk.kept[0].facts);
-  tell_observer(walk, today, walk.kept[0].end, walk.kept[0].lines, walk.kept[0].unfed, Chain(walk.settings.record));
+  tell_observer(walk, today, walk.kept[0].end, host_lines(walk.kept[0]), walk.kept[0].unfed, Chain(walk.settings.record));
   return kOk;
 }
 
@@ -521,7 +553,8 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
     const KeptLog& kept = walk.kept[back];
     feed(day, walk.settings.record, kept.lines);
-    day_read(walk, chain, before, date, path, kept.facts, day, kept.end, kept.lines, day.unfed);
+    const std::vector<HostLine> told = walk.way.observer != nullptr ? host_lines(kept) : std::vector<HostLine>{};
+    day_read(walk, chain, before, date, path, kept.facts, day, kept.end, told, day.unfed);
     return kOk;
   }
   HostLog own(walk.services);
@@ -545,6 +578,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   }
   if (status == ReadStatus::read) status = log.begin_reading(offset);
   std::vector<HostLine> lines;
+  lines.reserve(kHostLinesAtOnce);
   while (status == ReadStatus::read || status == ReadStatus::more) {
     lines.clear();
     status = log.next_lines(lines, kHostLinesAtOnce, facts);
