@@ -684,6 +684,32 @@ TEST(Hostile, LogoutTimeWithEndOfTextIsNoLogoutLine) {
   EXPECT_EQ(d.record(), "96/03/06 20:00:00") << "the record moves on";
 }
 
+// Another user may send the host's lines by the thousand: more than a run
+// keeps of a stretch's logs.  The intruder's login after them still warns,
+// in the log that holds the record and in a later one, with or without a
+// place to go on from.
+TEST(Hostile, AFloodOfHostLinesHidesNoIntruder) {
+  std::string flood;
+  for (int k = 0; k < 20000; ++k) flood += logout("96/03/02 10:00:00") + login("96/03/02 10:00:00");
+  for (const bool flood_first_day : {true, false}) {
+    for (const bool second_run : {false, true}) {
+      Days d("96/02/29 20:00:00");
+      d.log(3, 1, login("96/02/29 20:00:00") + logout("96/03/01 21:00:00"));
+      if (second_run) {
+        EXPECT_EQ(d.run(3, 1), Verdict::ok);  // leaves a place
+      }
+      d.log(3, 2, login("96/03/01 21:00:00") + logout("96/03/02 08:00:00") + (flood_first_day ? flood : ""));
+      d.log(3, 3, (flood_first_day ? "" : flood) + login("96/03/02 08:00:00") + logout("96/03/03 09:00:00") +
+                      login("96/03/03 12:00:00") + logout("96/03/03 13:00:00"));
+      const std::string name = std::string(flood_first_day ? "flood first day" : "flood last day") +
+                               (second_run ? ", from a place" : ", looking back");
+      EXPECT_EQ(d.run(3, 3), Verdict::warning) << name << d.h.files.errors();
+      EXPECT_TRUE(d.shows("96/03/03 12:00:00")) << name;
+      EXPECT_EQ(d.record(), "96/03/03 13:00:00") << name;
+    }
+  }
+}
+
 // Another user's text or a program's progress meter can bring any number
 // of the other line end into a log, and a copy of the host's login line
 // after them: the log's line end is the one its first host line ends
