@@ -769,6 +769,49 @@ TEST(Nights, LookBackReadsEachLogOnce) {
   }
 }
 
+// A run opens each log of its stretch once, whatever its notes and the
+// history tell of the link shown (its line, counted through the log's
+// handle), from a place or looking back, where the link stands in the
+// log read last or in the one before it, which holds the record.
+TEST(Stretch, ARunOpensEachLogOnce) {
+  const std::string head = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*l\r\nVELDOR.HIS\r\n*a\r\n";
+  for (const bool from_place : {false, true}) {
+    for (const bool intruder_today : {false, true}) {
+      Harness h;
+      h.files.add_file("VELDOR.DEF", head + "96/03/03 21:00:00\r\n*z\r\n");
+      h.files.add_file("LOG/NF0303.LOG", login("96/03/03 20:00:00") + logout("96/03/03 21:00:00"));
+      h.files.set_modified("LOG/NF0303.LOG", {1996, 3, 3});
+      if (from_place) {
+        h.clock.date = {1996, 3, 3};
+        ASSERT_EQ(h.run(), 0);
+      }
+      const std::string intruder = login("96/03/04 09:00:00") + logout("96/03/04 10:00:00");
+      h.files.add_file("LOG/NF0304.LOG", kChat + login("96/03/03 21:00:00") + logout("96/03/04 08:00:00") +
+                                             (intruder_today ? "" : intruder));
+      h.files.set_modified("LOG/NF0304.LOG", {1996, 3, 4});
+      h.files.add_file("LOG/NF0305.LOG", kChat + kChat + (intruder_today ? intruder : login("96/03/04 08:00:00") +
+                                                                                          logout("96/03/05 08:00:00")));
+      h.files.set_modified("LOG/NF0305.LOG", {1996, 3, 5});
+      const int before[] = {h.files.open_count("LOG/NF0303.LOG"), h.files.open_count("LOG/NF0304.LOG"),
+                            h.files.open_count("LOG/NF0305.LOG")};
+      h.clock.date = {1996, 3, 5};
+      EXPECT_EQ(h.run(), 0);
+      const std::string name = std::string(from_place ? "from a place" : "looking back") +
+                               (intruder_today ? ", the intruder today" : ", the intruder yesterday");
+      EXPECT_NE(h.files.output().find(screen::verdict_bytes(screen::Verdict::warning)), std::string::npos) << name;
+      EXPECT_NE(h.files.contents("VELDOR.HIS").find(intruder_today ? "NF0305.LOG:3" : "NF0304.LOG:4"),
+                std::string::npos)
+          << name << "\n" << h.files.contents("VELDOR.HIS");
+      EXPECT_NE(h.files.errors().find(intruder_today ? "NF0305.LOG:3" : "NF0304.LOG:4"), std::string::npos) << name;
+      // The log of the place is read on from it; the look back stops at
+      // yesterday's, which holds the record.
+      EXPECT_EQ(h.files.open_count("LOG/NF0303.LOG") - before[0], from_place ? 1 : 0) << name;
+      EXPECT_EQ(h.files.open_count("LOG/NF0304.LOG") - before[1], 1) << name;
+      EXPECT_EQ(h.files.open_count("LOG/NF0305.LOG") - before[2], 1) << name;
+    }
+  }
+}
+
 TEST(Nights, RecordThatNoLogJoinsIsDoubtfulWhereDaysBetweenHadLogs) {
   Days d("96/01/20 20:00:00");
   for (int day = 1; day <= 4; ++day) {

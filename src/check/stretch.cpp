@@ -125,6 +125,12 @@ struct FingerprintedPlace {
   std::uint64_t fingerprint;
 };
 
+// The line, counted from 1, of the link at `where`.
+struct LineOfLink {
+  Where where;
+  long line;
+};
+
 // The state of one walk over the stretch.
 struct Walk {
   Services& services;
@@ -150,9 +156,19 @@ struct Walk {
   Chain* from_record = nullptr;
   // The fingerprints before the last logout of each log read, a few.
   std::vector<FingerprintedPlace> fingerprinted = {};
-  // The log of the place that serves, open from its check to its reading.
+  // The log of the place that serves, open from its check to its reading;
+  // today's log, open from its reading until the check is told, where
+  // the line of the link shown may stand.
   HostLog place_log{services};
   LogFacts place_facts = {};
+  HostLog today_log{services};
+  LogFacts today_facts = {};
+  // The log before today's where the look back found the record, open
+  // for the same reason.
+  HostLog record_log{services};
+  platform::Date record_log_date = {};
+  // The lines of links, counted while their logs were open.
+  std::vector<LineOfLink> lines_of_links = {};
 };
 
 // Whether `path` is noted already; notes it where there is room.
@@ -421,7 +437,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   looked = Looked::missing;
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return kOk;
-  HostLog log(walk.services);
+  HostLog& log = same_day(date, walk.today) ? walk.today_log : walk.record_log;
   LogFacts& facts = kept.facts;
   ReadStatus status = open_day(walk, log, path, date, facts, 0);
   if (status == ReadStatus::missing) return kOk;
@@ -463,6 +479,8 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   }
   if (chain != nullptr) ++walk.facts.logs_read;
   looked = found ? Looked::holds_record : Looked::read;
+  if (!found) walk.record_log.close();
+  if (found) walk.record_log_date = date;
   if (looked == Looked::holds_record && chain == nullptr) {
     walk.services.diagnostics.note(path, "holds the logout that VELDOR.DEF records; the days since were checked");
   }
@@ -525,6 +543,42 @@ void fingerprint_last_logout(Walk& walk, HostLog& log, const platform::Date& dat
   if (fingerprint_bytes(log.stream(), at.end, known.fingerprint) == 0) walk.fingerprinted.push_back(known);
 }
 
+// Whether the line of a link shown is told: in the notes of a verdict
+// other than OK, and in the history.
+bool line_wanted(const Walk& walk, Verdict verdict) {
+  return verdict != Verdict::ok || walk.settings.history[0] != '\0';
+}
+
+// Counts the line of the link that `chain` shows, while its log, the open
+// log of `date`, is at hand: a log before today's is closed once read.
+void count_line_of_shown(Walk& walk, HostLog& log, const platform::Date& date, const Chain& chain) {
+  const Link& shown = chain.shown();
+  if (!shown.set || !same_day(shown.where.date, date) || !line_wanted(walk, chain.verdict())) return;
+  for (const LineOfLink& known : walk.lines_of_links) {
+    if (same_day(known.where.date, date) && known.where.start == shown.where.start) return;
+  }
+  walk.lines_of_links.push_back({shown.where, log.line_number_at(shown.where.start)});
+}
+
+// The line of the link at `where`: counted already, or through today's
+// log, still open; else the log is opened for it (one that the look back
+// read and closed).
+long line_of_link(Walk& walk, const Where& where) {
+  for (const LineOfLink& known : walk.lines_of_links) {
+    if (same_day(known.where.date, where.date) && known.where.start == where.start) return known.line;
+  }
+  if (walk.today_log.is_open() && same_day(where.date, walk.today)) return walk.today_log.line_number_at(where.start);
+  if (walk.place_log.is_open() && same_day(where.date, walk.settings.place.date)) {
+    return walk.place_log.line_number_at(where.start);
+  }
+  if (walk.record_log.is_open() && same_day(where.date, walk.record_log_date)) {
+    return walk.record_log.line_number_at(where.start);
+  }
+  char path[kPathSize];
+  if (!compose_log_name(walk.settings, where.date, path)) return 0;
+  return line_number_at(walk.services, path, where.start);
+}
+
 // What the walk does once it has fed a log of the stretch, read up to
 // `end`, to the chains.
 void day_read(Walk& walk, Chain& chain, const Before& before, const platform::Date& date, const char* path,
@@ -559,9 +613,10 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   }
   HostLog own(walk.services);
   const bool at_place = walk.place_log.is_open() && offset > 0 && same_day(date, walk.settings.place.date);
-  HostLog& log = at_place ? walk.place_log : own;
+  const bool today = same_day(date, walk.today);
+  HostLog& log = at_place ? walk.place_log : today ? walk.today_log : own;
   LogFacts own_facts;
-  LogFacts& facts = at_place ? walk.place_facts : own_facts;
+  LogFacts& facts = at_place ? walk.place_facts : today ? walk.today_facts : own_facts;
   ReadStatus status = at_place ? settle_end(walk, log, date, offset) : open_day(walk, log, path, date, facts, offset);
   if (status == ReadStatus::missing) return kOk;
   // A watch is told the lines before the place too: it knows them when
@@ -590,8 +645,12 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   if (status != ReadStatus::read) return log_failed(walk, path, status);
   fingerprint_last_logout(walk, log, date, chain);
   if (walk.from_record != nullptr) fingerprint_last_logout(walk, log, date, *walk.from_record);
+  if (!same_day(date, walk.today)) {
+    count_line_of_shown(walk, log, date, chain);
+    if (walk.from_record != nullptr) count_line_of_shown(walk, log, date, *walk.from_record);
+  }
   day_read(walk, chain, before, date, path, facts, day, log.end(), told, before_place + day.unfed);
-  log.close();
+  if (!same_day(date, walk.today)) log.close();
   return kOk;
 }
 
@@ -740,13 +799,9 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
   check.warnings = chain.warnings();
   check.doubtful = chain.doubtful();
   check.closing.logout = chain.last_logout();
-  // The line of the link shown, for the notes and the history: the log is
-  // read again up to it only where one of them tells it.
-  char path[kPathSize];
-  if (check.shown.set && (check.verdict != Verdict::ok || settings.history[0] != '\0') &&
-      compose_log_name(settings, check.shown.where.date, path)) {
-    check.shown_line = line_number_at(services, path, check.shown.where.start);
-  }
+  // The line of the link shown, for the notes and the history, counted
+  // through its log's handle only where one of them tells it.
+  if (check.shown.set && line_wanted(walk, check.verdict)) check.shown_line = line_of_link(walk, check.shown.where);
   place_after(walk, chain, check.closing.place);
   // The clock went back (or the time zone moved west) since a run: the log
   // of its place, a later day's, holds sessions that it checked, and a

@@ -168,10 +168,11 @@ class TextStream {
 };
 
 // The streams of the program: up to kMaxStreams files and standard output.
-// The check opens one file at a time.
+// The check keeps today's log open while it reads another, and may look
+// at a third.
 class TextIo {
  public:
-  static constexpr int kMaxStreams = 2;
+  static constexpr int kMaxStreams = 3;
 
   explicit TextIo(platform::FileSystem& files);
   TextIo(const TextIo&) = delete;
