@@ -1,9 +1,9 @@
 #include "check/followed_log.h"
 
 #include "check/calendar.h"
+#include "check/day_feed.h"
 #include "check/log_name.h"
 #include "check/place.h"
-#include "check/stretch.h"
 #include "check/trust.h"
 
 namespace check {

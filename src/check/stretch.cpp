@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/calendar.h"
+#include "check/day_feed.h"
 #include "check/fnv1a.h"
 #include "check/host_lines.h"
 #include "check/log_name.h"
@@ -29,24 +30,6 @@ struct Start {
   bool gap;     // not joined, and logs of days before yesterday are there
 };
 
-// A host line as the look back keeps it for the walk: 40 bytes.
-struct KeptLine {
-  LineKind kind;
-  std::uint8_t size;
-  char time[kLogStampBytes];
-  std::int64_t start;
-  std::int64_t end;
-};
-
-KeptLine kept_line(const HostLine& line) {
-  KeptLine kept{line.kind, static_cast<std::uint8_t>(line.stamp.size()), {}, line.start, line.end};
-  std::memcpy(kept.time, line.stamp.text(), kept.size);
-  return kept;
-}
-
-HostLine host_line(const KeptLine& kept) { return {kept.kind, Stamp(kept.time, kept.size), kept.start, kept.end}; }
-const HostLine& host_line(const HostLine& line) { return line; }
-
 // What the look back kept of a log that it read, so that the walk takes
 // the log from here and does not read it again: its host lines, where they
 // all fit, and what the reading told.  In pieces, so that keeping more
@@ -58,57 +41,6 @@ struct KeptLog {
   std::int64_t end = 0;  // how far the reading went
   std::size_t unfed = 0;  // of today's lines, read into the chain on the way: those it did not take
 };
-
-// From where a log's lines count for a chain: from byte `place` on, and
-// from a line equal to the record on (a *a set back by hand) where that
-// comes first.  With place 0, every line; with kFromTheRecord, from the
-// first line equal to the record.
-struct FromLine {
-  std::int64_t place = 0;
-  bool open = false;
-  bool counts(const HostLine& line, const Stamp& record) {
-    if (line.start >= place || line.stamp == record) open = true;
-    return open;
-  }
-};
-
-// A FromLine's place that no line reaches: from a line equal to the
-// record on.
-constexpr std::int64_t kFromTheRecord = INT64_MAX;
-
-// One log's lines on their way into the chain and, where there is one,
-// the second reading (Walk::from_record).
-struct DayFeed {
-  Chain& chain;
-  Chain* from_record;
-  platform::Date date;
-  Stamp before;  // the logout that the chain expected as the log began
-  FromLine chain_from;
-  FromLine record_from;
-  bool later_seen = false;  // a time of the chain's lines sorts after `before`
-  std::size_t unfed = 0;    // the lines before the first that the chain took
-};
-
-DayFeed day_feed(Chain& chain, Chain* from_record, const platform::Date& date, std::int64_t chain_from,
-                 std::int64_t record_from) {
-  return DayFeed{chain, from_record, date, chain.expected(), {chain_from}, {record_from}};
-}
-
-template <class Lines>
-void feed(DayFeed& day, const Stamp& record, const Lines& lines) {
-  for (const auto& kept : lines) {
-    const HostLine& line = host_line(kept);
-    if (day.chain_from.counts(line, record)) {
-      if (compare(line.stamp, day.before) > 0) day.later_seen = true;
-      feed_line(day.chain, day.date, line);
-    } else {
-      ++day.unfed;
-    }
-    if (day.from_record != nullptr && day.record_from.counts(line, record)) {
-      feed_line(*day.from_record, day.date, line);
-    }
-  }
-}
 
 bool holds_record(const std::vector<HostLine>& lines, const Stamp& record) {
   for (const HostLine& line : lines) {
@@ -727,19 +659,6 @@ Result no_log(Walk& walk, const platform::Date& today) {
   walk.services.diagnostics.note("", hint);
   return result;
 }
-
-}  // namespace
-
-void feed_line(Chain& chain, const platform::Date& date, const HostLine& line) {
-  const Where where{date, line.start, line.end};
-  if (line.kind == LineKind::login) {
-    chain.login(line.stamp, where);
-  } else {
-    chain.logout(line.stamp, where);
-  }
-}
-
-namespace {
 
 Result walk_over(Walk& walk, const platform::Date& today, Chain& chain) {
   Services& services = walk.services;

@@ -105,9 +105,6 @@ struct WalkWay {
 Result walk_stretch(Services& services, const Settings& settings, const platform::Date& today, const WalkWay& way,
                     Chain& chain, WalkFacts& facts);
 
-// Hands one of the host's lines, from the log of `date`, to the chain.
-void feed_line(Chain& chain, const platform::Date& date, const HostLine& line);
-
 // Checks the stretch that ends `today`, and says on standard error why
 // each warning or doubtful mark was given.  Fails with the screen's message
 // when no log of the stretch could be read at all (kOpenFailed, naming
