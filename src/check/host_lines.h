@@ -37,8 +37,8 @@ struct HostLine {
   std::int64_t end;    // the byte after its line end
 };
 
-// The most host lines that a reading hands over at once: 14 KiB.
-inline constexpr std::size_t kHostLinesAtOnce = 256;
+// The most host lines that a reading hands over at once: 3.5 KiB.
+inline constexpr std::size_t kHostLinesAtOnce = 64;
 
 // The prefixes of the host's lines, as a log may hold them: a login's
 // first, then a logout's (see host_line_kind).

@@ -451,7 +451,10 @@ Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chai
   }
   char path[kPathSize];
   if (compose_log_name(walk.settings, today, path)) note_unended(walk, path, walk.kept[0].facts);
-  tell_observer(walk, today, walk.kept[0].end, host_lines(walk.kept[0]), walk.kept[0].unfed, Chain(walk.settings.record));
+  if (walk.way.observer != nullptr) {
+    tell_observer(walk, today, walk.kept[0].end, host_lines(walk.kept[0]), walk.kept[0].unfed,
+                  Chain(walk.settings.record));
+  }
   return kOk;
 }
 
