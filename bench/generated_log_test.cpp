@@ -85,7 +85,7 @@ TEST_P(EveryKindTest, TheScanFindsWhatThePlainReadingFinds) {
   ASSERT_TRUE(expected.has_previous_logout);
   ASSERT_TRUE(expected.has_logout);
   Stage stage;
-  check::DayCheck day;
+  check::StretchCheck day;
   ASSERT_EQ(check_one_log(stage, record, log, day), 0);
   EXPECT_EQ(std::string(day.shown.host.text()), expected.shown_host);
   EXPECT_EQ(std::string(day.closing.logout.text()), expected.logout);

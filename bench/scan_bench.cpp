@@ -66,7 +66,7 @@ BENCHMARK(BM_AnchorSearch)
 void BM_ScanLog(benchmark::State& state) {
   Stage stage;
   const std::string log = make_log(static_cast<std::size_t>(state.range(0)));
-  check::DayCheck day;
+  check::StretchCheck day;
   for (auto _ : state) benchmark::DoNotOptimize(check_one_log(stage, "", log, day));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
@@ -79,7 +79,7 @@ void BM_ScanKind(benchmark::State& state) {
   constexpr std::size_t kSize = 4 << 20;
   Stage stage;
   const std::string log = make_log(info.kind, kSize);
-  check::DayCheck day;
+  check::StretchCheck day;
   for (auto _ : state) benchmark::DoNotOptimize(check_one_log(stage, "", log, day));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }

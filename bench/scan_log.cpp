@@ -1,7 +1,6 @@
 // Reads a log as one pass of a run does, for the benchmark's figures of
 // the scan alone: a text stream over this system's files, and the reader
-// with the login and logout prefixes, the far half of a long log read on a
-// second thread as a run reads it.
+// with the login and logout prefixes, on one thread as a run reads it.
 //
 //   veldor_scan_log [--rules=dos|lf|cr|log] [--passes=N] LOG
 //   veldor_scan_log --counts [--rules=...] LOG
@@ -9,8 +8,7 @@
 // The rules: the DOS text convention (dos, unless told), a log's rules
 // with LF or CR line ends, or a log's rules with the line end that a run
 // takes for it (log).  Prints the prefixed lines that it found and
-// the last login's and logout's times.  Like the program, it needs no C++
-// runtime library, so that its start is a run's.  With --counts it scans nothing and
+// the last login's and logout's times.  With --counts it scans nothing and
 // prints what the anchor search meets in the log: its anchors and the
 // dropped bytes that end no line, one count a line.  Exit status 0, 1 when
 // the log cannot be read, 2 for a wrong command line.
@@ -26,7 +24,6 @@
 #include "textio/line_rules.h"
 #include "textio/log_line_end.h"
 #include "textio/prefixed_lines.h"
-#include "textio/split_lines.h"
 #include "textio/text_stream.h"
 
 namespace {
@@ -48,8 +45,8 @@ struct Taken {
   }
 };
 
-int scan(textio::TextStream* log, const textio::LineRules& rules, platform::Worker* worker) {
-  textio::SplitLineReader reader(log, kSessionLines, 22, rules, 0, log->length(), worker);
+int scan(textio::TextStream* log, const textio::LineRules& rules) {
+  textio::PrefixedLineReader reader(log, kSessionLines, 22, rules, 0);
   textio::PrefixedLine line;
   long lines = 0;
   Taken login;
@@ -123,7 +120,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   platform::Host& host = platform::this_host();
-  textio::TextIo io(host.files(), &host.worker());
+  textio::TextIo io(host.files());
   for (int pass = 0; pass < passes; ++pass) {
     textio::TextStream* log = io.open_for_reading(argv[optind]);
     if (log == nullptr) {
@@ -138,7 +135,7 @@ int main(int argc, char** argv) {
       if (line_end < 0) return 1;
       rules = textio::log_rules(static_cast<char>(line_end));
     }
-    const int status = count ? counts(log, rules) : scan(log, rules, io.worker());
+    const int status = count ? counts(log, rules) : scan(log, rules);
     log->close();
     if (status != 0) {
       std::fprintf(stderr, "veldor_scan_log: %s: a read failed\n", argv[optind]);

@@ -6,18 +6,8 @@
 add_library(veldor_options INTERFACE)
 target_compile_options(veldor_options INTERFACE -Wall -Wextra -Wpedantic)
 
-# The program throws nothing, asks no object for its type, and on POSIX
-# systems starts one thread only, which reads the far half of a long log
-# (src/textio/split_lines.h) and meets no static of a function on its way,
-# so that such statics need no guard (a Windows console's Ctrl-C handler
-# runs in a thread of its own).  Built so, it needs no C++ runtime library
-# when it runs: loading that is some 1.6 M instructions and 0.7 ms, as much as a
-# tenth of a run over a day's logs.  src/operator_delete.cpp has the one
-# function of it that the program still names.
+# The program throws nothing and asks no object for its type.
 target_compile_options(veldor_options INTERFACE -fno-exceptions -fno-rtti)
-if(NOT WIN32)
-  target_compile_options(veldor_options INTERFACE -fno-threadsafe-statics)
-endif()
 
 if(VELDOR_SANITIZE)
   target_compile_options(veldor_options INTERFACE

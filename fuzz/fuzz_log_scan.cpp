@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (record.size() >= 2 && record[0] == '*') return 0;         // a marker, not a value
   const std::string log(reinterpret_cast<const char*>(data + 1 + record_size), size - 1 - record_size);
   Stage stage;
-  check::DayCheck day;
+  check::StretchCheck day;
   if (check_one_log(stage, record, log, day) != check::kOk) std::abort();
   if (day.shown.host.size() > 22 || day.closing.logout.size() > 22) std::abort();
   if (!stage.files.output().empty() || stage.files.open_handles() != 0) std::abort();

@@ -1,8 +1,7 @@
 // Arbitrary bytes as a text, read for the login and logout prefixes under
 // each set of line rules, in blocks of any size: the reader must give what
 // the plain reading gives (tests/support/plain_reading), offsets included,
-// also from a line start other than the text's, and read in two halves
-// that meet after the first line end after its middle; and every way of the
+// also from a line start other than the text's; and every way of the
 // anchor search must give the bytewise model's answers on the text as one
 // block.
 //
@@ -22,7 +21,6 @@
 #include "plain_reading.h"
 #include "textio/anchor_search.h"
 #include "textio/prefixed_lines.h"
-#include "textio/split_lines.h"
 
 namespace {
 
@@ -43,8 +41,7 @@ std::size_t line_start(const std::string& text, const textio::LineRules& rules, 
 }
 
 // The lines that `reader` gives, and what next() returned at the end.
-template <class Reader>
-std::vector<PlainLine> lines_of(Reader& reader, int& got) {
+std::vector<PlainLine> lines_of(textio::PrefixedLineReader& reader, int& got) {
   std::vector<PlainLine> found;
   textio::PrefixedLine line;
   while ((got = reader.next(line)) > 0) found.push_back({line.prefix, line.start, line.end, std::string(line.rest, line.rest_size)});
@@ -52,7 +49,7 @@ std::vector<PlainLine> lines_of(Reader& reader, int& got) {
 }
 
 void check_reader(const std::string& text, const textio::LineRules& rules, std::size_t reads, std::size_t limit,
-                  std::size_t begin_at, bool split) {
+                  std::size_t begin_at) {
   MemoryFileSystem files;
   files.add_file("LOG", text);
   if (reads > 0) files.limit_reads("LOG", reads);
@@ -63,15 +60,8 @@ void check_reader(const std::string& text, const textio::LineRules& rules, std::
                                  texts::kUtf8ByteOrderMark};
   std::vector<PlainLine> found;
   int got;
-  if (split) {
-    InlineWorker worker;
-    textio::SplitLineReader reader(stream, set, limit, rules, static_cast<std::int64_t>(begin_at), stream->length(),
-                                   &worker, 1);
-    found = lines_of(reader, got);
-  } else {
-    textio::PrefixedLineReader reader(stream, set, limit, rules, static_cast<std::int64_t>(begin_at));
-    found = lines_of(reader, got);
-  }
+  textio::PrefixedLineReader reader(stream, set, limit, rules, static_cast<std::int64_t>(begin_at));
+  found = lines_of(reader, got);
   stream->close();
   const std::vector<std::string> prefixes(std::begin(kPrefixes), std::end(kPrefixes));
   if (got != 0 || found != plain_prefixed_lines(text, prefixes, texts::kUtf8ByteOrderMark, limit, rules, begin_at)) {
@@ -105,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const textio::LineRules& rules = kRules[data[0] % 3];
   const std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
   const std::size_t begin_at = data[0] / 3 == 0 ? 0 : line_start(text, rules, data[0] / 3);
-  check_reader(text, rules, data[1], data[2] % 32, begin_at, false);
-  check_reader(text, rules, data[1], data[2] % 32, begin_at, true);
+  check_reader(text, rules, data[1], data[2] % 32, begin_at);
   check_search(text, rules);
   return 0;
 }

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     return status;
   }
 
-  textio::TextIo io(files, &host.worker());
+  textio::TextIo io(files);
   textio::Console console(io.standard_output());
   textio::Diagnostics diagnostics(files);
   NoPause no_pause;

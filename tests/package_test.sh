@@ -91,12 +91,6 @@ case "$part" in
     for field in "Package: veldor" "Section: utils" "Maintainer: " "Depends: .*libc6"; do
       dpkg-deb -f "$deb" | grep -q "^$field" || fail "control field $field"
     done
-    # Without the sanitizers the program needs the C library alone: it is
-    # built to need no C++ runtime library (cmake/options.cmake).
-    depends=$(dpkg-deb -f "$deb" Depends)
-    if [[ $depends != *libasan* ]]; then
-      [[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "Depends: $depends, not the C library alone"
-    fi
     # The synopsis is the one-line summary; the long description follows it.
     synopsis=$(dpkg-deb -f "$deb" Description | head -n 1)
     [ "$synopsis" = "console password monitor for dial-up online service subscribers" ] ||

@@ -50,32 +50,22 @@ TEST(RunCheck, CompleteRunReportsUpdatesAndEndsWithZero) {
   EXPECT_EQ(h.files.open_handles(), 0);
 }
 
-TEST(RunCheck, LongLogReadInTwoHalvesWarnsAsOneThreadReadingDoes) {
-  // A log long enough to be split, an intruder's trace in its far half:
-  // the same screen and the same record whether one thread reads it all.
+TEST(RunCheck, IntrudersTraceInTheMiddleOfALongLogWarns) {
+  // Megabytes of chat around an intruder's trace: the warning, and the
+  // record moves to the day's last logout.
   std::string log = kLog;
   while (log.size() < 3 * 1024 * 1024 / 4) log += "chat of a forum, read online at length\r\n";
   log += screen::kPrevious + "96/03/05 21:00:00\r\n" + screen::kLogout + "96/03/05 21:30:00\r\n";
   while (log.size() < 3 * 1024 * 1024) log += "more chat of a forum, read online at length\r\n";
   log += screen::kPrevious + "96/03/05 21:45:00\r\n" + screen::kLogout + "96/03/05 22:00:00\r\n";
-  std::string screens[2];
-  std::string records[2];
-  for (const bool split : {false, true}) {
-    Harness h;
-    InlineWorker worker;
-    if (split) h.worker = &worker;
-    h.files.add_file("VELDOR.DEF", kSettings);
-    h.files.add_file("LOG/NF0305.LOG", log);
-    EXPECT_EQ(h.run(), 0);
-    EXPECT_EQ(worker.started, split ? 1 : 0);
-    screens[split] = h.files.output();
-    records[split] = h.files.contents("VELDOR.DEF");
-  }
-  EXPECT_NE(screens[1].find(screen::verdict_bytes(screen::Verdict::warning)), std::string::npos);
-  EXPECT_NE(screens[1].find("96/03/05 21:45:00"), std::string::npos);
-  EXPECT_EQ(screens[1], screens[0]);
-  EXPECT_NE(records[1].find("*a\r\n96/03/05 22:00:00\r\n"), std::string::npos);
-  EXPECT_EQ(records[1], records[0]);
+  Harness h;
+  h.files.add_file("VELDOR.DEF", kSettings);
+  h.files.add_file("LOG/NF0305.LOG", log);
+  EXPECT_EQ(h.run(), 0);
+  const std::string screen = h.files.output();
+  EXPECT_NE(screen.find(screen::verdict_bytes(screen::Verdict::warning)), std::string::npos);
+  EXPECT_NE(screen.find("96/03/05 21:45:00"), std::string::npos);
+  EXPECT_NE(h.files.contents("VELDOR.DEF").find("*a\r\n96/03/05 22:00:00\r\n"), std::string::npos);
 }
 
 TEST(RunCheck, ArgumentIsGluedToTheFileName) {

@@ -42,7 +42,7 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 // settings of a run without a place.
 struct Checked {
   int result;
-  check::DayCheck check;
+  check::StretchCheck check;
   std::string errors;
 };
 Checked check_today(const std::string& record, const std::string& log) {
@@ -138,7 +138,7 @@ TEST(Stretch, MissingLogFailsToOpenAndNamesIt) {
   stage.files.add_file("VELDOR.DEF", kSettingsHead + kA + "\r\n*z\r\n");
   check::Settings settings;
   ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
-  check::DayCheck day;
+  check::StretchCheck day;
   EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), -2);
   stage.diagnostics.release();
   EXPECT_EQ(stage.files.output(), screen::kLogOpenFailed);
@@ -154,7 +154,7 @@ TEST(Stretch, MissingLogBesideTheSettingsGivesAHint) {
   check::Settings settings;
   ASSERT_EQ(check::read_settings(stage.services, "conf/VELDOR.DEF", settings), 0);
   settings.directory = "conf/";
-  check::DayCheck day;
+  check::StretchCheck day;
   EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), -2);
   stage.diagnostics.release();
   EXPECT_EQ(stage.files.errors(),
@@ -170,7 +170,7 @@ TEST(Stretch, TildeInTheDirectoryIsTheHomeFolder) {
   stage.files.add_file("/home/me/logs/NF0305.LOG", login(kA) + logout(kB));
   check::Settings settings;
   ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
-  check::DayCheck day;
+  check::StretchCheck day;
   ASSERT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), 0);
   EXPECT_EQ(day.verdict, Verdict::ok);
   EXPECT_STREQ(day.closing.place.log_path, "/home/me/logs/NF0305.LOG");
@@ -185,7 +185,7 @@ TEST(Stretch, ReadFailureGivesTheReadMessage) {
   stage.files.fail_read_at("LOG/NF0305.LOG", 1500);
   check::Settings settings;
   ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
-  check::DayCheck day;
+  check::StretchCheck day;
   EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), -1);
   stage.diagnostics.release();
   EXPECT_EQ(stage.files.output(), screen::kLogReadFailed);
@@ -588,7 +588,7 @@ TEST(Stretch, ReadsTodaysLogOnce) {
     while (log.size() < 5 * textio::kStreamBufferSize) log += kChat;
     log += login(kB) + logout(kC);
     Stage stage;
-    check::DayCheck day;
+    check::StretchCheck day;
     ASSERT_EQ(check_one_log(stage, record, log, day), 0);
     // Six blocks of the log, the settings' one, the fingerprint's two, the
     // sample that tells its line end, the last bytes that show where its
@@ -628,7 +628,7 @@ TEST(Nights, TwoDigitYearsTurnOverAndAnIntruderAfterWarns) {
 
 // *d as today's paths are: absolute and long.
 // Checks today's log, a session in it, in the log folder `folder`.
-void check_in_folder(Stage& stage, const std::string& folder, check::DayCheck& day) {
+void check_in_folder(Stage& stage, const std::string& folder, check::StretchCheck& day) {
   stage.files.add_file("VELDOR.DEF", "*d\r\n" + folder + "\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + kA + "\r\n*z\r\n");
   stage.files.add_file(folder + "NF0305.LOG", login(kA) + logout(kB));
   check::Settings settings;
@@ -639,7 +639,7 @@ void check_in_folder(Stage& stage, const std::string& folder, check::DayCheck& d
 TEST(Stretch, LongAbsoluteDirectory) {
   const std::string folder = "/" + std::string(198, 'n') + "/";
   Stage stage;
-  check::DayCheck day;
+  check::StretchCheck day;
   check_in_folder(stage, folder, day);
   EXPECT_EQ(day.verdict, Verdict::ok);
   EXPECT_EQ(std::string(day.closing.place.log_path), folder + "NF0305.LOG");
@@ -650,7 +650,7 @@ TEST(Stretch, LongAbsoluteDirectory) {
 TEST(Stretch, FullPathTooLongForThePlaceIsNoted) {
   const std::string folder = std::string(check::kPathSize - 14, 'n') + "/";  // the name fits, with "/work/" not
   Stage stage;
-  check::DayCheck day;
+  check::StretchCheck day;
   check_in_folder(stage, folder, day);
   stage.diagnostics.release();
   EXPECT_EQ(day.verdict, Verdict::ok);
@@ -682,6 +682,32 @@ TEST(Hostile, LogoutTimeWithEndOfTextIsNoLogoutLine) {
   EXPECT_NE(d.run(3, 6), Verdict::ok);
   EXPECT_EQ(d.status, 0);
   EXPECT_EQ(d.record(), "96/03/06 20:00:00") << "the record moves on";
+}
+
+// Another user may send the host's lines by the thousand: more than a run
+// keeps of a stretch's logs.  The intruder's login after them still warns,
+// in the log that holds the record and in a later one, with or without a
+// place to go on from.
+TEST(Hostile, AFloodOfHostLinesHidesNoIntruder) {
+  std::string flood;
+  for (int k = 0; k < 20000; ++k) flood += logout("96/03/02 10:00:00") + login("96/03/02 10:00:00");
+  for (const bool flood_first_day : {true, false}) {
+    for (const bool second_run : {false, true}) {
+      Days d("96/02/29 20:00:00");
+      d.log(3, 1, login("96/02/29 20:00:00") + logout("96/03/01 21:00:00"));
+      if (second_run) {
+        EXPECT_EQ(d.run(3, 1), Verdict::ok);  // leaves a place
+      }
+      d.log(3, 2, login("96/03/01 21:00:00") + logout("96/03/02 08:00:00") + (flood_first_day ? flood : ""));
+      d.log(3, 3, (flood_first_day ? "" : flood) + login("96/03/02 08:00:00") + logout("96/03/03 09:00:00") +
+                      login("96/03/03 12:00:00") + logout("96/03/03 13:00:00"));
+      const std::string name = std::string(flood_first_day ? "flood first day" : "flood last day") +
+                               (second_run ? ", from a place" : ", looking back");
+      EXPECT_EQ(d.run(3, 3), Verdict::warning) << name << d.h.files.errors();
+      EXPECT_TRUE(d.shows("96/03/03 12:00:00")) << name;
+      EXPECT_EQ(d.record(), "96/03/03 13:00:00") << name;
+    }
+  }
 }
 
 // Another user's text or a program's progress meter can bring any number
@@ -716,8 +742,8 @@ TEST(Hostile, AnLfInALogOfCrLineEndsHidesNothing) {
 // those days are there: the days between were sessions nobody checked.
 // Without a place, the look back finds the record two days back, in the
 // first login of the 2nd; the walk takes that log and the later ones from
-// what the look back read, and opens each once.  A log with more host
-// lines than the look back keeps is read again, with the same verdict.
+// what the look back read: each log is opened once, the place for the next
+// run taken from what the look back read too.
 TEST(Nights, LookBackReadsEachLogOnce) {
   for (const int sessions : {1, 12}) {
     Days d("96/03/01 21:00:00");
@@ -738,9 +764,50 @@ TEST(Nights, LookBackReadsEachLogOnce) {
     for (int day = 1; day <= 4; ++day) {
       char name[32];
       std::snprintf(name, sizeof name, "LOG/NF03%02d.LOG", day);
-      // The place's fingerprint opens the last log once more.
-      const int opens = day == 1 ? 0 : (sessions == 1 ? 1 : 2) + (day == 4 ? 1 : 0);
-      EXPECT_EQ(d.h.files.open_count(name), opens) << sessions << " " << name;
+      EXPECT_EQ(d.h.files.open_count(name), day == 1 ? 0 : 1) << sessions << " " << name;
+    }
+  }
+}
+
+// A run opens each log of its stretch once, whatever its notes and the
+// history tell of the link shown (its line, counted through the log's
+// handle), from a place or looking back, where the link stands in the
+// log read last or in the one before it, which holds the record.
+TEST(Stretch, ARunOpensEachLogOnce) {
+  const std::string head = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*l\r\nVELDOR.HIS\r\n*a\r\n";
+  for (const bool from_place : {false, true}) {
+    for (const bool intruder_today : {false, true}) {
+      Harness h;
+      h.files.add_file("VELDOR.DEF", head + "96/03/03 21:00:00\r\n*z\r\n");
+      h.files.add_file("LOG/NF0303.LOG", login("96/03/03 20:00:00") + logout("96/03/03 21:00:00"));
+      h.files.set_modified("LOG/NF0303.LOG", {1996, 3, 3});
+      if (from_place) {
+        h.clock.date = {1996, 3, 3};
+        ASSERT_EQ(h.run(), 0);
+      }
+      const std::string intruder = login("96/03/04 09:00:00") + logout("96/03/04 10:00:00");
+      h.files.add_file("LOG/NF0304.LOG", kChat + login("96/03/03 21:00:00") + logout("96/03/04 08:00:00") +
+                                             (intruder_today ? "" : intruder));
+      h.files.set_modified("LOG/NF0304.LOG", {1996, 3, 4});
+      h.files.add_file("LOG/NF0305.LOG", kChat + kChat + (intruder_today ? intruder : login("96/03/04 08:00:00") +
+                                                                                          logout("96/03/05 08:00:00")));
+      h.files.set_modified("LOG/NF0305.LOG", {1996, 3, 5});
+      const int before[] = {h.files.open_count("LOG/NF0303.LOG"), h.files.open_count("LOG/NF0304.LOG"),
+                            h.files.open_count("LOG/NF0305.LOG")};
+      h.clock.date = {1996, 3, 5};
+      EXPECT_EQ(h.run(), 0);
+      const std::string name = std::string(from_place ? "from a place" : "looking back") +
+                               (intruder_today ? ", the intruder today" : ", the intruder yesterday");
+      EXPECT_NE(h.files.output().find(screen::verdict_bytes(screen::Verdict::warning)), std::string::npos) << name;
+      EXPECT_NE(h.files.contents("VELDOR.HIS").find(intruder_today ? "NF0305.LOG:3" : "NF0304.LOG:4"),
+                std::string::npos)
+          << name << "\n" << h.files.contents("VELDOR.HIS");
+      EXPECT_NE(h.files.errors().find(intruder_today ? "NF0305.LOG:3" : "NF0304.LOG:4"), std::string::npos) << name;
+      // The log of the place is read on from it; the look back stops at
+      // yesterday's, which holds the record.
+      EXPECT_EQ(h.files.open_count("LOG/NF0303.LOG") - before[0], from_place ? 1 : 0) << name;
+      EXPECT_EQ(h.files.open_count("LOG/NF0304.LOG") - before[1], 1) << name;
+      EXPECT_EQ(h.files.open_count("LOG/NF0305.LOG") - before[2], 1) << name;
     }
   }
 }

@@ -59,7 +59,7 @@ TEST(Trust, ARunPassesOverALogOfASharedGroup) {
     Stage stage;
     stage.files.add_file("LOG/NF0305.LOG", "");
     stage.files.set_group_write("LOG/NF0305.LOG", true, true, true, shared);
-    check::DayCheck day;
+    check::StretchCheck day;
     const std::string log = screen::kPrevious + "96/03/05 03:00:00\r\n" + screen::kLogout + "96/03/05 04:00:00\r\n";
     stage.files.add_file("LOG/NF0305.LOG", log);
     const check::Result result = check_one_log(stage, "96/03/04 23:00:00", log, day);

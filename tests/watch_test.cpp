@@ -207,6 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {append(kToday, kPrevious + "96/03/05 21:3"), kNothing, append(kToday, "0:00\r\n")},
                    {"warning 96/03/05 21:30:00 against 96/03/05 21:00:00 at LOG/NF0305.LOG:3"},
                    {}},
+        // The last line, its end not written yet, rewritten in the same
+        // length as a whole line: read at once.
+        FollowCase{"AnUnendedLastLineRewrittenInTheSameLength",
+                   {kSettings, {kToday, kFirstSession + kPrevious + "96/03/05 21:30:0"}},
+                   {replace(kToday, kFirstSession + kPrevious + "96/03/05 21:30\r\n")},
+                   {"warning 96/03/05 21:30 against 96/03/05 21:00:00 at LOG/NF0305.LOG:3"},
+                   {}},
         FollowCase{"ALineWhoseLfComesAfterItsCr",
                    {kSettings, {kToday, kFirstSession + kPrevious + "96/03/05 21:"}},
                    {append(kToday, "00:00\r"), append(kToday, "\n")},
@@ -378,6 +385,35 @@ TEST(Watch, VerdictStatusTellsTheWorstLinkSeen) {
   const auto trust = [](Stage& stage) { stage.files.set_owner(kToday, MemoryFileSystem::kUser); };
   EXPECT_EQ(watch({kSettings, {kToday, kFirstSession}}, {distrust}, true).status, 5);
   EXPECT_EQ(watch({kSettings, {kToday, kFirstSession}}, {distrust, trust, kNothing}, true).status, 0);
+}
+
+// A log rewritten in steps, as an editor or a copy may do it: cut to
+// nothing, a pause, its old text written again in two parts, then a new
+// login of the user.  The lines read before are passed over across the
+// looks, and the rewrite warns of nothing; where one login's time changed
+// in it, that login is told, and the watch ends with the warning.
+TEST(Watch, ALogRewrittenInStepsTellsOnlyWhatChanged) {
+  const std::string second = login("96/03/05 21:00:00") + logout("96/03/05 22:00:00");
+  const std::string changed = login("96/03/05 21:30:00") + logout("96/03/05 22:00:00");
+  const std::string again = "LOG/NF0305.LOG: note: no longer holds the text read so far; reading it again from its start";
+  struct Case {
+    const char* name;
+    std::string written_again;
+    std::vector<std::string> notices;
+    int status;
+  };
+  for (const Case& c : {Case{"the same text", second, {}, check::kExitOk},
+                        Case{"one login changed", changed,
+                             {"warning 96/03/05 21:30:00 against 96/03/05 21:00:00 at LOG/NF0305.LOG:3"},
+                             check::kExitWarning}}) {
+    const Watched watched = watch({kSettings, {kToday, kFirstSession + second}},
+                                  {replace(kToday, ""), kNothing, append(kToday, kFirstSession),
+                                   append(kToday, c.written_again), append(kToday, login("96/03/05 22:00:00"))},
+                                  true);
+    EXPECT_EQ(watched.notices, c.notices) << c.name;
+    EXPECT_EQ(watched.status, c.status) << c.name << "\n" << watched.errors;
+    EXPECT_EQ(count(watched.errors, again), 1) << c.name << "\n" << watched.errors;
+  }
 }
 
 TEST(Watch, AFailureBeforeTheWatchEndsWithTheRunsStatus) {

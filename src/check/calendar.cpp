@@ -44,4 +44,30 @@ bool same_day(const platform::Date& a, const platform::Date& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
+namespace {
+
+// The digits at `text`, at least one and at most `most`, with no digit after them.
+bool read_digits(const char*& text, int most, int& number) {
+  number = 0;
+  int digits = 0;
+  while (*text >= '0' && *text <= '9' && digits < most) {
+    number = number * 10 + (*text++ - '0');
+    ++digits;
+  }
+  return digits > 0 && !(*text >= '0' && *text <= '9');
+}
+
+}  // namespace
+
+bool read_date(const char*& text, platform::Date& date) {
+  int year, month, day;
+  if (!read_digits(text, 4, year) || *text++ != '/' || !read_digits(text, 2, month) || *text++ != '/' ||
+      !read_digits(text, 2, day)) {
+    return false;
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+  date = platform::Date{year, month, day};
+  return true;
+}
+
 }  // namespace check

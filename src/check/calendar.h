@@ -17,6 +17,11 @@ long days_between(const platform::Date& earlier, const platform::Date& later);
 // Whether the two are the same day.
 bool same_day(const platform::Date& a, const platform::Date& b);
 
+// Reads a date written "YYYY/MM/DD" (1 to 4 digits of year, 1 or 2 of
+// month and day) at `text`, and moves `text` past it.  Returns false for
+// anything else, or a month or day out of its range.
+bool read_date(const char*& text, platform::Date& date);
+
 }  // namespace check
 
 #endif  // VELDOR_CHECK_CALENDAR_H_

@@ -7,13 +7,19 @@
 // cannot be read, is waited for, and each of those said once, until the
 // log can be read again.  Where the log no longer holds the bytes
 // read so far (replaced, cut short; the fingerprint of place.h tells), it
-// is said so and read again from its start.  A line is read once its line
-// end has arrived.
+// is said so and read again from its start: the lines equal in kind and
+// time, and in order, to those read before are passed over, at this look
+// and the next ones, and from the first line that differs every line is
+// checked.  A line is read once its line end has arrived.
 #ifndef VELDOR_CHECK_FOLLOWED_LOG_H_
 #define VELDOR_CHECK_FOLLOWED_LOG_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
+#include "check/chain.h"
 #include "check/host_lines.h"
 #include "check/services.h"
 #include "check/settings.h"
@@ -24,6 +30,10 @@ namespace check {
 // What a watch said last of a log that it could not read.
 enum class Said : std::uint8_t { nothing, missing, failed, distrusted };
 
+// The most lines of a log that a watch knows, 56 bytes each.  After a
+// rewrite, the lines past them are checked again.
+inline constexpr std::size_t kSeenLines = 16384;
+
 struct FollowedLog {
   platform::Date date{};
   std::int64_t offset = 0;    // the next line to read begins here
@@ -31,32 +41,52 @@ struct FollowedLog {
   bool pass_over = false;     // at the first look, the text already there is old
   bool awaited = false;       // a missing log is said once (today's)
   Said said = Said::nothing;  // until the log can be read again
-  bool print_known = false;   // `print` holds the bytes before `offset`
-  std::uint64_t print = 0;
+  bool fingerprint_known = false;  // `fingerprint` is of the bytes before `offset`
+  std::uint64_t fingerprint = 0;
   std::int64_t length_seen = -1;  // at the last look
+  // The host lines read so far, in the log's order, at most kSeenLines;
+  // the chain took those from `unfed` on (the first ones are old, or
+  // before the place that a run left).  After a rewrite the log's lines
+  // are compared with them from `replay_at` on, while `replaying`.
+  std::vector<HostLine> seen;
+  std::size_t unfed = 0;
+  bool replaying = false;
+  std::size_t replay_at = 0;
+  // The chain as it stood before the log's first line that it took, where
+  // the watch knows it: a line of a rewrite that differs, after some that
+  // the chain took, is checked against the chain as it stood at that line.
+  std::optional<Chain> before;
 };
 
-// Takes the lines of a followed log.
-class FollowSink : public HostLineSink {
- public:
-  // The lines of the log of `date` come next; `again`: it is read again
-  // from its start, and its first lines may be ones read before.
-  virtual void begin_log(const platform::Date& date, bool again) = 0;
+// What a look at a log did.
+struct FollowedLook {
+  bool lines = false;  // lines were read
+  bool fed = false;    // the chain took some of them
+  // Where the chain was taken back to the first line of a rewrite that
+  // differs: its warning and doubtful links then; else -1.
+  int links_then = -1;
 };
+
+// What the watch knows of `log` once a walk over the stretch has read
+// `lines` of it, the first `unfed` of them not taken by the chain, which
+// stood as `before` ahead of the others (nullptr: not known).
+void know_lines(FollowedLog& log, const std::vector<HostLine>& lines, std::size_t unfed, const Chain* before);
 
 // A log whose text is already there at the first look is read from its
 // last line end on when `log.pass_over` is set or the log was last changed
 // before its day (an older year's log of the date); else from
 // `log.offset`.
 //
-// Looks at the log: hands `sink` the host's lines whose line end has come
-// since the last look, and moves `log.offset` past them.  Does nothing
-// more when the log still holds the bytes read so far and its length is
-// what it was at the last look.  Returns true
-// when lines were read.  Notes on standard error, once until the log can
+// Looks at the log: feeds `chain` the host's lines whose line end has come
+// since the last look, but for those passed over after a rewrite, and
+// moves `log.offset` past them.  `last_fed`: the chain's last line came
+// from this log, so that a rewrite's line that differs may take the chain
+// back to where it stood at that line.  Does nothing
+// more when the log still holds the bytes read so far, its length is what
+// it was at the last look, and no line after them waits for its end.  Notes on standard error, once until the log can
 // be read again, a missing log that is awaited, an untrusted one and one
 // that cannot be read.
-bool follow_log(Services& services, const Settings& settings, FollowedLog& log, FollowSink& sink);
+FollowedLook follow_log(Services& services, const Settings& settings, FollowedLog& log, Chain& chain, bool last_fed);
 
 }  // namespace check
 

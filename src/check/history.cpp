@@ -29,7 +29,7 @@ const char* verdict_word(Verdict verdict) {
 // times are (escape_for_display, cut where it does not fit): its folder
 // comes from VELDOR.DEF, and a tab or a control byte in it would break
 // the row or reach the screen that prints the history.
-void link_place(const Settings& settings, const DayCheck& check, char* out, std::size_t size) {
+void link_place(const Settings& settings, const StretchCheck& check, char* out, std::size_t size) {
   char log[kPathSize];
   if (!check.shown.set || !compose_log_name(settings, check.shown.where.date, log)) {
     std::snprintf(out, size, "-");
@@ -49,7 +49,7 @@ const char* distrusted(platform::FileSystem& files, int handle, const char* path
 }
 
 // Why a warning or a doubt came, as standard error told it; "" for OK.
-void verdict_reason(const Settings& settings, const DayCheck& check, char* out) {
+void verdict_reason(const Settings& settings, const StretchCheck& check, char* out) {
   out[0] = '\0';
   if (!check.shown.set) {
     std::snprintf(out, kNoteSize, "%s", settings.record.empty() ? "no logout recorded yet" : "no session since the last run");
@@ -60,7 +60,7 @@ void verdict_reason(const Settings& settings, const DayCheck& check, char* out) 
 
 }  // namespace
 
-void append_history(Services& services, const Settings& settings, const DayCheck& check, const Stamp& record_after,
+void append_history(Services& services, const Settings& settings, const StretchCheck& check, const Stamp& record_after,
                     bool moved) {
   if (settings.history[0] == '\0') return;
   platform::FileSystem& files = services.io.files();

@@ -25,7 +25,7 @@ namespace check {
 // is made, readable by its owner alone, where it is missing, and never
 // through a symbolic link.  A failure is a note on standard error and
 // changes nothing else.
-void append_history(Services& services, const Settings& settings, const DayCheck& check, const Stamp& record,
+void append_history(Services& services, const Settings& settings, const StretchCheck& check, const Stamp& record,
                     bool moved);
 
 // Prints the history named by the settings file at `settings_path`, newest

@@ -4,13 +4,11 @@
 #include "textio/line_rules.h"
 #include "textio/log_line_end.h"
 #include "textio/prefixed_lines.h"
-#include "textio/split_lines.h"
 
 namespace check {
 
 namespace {
 
-constexpr std::size_t kStampBytes = 22;  // taken from a line at most
 
 // The prefixes of the host's lines, as a log may hold them.
 struct HostPrefix {
@@ -42,30 +40,40 @@ const textio::PrefixSet& host_line_prefixes() { return kHostPrefixSet; }
 
 LineKind host_line_kind(int prefix) { return kHostPrefixes[prefix].kind; }
 
-LogEnd HostLog::open(const char* path, LogFacts& facts) {
+ReadStatus HostLog::open(const char* path, LogFacts& facts) {
   close();
   facts = LogFacts{};
   stream_ = services_.io.open_for_reading(path);
   if (stream_ == nullptr) {
-    return services_.io.files().last_failure() == platform::Failure::missing ? LogEnd::missing : LogEnd::open_failed;
+    return services_.io.files().last_failure() == platform::Failure::missing ? ReadStatus::missing
+                                                                               : ReadStatus::open_failed;
   }
   facts.known = stream_->facts(path, facts.file) == 0;
   // Sessions that a writer adds from here on are the next run's to check.
   length_ = stream_->length();
-  return LogEnd::read;
+  return ReadStatus::read;
 }
 
-LogEnd HostLog::read(std::int64_t from, HostLineSink& sink, LogFacts& facts) {
+ReadStatus HostLog::begin_reading(std::int64_t from) {
+  reader_.reset();
   if (length_ >= 0) stream_->end_text_at_offset(length_);
   const int line_end = log_line_end();
   // A reading from the start begins where the stream stands (the reader
   // moves there for any other line start).
-  if (line_end < 0 || (from == 0 && stream_->read_from(0) != 0)) return LogEnd::read_failed;
-  textio::SplitLineReader reader(stream_, kHostPrefixSet, kStampBytes, textio::log_rules(static_cast<char>(line_end)),
-                                from, length_, services_.io.worker());
+  if (line_end < 0 || (from == 0 && stream_->read_from(0) != 0)) return ReadStatus::read_failed;
+  reader_.emplace(stream_, kHostPrefixSet, kLogStampBytes, textio::log_rules(static_cast<char>(line_end)), from);
+  return ReadStatus::read;
+}
+
+ReadStatus HostLog::next_lines(std::vector<HostLine>& lines, std::size_t most, LogFacts& facts) {
+  if (!reader_) return ReadStatus::read_failed;
   textio::PrefixedLine line;
-  int got;
-  while ((got = reader.next(line)) > 0) {
+  for (std::size_t taken = 0; taken < most;) {
+    const int got = reader_->next(line);
+    if (got <= 0) {
+      reader_.reset();
+      return got < 0 ? ReadStatus::read_failed : ReadStatus::read;
+    }
     const HostLine host{kHostPrefixes[line.prefix].kind, Stamp(line.rest, line.rest_size), line.start, line.end};
     if (host.kind == LineKind::logout && host.stamp.unrecordable()) {
       ++facts.marker_logouts;
@@ -78,9 +86,19 @@ LogEnd HostLog::read(std::int64_t from, HostLineSink& sink, LogFacts& facts) {
       }
       facts.unended_login = true;
     }
-    sink.line(host);
+    lines.push_back(host);
+    ++taken;
   }
-  return got < 0 ? LogEnd::read_failed : LogEnd::read;
+  return ReadStatus::more;
+}
+
+ReadStatus HostLog::read_all(std::int64_t from, std::vector<HostLine>& lines, LogFacts& facts) {
+  ReadStatus status = begin_reading(from);
+  while (status != ReadStatus::read_failed) {
+    status = next_lines(lines, kHostLinesAtOnce, facts);
+    if (status == ReadStatus::read) break;
+  }
+  return status;
 }
 
 int HostLog::log_line_end() {
@@ -100,7 +118,16 @@ std::int64_t HostLog::end_at_last_line(std::int64_t from) {
   return end;
 }
 
+long HostLog::line_number_at(std::int64_t offset) {
+  reader_.reset();
+  const int line_end = log_line_end();
+  if (line_end < 0) return 0;
+  const std::int64_t ends = textio::count_line_ends(stream_, offset, textio::log_rules(static_cast<char>(line_end)));
+  return ends < 0 ? 0 : static_cast<long>(ends + 1);
+}
+
 void HostLog::close() {
+  reader_.reset();
   if (stream_ != nullptr) stream_->close();  // a failed read's reason stays for the diagnostics
   stream_ = nullptr;
   length_ = -1;

@@ -12,7 +12,10 @@
 #ifndef VELDOR_CHECK_HOST_LINES_H_
 #define VELDOR_CHECK_HOST_LINES_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "check/services.h"
 #include "check/stamp.h"
@@ -23,6 +26,10 @@ namespace check {
 
 enum class LineKind : std::uint8_t { login, logout };
 
+// The most bytes of a line's time that a reading takes.
+inline constexpr std::size_t kLogStampBytes = 22;
+
+// 56 bytes.
 struct HostLine {
   LineKind kind;
   Stamp stamp;
@@ -30,19 +37,16 @@ struct HostLine {
   std::int64_t end;    // the byte after its line end
 };
 
-// Takes the host's lines of a log, in the log's order.
-class HostLineSink {
- public:
-  virtual ~HostLineSink() = default;
-  virtual void line(const HostLine& line) = 0;
-};
+// The most host lines that a reading hands over at once: 3.5 KiB.
+inline constexpr std::size_t kHostLinesAtOnce = 64;
 
 // The prefixes of the host's lines, as a log may hold them: a login's
 // first, then a logout's (see host_line_kind).
 const textio::PrefixSet& host_line_prefixes();
 LineKind host_line_kind(int prefix);
 
-enum class LogEnd : std::uint8_t { read, missing, open_failed, read_failed };
+// How opening or reading a log went.  `more`: the reading has lines left.
+enum class ReadStatus : std::uint8_t { read, more, missing, open_failed, read_failed };
 
 // What one reading of a log found beside its lines.
 struct LogFacts {
@@ -65,14 +69,20 @@ class HostLog {
 
   // Opens the log at `path`.  Returns read on success (the facts filled),
   // missing, or open_failed (the file services say why).
-  LogEnd open(const char* path, LogFacts& facts);
-  // Reads the log from byte `from` (a line start; 0 for its start) up to
-  // the length it had at the open, handing the host's lines to `sink`.
-  // A logout line whose time begins with '*' or holds 0x1A (once recorded
-  // it would read as a marker, or end VELDOR.DEF's text) is no logout
-  // line: it is counted in `facts`.  Returns
-  // read, or read_failed.
-  LogEnd read(std::int64_t from, HostLineSink& sink, LogFacts& facts);
+  ReadStatus open(const char* path, LogFacts& facts);
+  bool is_open() const { return stream_ != nullptr; }
+  // Begins a reading of the log from byte `from` (a line start; 0 for its
+  // start) up to the length it had at the open.  Returns read, or
+  // read_failed.
+  ReadStatus begin_reading(std::int64_t from);
+  // Appends the next host lines of the reading to `lines`, at most `most`
+  // of them.  A logout line whose time begins with '*' or holds 0x1A (once
+  // recorded it would read as a marker, or end VELDOR.DEF's text) is no
+  // logout line: it is counted in `facts`.  Returns more (lines are left),
+  // read (the reading is over), or read_failed.
+  ReadStatus next_lines(std::vector<HostLine>& lines, std::size_t most, LogFacts& facts);
+  // The whole reading from `from` into `lines`.
+  ReadStatus read_all(std::int64_t from, std::vector<HostLine>& lines, LogFacts& facts);
   // From here on a reading ends at the last line end before the length
   // the log had at the open, so that a line whose end a writer has not
   // written yet is left for later.  Returns that end (`from` when no line
@@ -97,6 +107,10 @@ class HostLog {
   // its first bytes: read once an open, since each telling reads them
   // again.  -1 when they cannot be read.
   int log_line_end();
+  // The number, counted from 1, of the line that holds byte `offset`,
+  // read through the open log; 0 when it cannot be told.  A reading under
+  // way is over.
+  long line_number_at(std::int64_t offset);
 
  private:
   Services& services_;
@@ -104,6 +118,7 @@ class HostLog {
   std::int64_t length_ = -1;
   std::int64_t unended_from_ = -1;
   int line_end_ = -1;
+  std::optional<textio::PrefixedLineReader> reader_;
 };
 
 // The number, counted from 1, of the line of the log at `path` that holds

@@ -4,21 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/calendar.h"
+#include "check/fnv1a.h"
+
 namespace check {
 
 namespace {
 
 constexpr std::int64_t kPrintedBytes = 4096;  // at the log's start, and before the offset
-
-constexpr std::uint64_t kFnvStart = 0xCBF29CE484222325u;
-constexpr std::uint64_t kFnvPrime = 0x100000001B3u;
-
-void add_bytes(std::uint64_t& print, const char* bytes, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    print ^= static_cast<unsigned char>(bytes[i]);
-    print *= kFnvPrime;
-  }
-}
 
 // Reads the digits at `p` as a number of at most `most` digits, and at
 // least one.
@@ -30,17 +23,6 @@ bool read_number(const char*& p, int most, std::int64_t& number) {
     ++digits;
   }
   return digits > 0 && !(*p >= '0' && *p <= '9');
-}
-
-bool read_date(const char*& p, platform::Date& date) {
-  std::int64_t year, month, day;
-  if (!read_number(p, 4, year) || *p++ != '/' || !read_number(p, 2, month) || *p++ != '/' ||
-      !read_number(p, 2, day)) {
-    return false;
-  }
-  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
-  date = platform::Date{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
-  return true;
 }
 
 bool read_hex(const char*& p, std::uint64_t& value) {
@@ -83,15 +65,15 @@ bool format_place(const Place& place, char* out) {
   return true;
 }
 
-int fingerprint_bytes(textio::TextStream* stream, std::int64_t offset, std::uint64_t& print) {
+int fingerprint_bytes(textio::TextStream* stream, std::int64_t offset, std::uint64_t& fingerprint) {
   char bytes[kPrintedBytes];
-  print = kFnvStart;
+  fingerprint = kFnv1aStart;
   const std::int64_t head = offset < kPrintedBytes ? offset : kPrintedBytes;
   const std::int64_t tail_start = offset - kPrintedBytes > 0 ? offset - kPrintedBytes : 0;
   if (stream->read_at(0, bytes, static_cast<std::size_t>(head)) != 0) return -1;
-  add_bytes(print, bytes, static_cast<std::size_t>(head));
+  fingerprint = fnv1a(fingerprint, bytes, static_cast<std::size_t>(head));
   if (stream->read_at(tail_start, bytes, static_cast<std::size_t>(offset - tail_start)) != 0) return -1;
-  add_bytes(print, bytes, static_cast<std::size_t>(offset - tail_start));
+  fingerprint = fnv1a(fingerprint, bytes, static_cast<std::size_t>(offset - tail_start));
   return 0;
 }
 

@@ -42,7 +42,7 @@ bool format_place(const Place& place, char* out);
 
 // The fingerprint of the bytes of the stream's file before `offset`.
 // Returns 0, or -1 when they cannot be read (the file is shorter).
-int fingerprint_bytes(textio::TextStream* stream, std::int64_t offset, std::uint64_t& print);
+int fingerprint_bytes(textio::TextStream* stream, std::int64_t offset, std::uint64_t& fingerprint);
 
 }  // namespace check
 

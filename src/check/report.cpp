@@ -58,7 +58,7 @@ void show_verdict(Services& services, Verdict verdict) {
   }
 }
 
-void show_report(Services& services, const DayCheck& check) {
+void show_report(Services& services, const StretchCheck& check) {
   show_stamps(services, check.shown);
   show_verdict(services, check.verdict);
   services.console.print_text("\n\n\n");

@@ -31,7 +31,7 @@ void show_stamps(Services& services, const Link& link);
 void show_verdict(Services& services, Verdict verdict);
 
 // The whole report: stamps, verdict and three line ends.
-void show_report(Services& services, const DayCheck& check);
+void show_report(Services& services, const StretchCheck& check);
 
 }  // namespace check
 

@@ -46,7 +46,7 @@ Outcome check_and_record(Services& services, const RunOptions& options) {
   if (outcome.result < 0) return outcome;
   settings.directory = found.folder;
   settle_log_folder(services, found, services.clock.today(), settings);
-  DayCheck check;
+  StretchCheck check;
   outcome.result = check_stretch(services, settings, services.clock.today(), check);
   if (outcome.result < 0) return outcome;
   show_report(services, check);

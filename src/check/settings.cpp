@@ -1,5 +1,6 @@
 #include "check/settings.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "check/log_name.h"
@@ -35,6 +36,7 @@ Result read_settings(Services& services, const char* path, Settings& settings) {
   const bool owner_known = file->facts(path, facts) == 0 && facts.owners_known;
   file->close();
   settings = read.settings;
+  std::snprintf(settings.path, sizeof settings.path, "%s", path);
   if (settings.record_is_marker) {
     services.diagnostics.note(path, "the line after *a is a marker, not a time: no logout recorded");
   }

@@ -46,6 +46,9 @@ struct Settings {
   // The folder that the command line named for VELDOR.DEF (nullptr:
   // none), for the hint when a log is not found.  Not read from the file.
   const char* directory;
+  // The path that the settings were read from, for the notes that name
+  // the file.  Not read from the file.
+  char path[kPathSize];
 };
 
 // Reads the settings file at `path` up to its `*z` line into `settings`.

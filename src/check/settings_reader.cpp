@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/fnv1a.h"
 #include "check/texts.h"
 
 namespace check {
@@ -62,12 +63,8 @@ void look_for_slip(SettingsRead& read, long line_number, const char* line) {
 // FNV-1a over the bytes of each line read: two readings that give the same
 // value read the same text.
 void add_to_print(std::uint64_t& print, const char* line) {
-  for (const char* p = line; *p != '\0'; ++p) {
-    print ^= static_cast<unsigned char>(*p);
-    print *= 0x100000001B3u;
-  }
-  print ^= 0xFF;  // the line's end, so that the lines cannot shift
-  print *= 0x100000001B3u;
+  constexpr char kLineEnd = '\xFF';  // the line's end, so that the lines cannot shift
+  print = fnv1a(fnv1a(print, line, std::strlen(line)), &kLineEnd, 1);
 }
 
 // Where the first `*a` line ends, and the tail will stand; after a piece
@@ -175,7 +172,7 @@ void take_record(const char* value, Settings& settings) {
 
 Result read_to_end_marker(Services& services, const char* path, textio::TextStream* file, SettingsRead& read) {
   read = SettingsRead{};
-  read.settings.print = 0xCBF29CE484222325u;
+  read.settings.print = kFnv1aStart;
   char record[Stamp::kCapacity + 1];
   char place[kPlaceValueSize];
   const Field fields[] = {

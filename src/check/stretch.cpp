@@ -3,10 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <vector>
 
 #include "check/calendar.h"
+#include "check/day_feed.h"
+#include "check/fnv1a.h"
 #include "check/host_lines.h"
 #include "check/log_name.h"
+#include "check/place.h"
 #include "check/texts.h"
 #include "check/trust.h"
 #include "check/verdict_notes.h"
@@ -25,113 +30,38 @@ struct Start {
   bool gap;     // not joined, and logs of days before yesterday are there
 };
 
-// Feeds a log's lines to the chain, and notes whether any of its times
-// sorts after the logout expected when the log began.
-class ChainSink : public HostLineSink {
- public:
-  ChainSink(Chain& chain, const platform::Date& date) : chain_(chain), date_(date), before_(chain.expected()) {}
-  void line(const HostLine& line) override {
-    if (compare(line.stamp, before_) > 0) later_seen = true;
-    feed_line(chain_, date_, line);
-  }
-  bool later_seen = false;
-
- private:
-  Chain& chain_;
-  platform::Date date_;
-  Stamp before_;
-};
-
-// Whether a log holds a line equal to the record; hands the lines on to
-// `chain` too, where there is one.
-class RecordSink : public HostLineSink {
- public:
-  RecordSink(const Stamp& record, HostLineSink* chain) : record_(record), chain_(chain) {}
-  void line(const HostLine& line) override {
-    found = found || line.stamp == record_;
-    if (chain_ != nullptr) chain_->line(line);
-  }
-  bool found = false;
-
- private:
-  const Stamp& record_;
-  HostLineSink* chain_;
-};
-
-// The most host lines of one log that the look back keeps for the walk.
-constexpr int kKeptLines = 16;
-
 // What the look back kept of a log that it read, so that the walk takes
 // the log from here and does not read it again: its host lines, where they
-// all fit, and what the reading told.
+// all fit, and what the reading told.  In pieces, so that keeping more
+// lines copies none.
 struct KeptLog {
   bool whole = false;  // every host line of the log is in `lines`
-  int count = 0;
-  HostLine lines[kKeptLines];
+  std::deque<KeptLine> lines;
   LogFacts facts;
   std::int64_t end = 0;  // how far the reading went
+  std::size_t unfed = 0;  // of today's lines, read into the chain on the way: those it did not take
 };
 
-// Keeps the lines that it is handed, and hands them on to `next`, where
-// there is one.
-class KeepSink : public HostLineSink {
- public:
-  KeepSink(KeptLog& kept, HostLineSink* next) : kept_(kept), next_(next) {
-    kept_.whole = true;
-    kept_.count = 0;
+bool holds_record(const std::vector<HostLine>& lines, const Stamp& record) {
+  for (const HostLine& line : lines) {
+    if (line.stamp == record) return true;
   }
-  void line(const HostLine& line) override {
-    if (kept_.count < kKeptLines) {
-      kept_.lines[kept_.count++] = line;
-    } else {
-      kept_.whole = false;
-    }
-    if (next_ != nullptr) next_->line(line);
-  }
+  return false;
+}
 
- private:
-  KeptLog& kept_;
-  HostLineSink* next_;
+// The fingerprint of the bytes of the log of `date` before `offset`, taken
+// while the log was open.
+struct FingerprintedPlace {
+  platform::Date date;
+  std::int64_t offset;
+  std::uint64_t fingerprint;
 };
 
-// Hands on the lines of a log from byte `place` on: in the log of a place
-// that a run kept while the clock stood back (WalkFacts::read_on_from_place)
-// the lines before it were checked.  Where a line equal to the record comes
-// before the place (a *a set back by hand), from that line on.  With place
-// 0, every line.
-class FromPlaceSink : public HostLineSink {
- public:
-  FromPlaceSink(HostLineSink& next, const Stamp& record, std::int64_t place)
-      : next_(next), record_(record), place_(place) {}
-  void line(const HostLine& line) override {
-    if (line.start >= place_ || line.stamp == record_) open_ = true;
-    if (open_) next_.line(line);
-  }
-
- private:
-  HostLineSink& next_;
-  const Stamp& record_;
-  std::int64_t place_;
-  bool open_ = false;
+// The line, counted from 1, of the link at `where`.
+struct LineOfLink {
+  Where where;
+  long line;
 };
-
-// Hands each line to two sinks.
-class TeeSink : public HostLineSink {
- public:
-  TeeSink(HostLineSink& first, HostLineSink& second) : first_(first), second_(second) {}
-  void line(const HostLine& line) override {
-    first_.line(line);
-    second_.line(line);
-  }
-
- private:
-  HostLineSink& first_;
-  HostLineSink& second_;
-};
-
-// A FromPlaceSink's place that no line reaches: from a line equal to the
-// record on.
-constexpr std::int64_t kFromTheRecord = INT64_MAX;
 
 // The state of one walk over the stretch.
 struct Walk {
@@ -140,9 +70,11 @@ struct Walk {
   const WalkWay& way;
   WalkFacts& facts;
   platform::Date today{};
-  // The logs that the look back read, by days before today.
+  // The logs that the look back read, by days before today, and the room
+  // left for their lines.
   KeptLog kept[kDaysBack + 1] = {};
-  // The logs whose distrust was noted, by a print of their names: the look
+  std::size_t kept_room = kKeptHostLines;
+  // The logs whose distrust was noted, by a fingerprint of their names: the look
   // back and the walk may open a log twice, and the note comes once.
   std::uint64_t noted[2 * kDaysBack] = {};
   int noted_count = 0;
@@ -154,16 +86,30 @@ struct Walk {
   // equal to the record that another user sent after an intruder's login
   // hides nothing.  A warning of either reading warns.
   Chain* from_record = nullptr;
+  // The fingerprints before the last logout of each log read, a few.
+  std::vector<FingerprintedPlace> fingerprinted = {};
+  // The log of the place that serves, open from its check to its reading;
+  // today's log, open from its reading until the check is told, where
+  // the line of the link shown may stand.
+  HostLog place_log{services};
+  LogFacts place_facts = {};
+  HostLog today_log{services};
+  LogFacts today_facts = {};
+  // The log before today's where the look back found the record, open
+  // for the same reason.
+  HostLog record_log{services};
+  platform::Date record_log_date = {};
+  // The lines of links, counted while their logs were open.
+  std::vector<LineOfLink> lines_of_links = {};
 };
 
 // Whether `path` is noted already; notes it where there is room.
 bool noted_before(Walk& walk, const char* path) {
-  std::uint64_t print = 0xCBF29CE484222325u;
-  for (const char* p = path; *p != '\0'; ++p) print = (print ^ static_cast<unsigned char>(*p)) * 0x100000001B3u;
+  const std::uint64_t name = fnv1a(kFnv1aStart, path, std::strlen(path));
   for (int i = 0; i < walk.noted_count; ++i) {
-    if (walk.noted[i] == print) return true;
+    if (walk.noted[i] == name) return true;
   }
-  if (walk.noted_count < 2 * kDaysBack) walk.noted[walk.noted_count++] = print;
+  if (walk.noted_count < 2 * kDaysBack) walk.noted[walk.noted_count++] = name;
   return false;
 }
 
@@ -174,11 +120,7 @@ constexpr int kUntrustedNoted = 3;
 constexpr int kOlderNoted = 3;
 
 // Notes `text` of VELDOR.DEF, by the path that the run read it by.
-void note_settings(Walk& walk, const char* text) {
-  char path[kPathSize];
-  std::snprintf(path, sizeof path, "%sVELDOR.DEF", walk.settings.directory != nullptr ? walk.settings.directory : "");
-  walk.services.diagnostics.note(path, text);
-}
+void note_settings(Walk& walk, const char* text) { walk.services.diagnostics.note(walk.settings.path, text); }
 
 // The note that counts the logs of a kind passed over after the first few.
 void note_more(Services& services, int noted, int one_by_one, const char* what) {
@@ -189,28 +131,19 @@ void note_more(Services& services, int noted, int one_by_one, const char* what) 
   services.diagnostics.note("", text);
 }
 
-// Opens the log of `date`, passing over one that is missing or that others
-// could have written: also one that cannot be opened, or is no regular
-// file, where it or its link belongs to another user (a folder, a FIFO, a
-// file that he let nobody read, put in a folder that others may write).
-// The user's own, a link to a device that all may write too, stays a
-// failure to open.  Returns read when it is open.
-LogEnd open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
-  const LogEnd end = log.open(path, facts);
-  if (end == LogEnd::missing) return end;
-  platform::FileSystem& files = walk.services.io.files();
-  if (end == LogEnd::open_failed) {
-    if (distrust_unopened(files, path, walk.settings, facts.file) == nullptr) return end;
-    facts.known = true;
-  }
-  const char* why = facts.known ? distrust(facts.file, files.running_user(), walk.settings) : nullptr;
-  if (why == nullptr) return LogEnd::read;
+// Opens the log at `path`, passing over one that is missing or that others
+// could have written (trust.h), with a note.  Returns read when it is open,
+// missing when passed over, or open_failed.
+ReadStatus open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
+  const OpenedLog opened = open_trusted_log(log, walk.services.io.files(), path, walk.settings, facts);
+  if (opened.how == Opened::trusted) return ReadStatus::read;
+  if (opened.how == Opened::missing) return ReadStatus::missing;
+  if (opened.how == Opened::failed) return ReadStatus::open_failed;
   if (!noted_before(walk, path) && ++walk.facts.untrusted_noted <= kUntrustedNoted) {
-    walk.services.diagnostics.note(path, why);
+    walk.services.diagnostics.note(path, opened.distrust);
   }
   if (walk.facts.untrusted++ == 0) std::memcpy(walk.facts.first_untrusted, path, std::strlen(path) + 1);
-  log.close();
-  return LogEnd::missing;
+  return ReadStatus::missing;
 }
 
 // Notes what a reading of the log at `path` left out, or took as it stood.
@@ -231,8 +164,8 @@ void note_read(Walk& walk, const char* path, const LogFacts& facts) {
   note_unended(walk, path, facts);
 }
 
-Result log_failed(Walk& walk, const char* path, LogEnd end) {
-  if (end == LogEnd::open_failed) {
+Result log_failed(Walk& walk, const char* path, ReadStatus status) {
+  if (status == ReadStatus::open_failed) {
     return fail(walk.services, {kOpenFailed, texts::kLogOpenFailed, false, path, nullptr});
   }
   return fail(walk.services, {kReadFailed, texts::kLogReadFailed, true, path, nullptr});
@@ -249,9 +182,8 @@ bool later_log_there(Walk& walk, const platform::Date& date) {
     if (!compose_log_name(walk.settings, later, path)) continue;
     HostLog log(walk.services);
     LogFacts facts;
-    if (log.open(path, facts) != LogEnd::read || !facts.known) continue;
-    if (distrust(facts.file, walk.services.io.files().running_user(), walk.settings) != nullptr) continue;
-    if (days_between(facts.file.modified, later) > 0) continue;
+    if (open_trusted_log(log, walk.services.io.files(), path, walk.settings, facts).how != Opened::trusted) continue;
+    if (!facts.known || days_between(facts.file.modified, later) > 0) continue;
     return true;
   }
   return false;
@@ -278,38 +210,42 @@ bool only_closing_bytes(HostLog& log, std::int64_t at, std::int64_t length) {
 // give the doubtful mark, and the next run checks it again); a watch ends
 // its reading at the last line end, and reads the line once it ends.  A
 // log that a later day's log follows is finished, and read whole.
-LogEnd open_day(Walk& walk, HostLog& log, const char* path, const platform::Date& date, LogFacts& facts,
-                std::int64_t from) {
-  const LogEnd end = open_log(walk, log, path, facts);
-  if (end != LogEnd::read) return end;
+ReadStatus settle_end(Walk& walk, HostLog& log, const platform::Date& date, std::int64_t from);
+
+ReadStatus open_day(Walk& walk, HostLog& log, const char* path, const platform::Date& date, LogFacts& facts,
+                    std::int64_t from) {
+  const ReadStatus opened = open_log(walk, log, path, facts);
+  if (opened != ReadStatus::read) return opened;
+  return settle_end(walk, log, date, from);
+}
+
+// Where the reading of the open log of `date` from `from` ends (see
+// open_day).
+ReadStatus settle_end(Walk& walk, HostLog& log, const platform::Date& date, std::int64_t from) {
   const std::int64_t length = log.end();
-  if (length < 0) return walk.way.whole_lines ? LogEnd::read_failed : LogEnd::read;  // read as it comes
+  if (length < 0) return walk.way.whole_lines ? ReadStatus::read_failed : ReadStatus::read;  // read as it comes
   const std::int64_t last = log.last_line_end(from);
-  if (last < 0) return LogEnd::read_failed;
+  if (last < 0) return ReadStatus::read_failed;
   const bool ended = last == length || only_closing_bytes(log, last, length);
-  if (!ended && later_log_there(walk, date)) return LogEnd::read;
+  if (!ended && later_log_there(walk, date)) return ReadStatus::read;
   if (walk.way.whole_lines) {
     log.end_reading_at(last);
   } else if (!ended) {
     log.leave_logout_after(last);
   }
-  return LogEnd::read;
+  return ReadStatus::read;
 }
 
-void tell_observer(Walk& walk, const platform::Date& date, std::int64_t end, const Chain& chain) {
-  if (walk.way.observer != nullptr) walk.way.observer->log_read(date, end, chain);
+void tell_observer(Walk& walk, const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines,
+                   std::size_t unfed, const Chain& before) {
+  if (walk.way.observer != nullptr) walk.way.observer->log_read(date, end, lines, unfed, before);
 }
 
-// Takes the last of the host's lines that a reading hands on.
-class LastLineSink : public HostLineSink {
- public:
-  void line(const HostLine& line) override {
-    last = line;
-    set = true;
-  }
-  HostLine last{};
-  bool set = false;
-};
+// Adds `lines` to those told to the observer, as far as they fit.
+void add_told(std::vector<HostLine>& told, const std::vector<HostLine>& lines) {
+  const std::size_t room = kKeptHostLines - told.size();
+  told.insert(told.end(), lines.begin(), lines.begin() + static_cast<long>(lines.size() < room ? lines.size() : room));
+}
 
 // Whether the line of the open log that ends at `offset` is a logout line
 // whose time is the record, as it is after the place that a run recorded.
@@ -325,11 +261,16 @@ bool follows_record(HostLog& log, std::int64_t offset, const Stamp& record) {
   std::size_t at = size - 1;
   while (at > 0 && bytes[at - 1] != static_cast<char>(line_end)) --at;
   if (at == 0 && from > 0) return false;
-  LastLineSink sink;
+  std::vector<HostLine> lines;
   LogFacts facts;
+  const std::int64_t length = log.end();
   log.end_reading_at(offset);
-  if (log.read(from + static_cast<std::int64_t>(at), sink, facts) != LogEnd::read) return false;
-  return sink.set && sink.last.kind == LineKind::logout && sink.last.end == offset && sink.last.stamp == record;
+  const ReadStatus status = log.read_all(from + static_cast<std::int64_t>(at), lines, facts);
+  log.end_reading_at(length);
+  if (status != ReadStatus::read) return false;
+  if (lines.empty()) return false;
+  const HostLine& last = lines.back();
+  return last.kind == LineKind::logout && last.end == offset && last.stamp == record;
 }
 
 // Whether the place that VELDOR.DEF holds still serves; says why not.
@@ -341,9 +282,9 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
   const char* why = nullptr;
   char path[kPathSize];
   char absolute[kPathSize];
-  HostLog log(walk.services);
-  LogFacts facts;
-  std::uint64_t print = 0;
+  HostLog& log = walk.place_log;
+  LogFacts& facts = walk.place_facts;
+  std::uint64_t fingerprint = 0;
   if (age < 0) {
     // A month ahead at most: a clock a year ahead left no place to keep.
     walk.facts.place_kept = age >= -kDaysBack;
@@ -356,12 +297,11 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
              walk.services.io.files().make_absolute(path, absolute, sizeof absolute) != 0 ||
              std::strcmp(absolute, place.log_path) != 0) {
     why = "its place names another log";
-  } else if (open_log(walk, log, path, facts) != LogEnd::read) {
+  } else if (open_log(walk, log, path, facts) != ReadStatus::read) {
     why = "the log of its place cannot be read";
   } else if (!facts.known || facts.file.size < place.offset) {
     why = "the log of its place is shorter than the place";
-  } else if (fingerprint_bytes(log.stream(), place.offset, print) != 0 ||
-             print != place.fingerprint) {
+  } else if (fingerprint_bytes(log.stream(), place.offset, fingerprint) != 0 || fingerprint != place.fingerprint) {
     why = "the log of its place no longer holds the same text";
   } else if (!follows_record(log, place.offset, walk.settings.record)) {
     why = "its place does not follow the recorded logout (the clock went back, or *a was changed): the record is "
@@ -370,6 +310,7 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
     walk.facts.read_on_from_place = true;
   }
   if (why != nullptr) {
+    log.close();
     note_settings(walk, why);
     return false;
   }
@@ -381,8 +322,8 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
 // sorts after the logout expected when the chain came to it, is an older
 // year's log of that date: the chain goes on as if it were missing.
 bool older_years_log(Walk& walk, const char* path, const platform::Date& date, const LogFacts& facts,
-                     const ChainSink& sink) {
-  if (!facts.known || days_between(facts.file.modified, date) <= 0 || sink.later_seen) return false;
+                     const DayFeed& day) {
+  if (!facts.known || days_between(facts.file.modified, date) <= 0 || day.later_seen) return false;
   if (!noted_before(walk, path) && ++walk.facts.older_noted <= kOlderNoted) {
     walk.services.diagnostics.note(path, "changed before its day and holds nothing newer: an older year's log, passed over");
   }
@@ -399,36 +340,79 @@ std::int64_t counts_from(const Walk& walk, const platform::Date& date) {
   return kept ? walk.settings.place.offset : 0;
 }
 
+// The lines kept of a log, as a watch is told them.
+std::vector<HostLine> host_lines(const KeptLog& kept) {
+  std::vector<HostLine> lines;
+  lines.reserve(kept.lines.size());
+  for (const KeptLine& line : kept.lines) lines.push_back(host_line(line));
+  return lines;
+}
+
+// Keeps `lines`, the next of a log's, where the room left allows.
+void keep_lines(Walk& walk, KeptLog& kept, const std::vector<HostLine>& lines) {
+  if (!kept.whole) return;
+  if (lines.size() > walk.kept_room) {
+    kept.whole = false;  // the walk reads the log again: its room is free for other logs
+    walk.kept_room += kept.lines.size();
+    kept.lines.clear();
+    kept.lines.shrink_to_fit();
+    return;
+  }
+  for (const HostLine& line : lines) kept.lines.push_back(kept_line(line));
+  walk.kept_room -= lines.size();
+}
+
 // Reads the log of `date` for a line equal to the record, and keeps its
-// lines in `kept`; with `chain`, hands them to it on the way (today's log,
+// lines in `kept`; with `chain`, feeds them to it on the way (today's log,
 // the newest).
 Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& looked, KeptLog& kept) {
   looked = Looked::missing;
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return kOk;
-  HostLog log(walk.services);
+  HostLog& log = same_day(date, walk.today) ? walk.today_log : walk.record_log;
   LogFacts& facts = kept.facts;
-  LogEnd end = open_day(walk, log, path, date, facts, 0);
-  if (end == LogEnd::missing) return kOk;
+  ReadStatus status = open_day(walk, log, path, date, facts, 0);
+  if (status == ReadStatus::missing) return kOk;
   Chain unused(walk.settings.record);
-  ChainSink chain_sink(chain != nullptr ? *chain : unused, date);
-  FromPlaceSink from_place(chain_sink, walk.settings.record, counts_from(walk, date));
-  ChainSink record_sink(walk.from_record != nullptr ? *walk.from_record : unused, date);
-  FromPlaceSink from_record(record_sink, walk.settings.record, kFromTheRecord);
-  TeeSink both(from_place, from_record);
-  HostLineSink* lines = walk.from_record != nullptr ? static_cast<HostLineSink*>(&both) : &from_place;
-  KeepSink keep(kept, chain != nullptr ? lines : nullptr);
-  RecordSink sink(walk.settings.record, &keep);
-  if (end == LogEnd::read) end = log.read(0, sink, facts);
-  if (end != LogEnd::read) return log_failed(walk, path, end);
+  DayFeed day = day_feed(chain != nullptr ? *chain : unused, walk.from_record, date, counts_from(walk, date),
+                         kFromTheRecord);
+  kept.whole = true;
+  bool found = false;
+  std::int64_t last_logout_end = -1;
+  if (status == ReadStatus::read) status = log.begin_reading(0);
+  std::vector<HostLine> lines;
+  lines.reserve(kHostLinesAtOnce);
+  while (status == ReadStatus::read || status == ReadStatus::more) {
+    lines.clear();
+    status = log.next_lines(lines, kHostLinesAtOnce, facts);
+    if (status == ReadStatus::read_failed) break;
+    found = found || holds_record(lines, walk.settings.record);
+    for (const HostLine& line : lines) {
+      if (line.kind == LineKind::logout) last_logout_end = line.end;
+    }
+    keep_lines(walk, kept, lines);
+    if (chain != nullptr) feed(day, walk.settings.record, lines);
+    if (status == ReadStatus::read) break;
+  }
+  if (status != ReadStatus::read) return log_failed(walk, path, status);
   kept.end = log.end();
-  if (chain != nullptr && older_years_log(walk, path, date, facts, chain_sink)) {
+  // The walk may take the place for the next run from this log's last
+  // logout once the log is closed.
+  FingerprintedPlace known{date, last_logout_end, 0};
+  if (last_logout_end >= 0 && fingerprint_bytes(log.stream(), last_logout_end, known.fingerprint) == 0) {
+    walk.fingerprinted.push_back(known);
+  }
+  kept.unfed = day.unfed;
+  if (chain != nullptr && older_years_log(walk, path, date, facts, day)) {
+    kept.unfed = kept.lines.size();
     *chain = Chain(walk.settings.record);
     if (walk.from_record != nullptr) *walk.from_record = Chain(walk.settings.record);
     return kOk;
   }
   if (chain != nullptr) ++walk.facts.logs_read;
-  looked = sink.found ? Looked::holds_record : Looked::read;
+  looked = found ? Looked::holds_record : Looked::read;
+  if (!found) walk.record_log.close();
+  if (found) walk.record_log_date = date;
   if (looked == Looked::holds_record && chain == nullptr) {
     walk.services.diagnostics.note(path, "holds the logout that VELDOR.DEF records; the days since were checked");
   }
@@ -440,7 +424,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
 // begins with yesterday's log.  Today's log is read into `chain` on the
 // way: where the stretch holds no other log before it, `chained` tells that
 // the stretch is read.
-Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& start, bool& chained) {
+Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chain, Start& start, bool& chained) {
   start = Start{days_before(today, 1), 0, false, false};
   chained = false;
   if (walk.settings.record.empty()) return kOk;
@@ -467,7 +451,10 @@ Result re_anchor(Walk& walk, const platform::Date& today, Chain& chain, Start& s
   }
   char path[kPathSize];
   if (compose_log_name(walk.settings, today, path)) note_unended(walk, path, walk.kept[0].facts);
-  tell_observer(walk, today, walk.kept[0].end, chain);
+  if (walk.way.observer != nullptr) {
+    tell_observer(walk, today, walk.kept[0].end, host_lines(walk.kept[0]), walk.kept[0].unfed,
+                  Chain(walk.settings.record));
+  }
   return kOk;
 }
 
@@ -478,16 +465,67 @@ struct Before {
   Chain from_record;
 };
 
+// Keeps the fingerprint of the bytes before the last logout of `chain`,
+// where that line stands in the open log of `date`: the place for the
+// next run may come from it.
+void fingerprint_last_logout(Walk& walk, HostLog& log, const platform::Date& date, const Chain& chain) {
+  const Where& at = chain.last_logout_at();
+  if (chain.last_logout().empty() || !same_day(at.date, date)) return;
+  for (const FingerprintedPlace& known : walk.fingerprinted) {
+    if (same_day(known.date, date) && known.offset == at.end) return;
+  }
+  FingerprintedPlace known{date, at.end, 0};
+  if (fingerprint_bytes(log.stream(), at.end, known.fingerprint) == 0) walk.fingerprinted.push_back(known);
+}
+
+// Whether the line of a link shown is told: in the notes of a verdict
+// other than OK, and in the history.
+bool line_wanted(const Walk& walk, Verdict verdict) {
+  return verdict != Verdict::ok || walk.settings.history[0] != '\0';
+}
+
+// Counts the line of the link that `chain` shows, while its log, the open
+// log of `date`, is at hand: a log before today's is closed once read.
+void count_line_of_shown(Walk& walk, HostLog& log, const platform::Date& date, const Chain& chain) {
+  const Link& shown = chain.shown();
+  if (!shown.set || !same_day(shown.where.date, date) || !line_wanted(walk, chain.verdict())) return;
+  for (const LineOfLink& known : walk.lines_of_links) {
+    if (same_day(known.where.date, date) && known.where.start == shown.where.start) return;
+  }
+  walk.lines_of_links.push_back({shown.where, log.line_number_at(shown.where.start)});
+}
+
+// The line of the link at `where`: counted already, or through today's
+// log, still open; else the log is opened for it (one that the look back
+// read and closed).
+long line_of_link(Walk& walk, const Where& where) {
+  for (const LineOfLink& known : walk.lines_of_links) {
+    if (same_day(known.where.date, where.date) && known.where.start == where.start) return known.line;
+  }
+  if (walk.today_log.is_open() && same_day(where.date, walk.today)) return walk.today_log.line_number_at(where.start);
+  if (walk.place_log.is_open() && same_day(where.date, walk.settings.place.date)) {
+    return walk.place_log.line_number_at(where.start);
+  }
+  if (walk.record_log.is_open() && same_day(where.date, walk.record_log_date)) {
+    return walk.record_log.line_number_at(where.start);
+  }
+  char path[kPathSize];
+  if (!compose_log_name(walk.settings, where.date, path)) return 0;
+  return line_number_at(walk.services, path, where.start);
+}
+
 // What the walk does once it has fed a log of the stretch, read up to
 // `end`, to the chains.
 void day_read(Walk& walk, Chain& chain, const Before& before, const platform::Date& date, const char* path,
-              const LogFacts& facts, const ChainSink& sink, std::int64_t end) {
+              const LogFacts& facts, const DayFeed& day, std::int64_t end, const std::vector<HostLine>& lines,
+              std::size_t unfed) {
   note_read(walk, path, facts);
-  if (older_years_log(walk, path, date, facts, sink)) {
+  if (older_years_log(walk, path, date, facts, day)) {
     chain = before.chain;
     if (walk.from_record != nullptr) *walk.from_record = before.from_record;
+    unfed = lines.size();
   }
-  tell_observer(walk, date, end, chain);
+  tell_observer(walk, date, end, lines, unfed, before.chain);
 }
 
 // Reads the log of `date` from `offset` into the chain, or takes its lines
@@ -498,28 +536,56 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return kOk;
   // Without a second reading, the chain's lines alone.
-  Chain& second = walk.from_record != nullptr ? *walk.from_record : chain;
-  const Before before{chain, second};
-  ChainSink sink(chain, date);
-  FromPlaceSink from_place(sink, walk.settings.record, counts_from(walk, date));
-  ChainSink record_sink(second, date);
-  FromPlaceSink from_record(record_sink, walk.settings.record, first ? kFromTheRecord : 0);
-  TeeSink both(from_place, from_record);
-  HostLineSink& lines = walk.from_record != nullptr ? static_cast<HostLineSink&>(both) : from_place;
+  const Before before{chain, walk.from_record != nullptr ? *walk.from_record : chain};
+  DayFeed day = day_feed(chain, walk.from_record, date, counts_from(walk, date), first ? kFromTheRecord : 0);
   const long back = days_between(date, walk.today);
   if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
     const KeptLog& kept = walk.kept[back];
-    for (int i = 0; i < kept.count; ++i) lines.line(kept.lines[i]);
-    day_read(walk, chain, before, date, path, kept.facts, sink, kept.end);
+    feed(day, walk.settings.record, kept.lines);
+    const std::vector<HostLine> told = walk.way.observer != nullptr ? host_lines(kept) : std::vector<HostLine>{};
+    day_read(walk, chain, before, date, path, kept.facts, day, kept.end, told, day.unfed);
     return kOk;
   }
-  HostLog log(walk.services);
-  LogFacts facts;
-  LogEnd end = open_day(walk, log, path, date, facts, offset);
-  if (end == LogEnd::missing) return kOk;
-  if (end == LogEnd::read) end = log.read(offset, lines, facts);
-  if (end != LogEnd::read) return log_failed(walk, path, end);
-  day_read(walk, chain, before, date, path, facts, sink, log.end());
+  HostLog own(walk.services);
+  const bool at_place = walk.place_log.is_open() && offset > 0 && same_day(date, walk.settings.place.date);
+  const bool today = same_day(date, walk.today);
+  HostLog& log = at_place ? walk.place_log : today ? walk.today_log : own;
+  LogFacts own_facts;
+  LogFacts& facts = at_place ? walk.place_facts : today ? walk.today_facts : own_facts;
+  ReadStatus status = at_place ? settle_end(walk, log, date, offset) : open_day(walk, log, path, date, facts, offset);
+  if (status == ReadStatus::missing) return kOk;
+  // A watch is told the lines before the place too: it knows them when
+  // the log is written again.
+  std::vector<HostLine> told;
+  std::size_t before_place = 0;
+  if (status == ReadStatus::read && walk.way.observer != nullptr && offset > 0) {
+    const std::int64_t end = log.end();
+    LogFacts unread;
+    log.end_reading_at(offset);
+    status = log.read_all(0, told, unread);
+    log.end_reading_at(end);
+    before_place = told.size();
+  }
+  if (status == ReadStatus::read) status = log.begin_reading(offset);
+  std::vector<HostLine> lines;
+  lines.reserve(kHostLinesAtOnce);
+  while (status == ReadStatus::read || status == ReadStatus::more) {
+    lines.clear();
+    status = log.next_lines(lines, kHostLinesAtOnce, facts);
+    if (status == ReadStatus::read_failed) break;
+    feed(day, walk.settings.record, lines);
+    if (walk.way.observer != nullptr) add_told(told, lines);
+    if (status == ReadStatus::read) break;
+  }
+  if (status != ReadStatus::read) return log_failed(walk, path, status);
+  fingerprint_last_logout(walk, log, date, chain);
+  if (walk.from_record != nullptr) fingerprint_last_logout(walk, log, date, *walk.from_record);
+  if (!same_day(date, walk.today)) {
+    count_line_of_shown(walk, log, date, chain);
+    if (walk.from_record != nullptr) count_line_of_shown(walk, log, date, *walk.from_record);
+  }
+  day_read(walk, chain, before, date, path, facts, day, log.end(), told, before_place + day.unfed);
+  if (!same_day(date, walk.today)) log.close();
   return kOk;
 }
 
@@ -534,10 +600,19 @@ void place_after(Walk& walk, const Chain& chain, Place& place) {
                                          "next run looks back for the record");
     return;
   }
-  HostLog log(walk.services);
-  LogFacts facts;
-  if (log.open(path, facts) != LogEnd::read || fingerprint_bytes(log.stream(), at.end, place.fingerprint) != 0) {
-    return;
+  const FingerprintedPlace* known = nullptr;
+  for (const FingerprintedPlace& candidate : walk.fingerprinted) {
+    if (same_day(candidate.date, at.date) && candidate.offset == at.end) known = &candidate;
+  }
+  if (known != nullptr) {
+    place.fingerprint = known->fingerprint;
+  } else {
+    // Its log was read by the look back, and is open no longer.
+    HostLog log(walk.services);
+    LogFacts facts;
+    if (log.open(path, facts) != ReadStatus::read || fingerprint_bytes(log.stream(), at.end, place.fingerprint) != 0) {
+      return;
+    }
   }
   place.date = at.date;
   place.offset = at.end;
@@ -588,21 +663,10 @@ Result no_log(Walk& walk, const platform::Date& today) {
   return result;
 }
 
-}  // namespace
-
-void feed_line(Chain& chain, const platform::Date& date, const HostLine& line) {
-  const Where where{date, line.start, line.end};
-  if (line.kind == LineKind::login) {
-    chain.login(line.stamp, where);
-  } else {
-    chain.logout(line.stamp, where);
-  }
-}
-
-Result walk_stretch(Services& services, const Settings& settings, const platform::Date& today, const WalkWay& way,
-                    Chain& chain, WalkFacts& facts) {
-  facts = WalkFacts{};
-  Walk walk{services, settings, way, facts};
+Result walk_over(Walk& walk, const platform::Date& today, Chain& chain) {
+  Services& services = walk.services;
+  const Settings& settings = walk.settings;
+  WalkFacts& facts = walk.facts;
   walk.today = today;
   Start start{};
   bool chained = false;
@@ -611,7 +675,7 @@ Result walk_stretch(Services& services, const Settings& settings, const platform
     chain.begins_at_place(start.date);
   } else {
     walk.from_record = &from_record;
-    const Result found = re_anchor(walk, today, chain, start, chained);
+    const Result found = look_back_for_record(walk, today, chain, start, chained);
     if (found < 0) return found;
     if (!start.joined) walk.from_record = nullptr;
     if (!start.joined && (start.gap || record_is_old(settings, today))) chain.record_unjoined();
@@ -632,29 +696,34 @@ Result walk_stretch(Services& services, const Settings& settings, const platform
   return kOk;
 }
 
-Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, DayCheck& check) {
+}  // namespace
+
+Result walk_stretch(Services& services, const Settings& settings, const platform::Date& today, const WalkWay& way,
+                    Chain& chain, WalkFacts& facts) {
+  facts = WalkFacts{};
+  Walk walk{services, settings, way, facts};
+  return walk_over(walk, today, chain);
+}
+
+Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, StretchCheck& check) {
   Chain chain(settings.record);
   WalkFacts facts;
   const WalkWay way;
-  const Result walked = walk_stretch(services, settings, today, way, chain, facts);
-  if (walked < 0) return walked;
   Walk walk{services, settings, way, facts};
+  const Result walked = walk_over(walk, today, chain);
+  if (walked < 0) return walked;
   if (facts.logs_read == 0) return no_log(walk, today);
   chain.finish();
-  check = DayCheck{};
+  check = StretchCheck{};
   check.verdict = chain.verdict();
   check.shown = chain.shown();
   if (!check.shown.set) check.shown.expected = settings.record;  // nothing to show beside the record
   check.warnings = chain.warnings();
   check.doubtful = chain.doubtful();
   check.closing.logout = chain.last_logout();
-  // The line of the link shown, for the notes and the history: the log is
-  // read again up to it only where one of them tells it.
-  char path[kPathSize];
-  if (check.shown.set && (check.verdict != Verdict::ok || settings.history[0] != '\0') &&
-      compose_log_name(settings, check.shown.where.date, path)) {
-    check.shown_line = line_number_at(services, path, check.shown.where.start);
-  }
+  // The line of the link shown, for the notes and the history, counted
+  // through its log's handle only where one of them tells it.
+  if (check.shown.set && line_wanted(walk, check.verdict)) check.shown_line = line_of_link(walk, check.shown.where);
   place_after(walk, chain, check.closing.place);
   // The clock went back (or the time zone moved west) since a run: the log
   // of its place, a later day's, holds sessions that it checked, and a

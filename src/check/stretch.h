@@ -30,6 +30,9 @@
 #ifndef VELDOR_CHECK_STRETCH_H_
 #define VELDOR_CHECK_STRETCH_H_
 
+#include <cstddef>
+#include <vector>
+
 #include "check/chain.h"
 #include "check/failure.h"
 #include "check/host_lines.h"
@@ -38,11 +41,14 @@
 namespace check {
 
 inline constexpr int kDaysBack = 31;
+// The most host lines that a walk keeps of the logs it has read, 56 bytes
+// each: under 1 MiB.
+inline constexpr std::size_t kKeptHostLines = 16384;
 // A place this many days old or more no longer serves.
 inline constexpr int kPlaceDays = 365;
 
 // What the check of a stretch found, for the report and the update.
-struct DayCheck {
+struct StretchCheck {
   Verdict verdict = Verdict::doubtful;
   Link shown;  // the link the verdict comes from; not set when none came
   long shown_line = 0;  // its line in its log, where a note or the history tells it; 0: not told
@@ -73,9 +79,12 @@ struct WalkFacts {
 class WalkObserver {
  public:
   virtual ~WalkObserver() = default;
-  // The log of `date` was read up to byte `end`; `chain` holds its lines,
-  // or what it held before where the log was an older year's, passed over.
-  virtual void log_read(const platform::Date& date, std::int64_t end, const Chain& chain) = 0;
+  // The log of `date` was read up to byte `end`; `lines` are its host
+  // lines up there, from its start (at most kKeptHostLines), of which the
+  // chain took those after the first `unfed`; `before` is the chain as it
+  // stood ahead of them.
+  virtual void log_read(const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines,
+                        std::size_t unfed, const Chain& before) = 0;
 };
 
 // How a walk reads the logs: each as far as it reached at its open.  The
@@ -96,15 +105,12 @@ struct WalkWay {
 Result walk_stretch(Services& services, const Settings& settings, const platform::Date& today, const WalkWay& way,
                     Chain& chain, WalkFacts& facts);
 
-// Hands one of the host's lines, from the log of `date`, to the chain.
-void feed_line(Chain& chain, const platform::Date& date, const HostLine& line);
-
 // Checks the stretch that ends `today`, and says on standard error why
 // each warning or doubtful mark was given.  Fails with the screen's message
 // when no log of the stretch could be read at all (kOpenFailed, naming
 // today's log) or a log could not be opened or read (kOpenFailed,
 // kReadFailed).
-Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, DayCheck& check);
+Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, StretchCheck& check);
 
 }  // namespace check
 

@@ -43,4 +43,20 @@ const char* distrust_unopened(platform::FileSystem& files, const char* path, con
   return why;
 }
 
+OpenedLog open_trusted_log(HostLog& log, platform::FileSystem& files, const char* path, const Settings& settings,
+                           LogFacts& facts) {
+  const ReadStatus status = log.open(path, facts);
+  if (status == ReadStatus::missing) return {Opened::missing};
+  if (status != ReadStatus::read) {
+    const char* why = distrust_unopened(files, path, settings, facts.file);
+    if (why == nullptr) return {Opened::failed};
+    facts.known = true;
+    return {Opened::untrusted, why};
+  }
+  const char* why = facts.known ? distrust(facts.file, files.running_user(), settings) : nullptr;
+  if (why == nullptr) return {Opened::trusted};
+  log.close();
+  return {Opened::untrusted, why};
+}
+
 }  // namespace check

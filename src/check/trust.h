@@ -9,6 +9,7 @@
 #ifndef VELDOR_CHECK_TRUST_H_
 #define VELDOR_CHECK_TRUST_H_
 
+#include "check/host_lines.h"
 #include "check/settings.h"
 #include "platform/file_system.h"
 
@@ -24,6 +25,23 @@ const char* distrust(const platform::FileFacts& facts, unsigned long running_use
 // tell: then it is a failure to open the log.  Sets `facts` when not.
 const char* distrust_unopened(platform::FileSystem& files, const char* path, const Settings& settings,
                               platform::FileFacts& facts);
+
+// How opening a log went.
+enum class Opened : std::uint8_t { trusted, missing, untrusted, failed };
+
+struct OpenedLog {
+  Opened how = Opened::failed;
+  const char* distrust = nullptr;  // why, where untrusted
+};
+
+// Opens the log at `path` into `log` and judges whether it is trusted:
+// on the open handle's facts and its link's (distrust), or, where it
+// cannot be opened, on what stands at the path and its link
+// (distrust_unopened).  Open only where trusted; else closed, with
+// `facts.file` what the judgement saw (`facts.known`) where untrusted.
+// failed: it could not be opened, and the file services say why.
+OpenedLog open_trusted_log(HostLog& log, platform::FileSystem& files, const char* path, const Settings& settings,
+                           LogFacts& facts);
 
 }  // namespace check
 

@@ -53,7 +53,7 @@ void describe(const Link& link, const Settings& settings, char* out) {
   if (blank) std::strncat(out, " (the *a value in VELDOR.DEF ends in a blank)", kNoteSize - std::strlen(out) - 1);
 }
 
-void tell_verdict(Services& services, const Settings& settings, const DayCheck& check, const char* untrusted) {
+void tell_verdict(Services& services, const Settings& settings, const StretchCheck& check, const char* untrusted) {
   textio::Diagnostics& diagnostics = services.diagnostics;
   if (!check.shown.set) {
     diagnostics.note("", settings.record.empty() ? "no logout recorded yet" : "no session since the last run");

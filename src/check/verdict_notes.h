@@ -11,7 +11,7 @@
 
 namespace check {
 
-struct DayCheck;
+struct StretchCheck;
 struct Link;
 
 inline constexpr std::size_t kNoteSize = 512;
@@ -21,7 +21,7 @@ inline constexpr std::size_t kNoteSize = 512;
 void describe(const Link& link, const Settings& settings, char* out);
 
 // `untrusted`: the first log passed over as untrusted, or "".
-void tell_verdict(Services& services, const Settings& settings, const DayCheck& check, const char* untrusted);
+void tell_verdict(Services& services, const Settings& settings, const StretchCheck& check, const char* untrusted);
 
 }  // namespace check
 

@@ -19,48 +19,25 @@ namespace {
 constexpr int kDayBefore = 0;
 constexpr int kToday = 1;
 
-// Hands the followed lines to the chain.  After a log was read again
-// from its start, passes over its lines that were read before (see
-// watch.h), up to its first new line.
-class WatchSink : public FollowSink {
- public:
-  explicit WatchSink(Chain& chain) : chain_(chain) {}
-  void begin_log(const platform::Date& date, bool again) override {
-    date_ = date;
-    if (!again) return;
-    replaying_ = true;
-    replay_date_ = date;
-  }
-  void line(const HostLine& line) override {
-    if (replaying_ && same_day(date_, replay_date_)) {
-      if (read_before(line)) return;
-      replaying_ = false;
-    }
-    feed_line(chain_, date_, line);
-  }
-
- private:
-  // A logout no later than the last one; a login before it, or the open
-  // session's own login again.
-  bool read_before(const HostLine& line) const {
-    const int order = compare(line.stamp, chain_.last_logout());
-    if (line.kind == LineKind::logout) return order <= 0;
-    return order < 0 || (chain_.session_open() && line.stamp == chain_.open_login());
-  }
-
-  Chain& chain_;
-  platform::Date date_{};
-  bool replaying_ = false;
-  platform::Date replay_date_{};
-};
-
 struct Watch {
   Services& services;
   Settings settings;
   Chain chain;
   FollowedLog logs[platform::WatchWait::kFileSlots];  // the day before's and today's
   int told = 0;  // of the chain's warning and doubtful links
+  // A link warned, or could not be checked, since the watch began: a
+  // rewrite may take the chain back to before it.
+  bool warned = false;
+  bool doubted = false;
+  // The log that the chain took its last line from.
+  platform::Date last_fed{};
 };
+
+// Keeps what the chain's links told so far.
+void keep_worst(Watch& watch) {
+  watch.warned = watch.warned || watch.chain.warnings() > 0;
+  watch.doubted = watch.doubted || watch.chain.doubtful() > 0;
+}
 
 // Shows a notice for each warning or doubtful link that came since the
 // last call.
@@ -86,10 +63,14 @@ void tell_new_links(Watch& watch) {
 class WalkFollower : public WalkObserver {
  public:
   explicit WalkFollower(Watch& watch) : watch_(watch) {}
-  void log_read(const platform::Date& date, std::int64_t end, const Chain&) override {
+  void log_read(const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines, std::size_t unfed,
+                const Chain& before) override {
     for (FollowedLog& log : watch_.logs) {
-      if (same_day(log.date, date)) log.offset = end;
+      if (!same_day(log.date, date)) continue;
+      log.offset = end;
+      know_lines(log, lines, unfed, &before);
     }
+    if (lines.size() > unfed) watch_.last_fed = date;
     tell_new_links(watch_);
   }
 
@@ -121,6 +102,7 @@ Result walk(Watch& watch, const platform::Date& today) {
   if (facts.from_record) {
     watch.told = 0;
     tell_new_links(watch);
+    for (FollowedLog& log : watch.logs) log.before.reset();
   }
   return result;
 }
@@ -141,9 +123,13 @@ void turn_day(Watch& watch, const platform::Date& today) {
 void look(Watch& watch) {
   const platform::Date today = watch.services.clock.today();
   if (!same_day(today, watch.logs[kToday].date)) turn_day(watch, today);
-  WatchSink sink(watch.chain);
   for (FollowedLog& log : watch.logs) {
-    if (follow_log(watch.services, watch.settings, log, sink)) tell_new_links(watch);
+    keep_worst(watch);
+    const FollowedLook looked =
+        follow_log(watch.services, watch.settings, log, watch.chain, same_day(log.date, watch.last_fed));
+    if (looked.fed) watch.last_fed = log.date;
+    if (looked.links_then >= 0 && looked.links_then < watch.told) watch.told = looked.links_then;
+    if (looked.lines) tell_new_links(watch);
   }
 }
 
@@ -151,10 +137,10 @@ void look(Watch& watch) {
 // that nobody checked: the doubtful mark, where nothing warned.
 std::int16_t final_status(const RunOptions& options, const Watch& watch) {
   if (!options.verdict_status) return kExitOk;
-  if (watch.chain.warnings() > 0) return kExitWarning;
+  if (watch.warned || watch.chain.warnings() > 0) return kExitWarning;
   bool unread = false;
   for (const FollowedLog& log : watch.logs) unread = unread || log.said == Said::failed || log.said == Said::distrusted;
-  return watch.chain.doubtful() > 0 || unread ? kExitDoubtful : kExitOk;
+  return watch.doubted || watch.chain.doubtful() > 0 || unread ? kExitDoubtful : kExitOk;
 }
 
 // Has the wait watch the followed logs themselves, as they are now.

@@ -7,10 +7,10 @@
 // line end has arrived at once, against the last logout so far, in the
 // same chain: the day before's lines first, then today's.  Once the date
 // turns, today's log is the day before's, and the new day's log is
-// followed from its start once it appears.  After a log was read again
-// from its start, the lines read before are passed over: logout lines that
-// sort at or before the last logout seen, logins that sort before it, and
-// the login of the session that is open.
+// followed from its start once it appears.  After a log was rewritten, the
+// lines equal to those read before, in order, are passed over, across as
+// many looks as the rewrite takes (followed_log.h).  The exit status tells
+// every link that warned or could not be checked since the watch began.
 //
 // It never writes VELDOR.DEF: the record moves only at a run.
 #ifndef VELDOR_CHECK_WATCH_H_

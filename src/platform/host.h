@@ -8,7 +8,6 @@
 #include "platform/file_system.h"
 #include "platform/pause.h"
 #include "platform/watch_wait.h"
-#include "platform/worker.h"
 
 namespace platform {
 
@@ -22,7 +21,6 @@ class Host {
   Clock& clock() { return clock_; }
   Pause& pause() { return pause_; }
   WatchWait& watch_wait() { return watch_wait_; }
-  Worker& worker() { return worker_; }
   // Writes out what the console still holds, and gives the console back
   // the mode it had.  Returns 0, or -1 when that writing failed.
   virtual int finish() = 0;
@@ -36,15 +34,14 @@ class Host {
 
  protected:
   // A port hands its own services over as it makes them.
-  Host(FileSystem& files, Clock& clock, Pause& pause, WatchWait& watch_wait, Worker& worker)
-      : files_(files), clock_(clock), pause_(pause), watch_wait_(watch_wait), worker_(worker) {}
+  Host(FileSystem& files, Clock& clock, Pause& pause, WatchWait& watch_wait)
+      : files_(files), clock_(clock), pause_(pause), watch_wait_(watch_wait) {}
 
  private:
   FileSystem& files_;
   Clock& clock_;
   Pause& pause_;
   WatchWait& watch_wait_;
-  Worker& worker_;
 };
 
 // This build's host: made at the first call, kept until the process ends.

@@ -6,7 +6,7 @@ namespace textio {
 
 // --- TextIo ---------------------------------------------------------------
 
-TextIo::TextIo(platform::FileSystem& files, platform::Worker* worker) : files_(files), worker_(worker) {
+TextIo::TextIo(platform::FileSystem& files) : files_(files) {
   standard_output_.reset(&files, files.standard_output(), true);
 }
 
@@ -50,7 +50,6 @@ void TextStream::reset(platform::FileSystem* files, int handle, bool writable) {
   stream_error_ = false;
   write_failed_ = false;
   last_line_ended_ = false;
-  beside_ = false;
   begin_ = 0;
   end_ = 0;
   buffer_offset_ = 0;
@@ -83,8 +82,7 @@ bool TextStream::fill() {
     }
     if (left < static_cast<std::int64_t>(want)) want = static_cast<std::size_t>(left);
   }
-  const long got =
-      beside_ ? files_->read_at(handle_, buffer_offset_, buffer_, want) : files_->read(handle_, buffer_, want);
+  const long got = files_->read(handle_, buffer_, want);
   if (got < 0) {
     stream_error_ = true;
     return false;
@@ -144,7 +142,7 @@ bool TextStream::write_at(std::int64_t position, const char* bytes, std::size_t 
 
 int TextStream::release() {
   int result = write_failed_ ? -1 : 0;
-  if (handle_ >= 0 && !beside_ && files_->close(handle_) != 0) result = -1;
+  if (handle_ >= 0 && files_->close(handle_) != 0) result = -1;
   handle_ = -1;
   in_use_ = false;
   mode_ = Mode::idle;
@@ -216,7 +214,7 @@ int TextStream::facts(const char* path, platform::FileFacts& facts) {
 
 
 int TextStream::read_from(std::int64_t offset) {
-  if (!flush_buffer() || (!beside_ && files_->seek(handle_, offset, platform::Origin::start) != offset)) {
+  if (!flush_buffer() || files_->seek(handle_, offset, platform::Origin::start) != offset) {
     stream_error_ = true;
     return -1;
   }
@@ -228,11 +226,6 @@ int TextStream::read_from(std::int64_t offset) {
   text_end_ = -1;
   last_line_ended_ = false;
   return 0;
-}
-
-void TextStream::read_beside(const TextStream& other) {
-  reset(other.files_, other.handle_, false);
-  beside_ = true;
 }
 
 int TextStream::lock() { return files_->lock(handle_); }

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "platform/file_system.h"
-#include "platform/worker.h"
 
 namespace textio {
 
@@ -95,14 +94,6 @@ class TextStream {
   // file ended there: bytes that a writer adds after it are not read.
   void end_text_at_offset(std::int64_t offset) { read_limit_ = offset; }
 
-  // Makes this stream, one that no TextIo opened, read the file of
-  // `other`, a stream open for reading, by position (FileSystem::read_at):
-  // its reads never move `other`'s place in the file nor count among the
-  // file system's failures, so that a second thread may read with it
-  // while `other` reads on.  Bulk reading, read_from and
-  // end_text_at_offset only; close() leaves the file open.
-  void read_beside(const TextStream& other);
-
   // Takes the file's exclusive lock for as long as the stream is open,
   // waiting a few seconds at most.  Returns 0, or -1 (another process
   // holds it, or the file cannot be locked).
@@ -164,7 +155,6 @@ class TextStream {
   bool stream_error_ = false;
   bool write_failed_ = false;  // some written data never reached the file
   bool last_line_ended_ = false;
-  bool beside_ = false;  // reads by position another stream's file (read_beside)
   // Reading: the bytes not yet delivered are buffer_[begin_, end_), and
   // buffer_[0] is byte buffer_offset_ of the file.
   // Writing: the bytes not yet handed to the file are buffer_[0, end_).
@@ -178,14 +168,13 @@ class TextStream {
 };
 
 // The streams of the program: up to kMaxStreams files and standard output.
-// The check opens one file at a time.
+// The check keeps today's log open while it reads another, and may look
+// at a third.
 class TextIo {
  public:
-  static constexpr int kMaxStreams = 2;
+  static constexpr int kMaxStreams = 3;
 
-  // `worker`, where the port has one, reads the far half of a long
-  // stretch of a log (split_lines.h); nullptr: one thread reads all.
-  explicit TextIo(platform::FileSystem& files, platform::Worker* worker = nullptr);
+  explicit TextIo(platform::FileSystem& files);
   TextIo(const TextIo&) = delete;
   TextIo& operator=(const TextIo&) = delete;
 
@@ -203,7 +192,6 @@ class TextIo {
   TextStream& standard_output() { return standard_output_; }
 
   platform::FileSystem& files() { return files_; }
-  platform::Worker* worker() { return worker_; }
 
   // End of the program: closes every stream still open, as close()
   // does, and writes standard output out.  Returns 0, or -1 when standard
@@ -216,7 +204,6 @@ class TextIo {
   TextStream* open(const char* path, platform::Access access);
 
   platform::FileSystem& files_;
-  platform::Worker* worker_;
   TextStream standard_output_;
   TextStream streams_[kMaxStreams];
 };

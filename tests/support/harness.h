@@ -14,7 +14,6 @@
 #include "memory_file_system.h"
 #include "platform/clock.h"
 #include "platform/pause.h"
-#include "platform/worker.h"
 #include "textio/console.h"
 #include "textio/diagnostics.h"
 #include "textio/text_stream.h"
@@ -45,19 +44,6 @@ class RecordingPause : public platform::Pause {
 
 inline constexpr char kPauseMark[] = "<PAUSE>";
 
-// A worker that does each task at once, inside start(): a reading split
-// in two, with no second thread.
-class InlineWorker : public platform::Worker {
- public:
-  int started = 0;
-  int start(void (*task)(void*), void* context) override {
-    ++started;
-    task(context);
-    return 0;
-  }
-  void wait() override {}
-};
-
 struct Harness {
   // Runs the whole check with settings in `directory` (nullptr: the
   // current folder) and closes what is left open, as the process end does.
@@ -67,7 +53,7 @@ struct Harness {
     return run(options);
   }
   int run(const check::RunOptions& options) {
-    textio::TextIo io(files, worker);
+    textio::TextIo io(files);
     textio::Console console(io.standard_output());
     textio::Diagnostics diagnostics(files);
     check::Services services{io, console, clock, pause, diagnostics};
@@ -80,7 +66,6 @@ struct Harness {
   MemoryFileSystem files;
   FixedClock clock;
   RecordingPause pause{files};
-  platform::Worker* worker = nullptr;  // the reading's second thread, where a test gives one
 };
 
 // One stage at a time: the services, for calling a single routine of the
@@ -110,7 +95,7 @@ inline check::Place make_place(platform::Date date, std::int64_t offset, std::ui
 // Checks one day's log, `log`, as LOG/NF0305.LOG on 1996-03-05 against
 // `record`, as a run whose VELDOR.DEF holds no place does.
 inline check::Result check_one_log(Stage& stage, const std::string& record, const std::string& log,
-                                   check::DayCheck& day) {
+                                   check::StretchCheck& day) {
   stage.files.add_file("VELDOR.DEF", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + record + "\r\n*z\r\n");
   stage.files.add_file("LOG/NF0305.LOG", log);
   check::Settings settings;

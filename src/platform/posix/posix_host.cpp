@@ -27,7 +27,7 @@ void hold_closed_standard_descriptors() {
 }  // namespace
 
 PosixHost::PosixHost()
-    : Host(files_, clock_, pause_, watch_wait_, worker_), console_(STDOUT_FILENO), files_(console_), pause_(console_, STDIN_FILENO) {
+    : Host(files_, clock_, pause_, watch_wait_), console_(STDOUT_FILENO), files_(console_), pause_(console_, STDIN_FILENO) {
   hold_closed_standard_descriptors();
   // Error texts in the user's language.
   std::setlocale(LC_MESSAGES, "");

@@ -8,7 +8,6 @@
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_watch_wait.h"
-#include "platform/posix/posix_worker.h"
 
 namespace platform::posix {
 
@@ -27,7 +26,6 @@ class PosixHost final : public Host {
   PosixClock clock_;
   KeyPause pause_;
   PosixWatchWait watch_wait_;
-  PosixWorker worker_;
 };
 
 }  // namespace platform::posix

@@ -13,7 +13,7 @@ namespace platform::windows {
 
 class WindowsHost final : public Host {
  public:
-  WindowsHost() : Host(files_, clock_, pause_, watch_wait_, worker_), files_(console_) {}
+  WindowsHost() : Host(files_, clock_, pause_, watch_wait_), files_(console_) {}
   int finish() override { return console_.finish(); }
   void outlive_broken_pipes() override {}  // no signal ends a writer there
   bool output_is_terminal() override { return console_.is_console(); }
@@ -24,9 +24,6 @@ class WindowsHost final : public Host {
   WindowsClock clock_;
   InterpreterPause pause_;
   WindowsWatchWait watch_wait_;
-  // A log is read on one thread: a positional read there moves the
-  // handle's place, which the reading on the first thread goes by.
-  NoWorker worker_;
 };
 
 }  // namespace platform::windows
