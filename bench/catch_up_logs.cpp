@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   const std::string chat_text = chat(size);
   const platform::Date first = check::days_before(today, static_cast<int>(days));
   std::string previous = logout_time(check::days_before(first, 1));
-  std::string settings = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n";
+  std::string place_text;
   for (long day = 0; day <= days; ++day) {
     const platform::Date date = check::days_after(first, static_cast<int>(day));
     const std::filesystem::path path = folder / "LOG" / ("NF" + two(date.month) + two(date.day) + ".LOG");
@@ -125,10 +125,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "veldor_catch_up_logs: %s: %s\n", path.string().c_str(), std::strerror(errno));
       return 1;
     }
-    if (day == 0) settings += place_line(date_text(date), place, log, path.string());
+    if (day == 0) place_text = place_line(date_text(date), place, log, path.string());
     previous = logout_time(date);
   }
-  settings += "*a\r\n" + logout_time(first) + "\r\n*z\r\n";
+  // As a run's update leaves it: the record, then the place, after *a.
+  const std::string settings = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + logout_time(first) + "\r\n" +
+                               place_text + "*z\r\n";
   if (!write_file(folder / "VELDOR.DEF", settings)) {
     std::fprintf(stderr, "veldor_catch_up_logs: %s/VELDOR.DEF: %s\n", folder.string().c_str(), std::strerror(errno));
     return 1;
