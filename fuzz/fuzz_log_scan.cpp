@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t record_size = data[0] % 25 < size - 1 ? data[0] % 25 : size - 1;
   std::string record(reinterpret_cast<const char*>(data + 1), record_size);
   record.resize(std::strcspn(record.c_str(), "\r\n\x1A"));  // one value line of VELDOR.DEF
-  if (record.size() >= 2 && record[0] == '*') return 0;         // a marker, not a value
+  if (!record.empty() && record[0] == '*') return 0;  // VELDOR.DEF reads it as a marker, not a time
   const std::string log(reinterpret_cast<const char*>(data + 1 + record_size), size - 1 - record_size);
   Stage stage;
   check::StretchCheck day;

@@ -1,5 +1,6 @@
 #include "plain_reading.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "check/stamp.h"
@@ -62,28 +63,78 @@ std::vector<PlainLine> plain_prefixed_lines(std::string_view bytes, const std::v
   return found;
 }
 
+std::vector<std::string> plain_lines(std::string_view text, std::size_t capacity, const textio::LineRules& rules) {
+  const std::size_t text_end = rules.end_at_0x1A ? std::min(text.find('\x1A'), text.size()) : text.size();
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t at = 0; at < text_end; ++at) {
+    const char c = text[at];
+    if (c == rules.dropped()) continue;
+    line += c == rules.line_end ? '\n' : c;
+    if (c == rules.line_end || line.size() == capacity - 1) {
+      lines.push_back(line);
+      line.clear();
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+namespace {
+
+// A logout time that VELDOR.DEF could not keep as a value line: one that
+// begins with '*' (it would read as a marker) or holds 0x1A (the file's
+// text would end there).  Such a line is no logout line.
+bool unrecordable(const std::string& time) {
+  const std::string value = time.substr(0, time.find('\n'));
+  return (!value.empty() && value[0] == '*') || value.find('\x1A') != std::string::npos;
+}
+
+}  // namespace
+
 PlainDay plain_day(std::string_view log, const char* record, const textio::LineRules& rules, bool newest) {
   namespace texts = check::texts;
   const std::vector<std::string> prefixes = {texts::kPreviousLogoutPrefix, texts::kPreviousLogoutPrefixUtf8,
                                              texts::kLogoutPrefix, texts::kLogoutPrefixUtf8,
                                              texts::kLogoutPrefixUtf8Minus};
   PlainDay day(record);
+  const check::Stamp recorded(record);
+  // A second chain reads the log from its first line whose time is the
+  // record on (the lines before it were the runs' before): where it warns
+  // and the whole reading does not, its reading counts.
+  check::Chain from_record(recorded);
+  bool record_seen = false;
   const std::size_t last_end = log.rfind(rules.line_end);
   const auto unended_from = static_cast<std::int64_t>(last_end == std::string_view::npos ? 0 : last_end + 1);
   for (const PlainLine& line : plain_prefixed_lines(log, prefixes, texts::kUtf8ByteOrderMark, kStampBytes, rules)) {
     const std::string stamp = line.rest.c_str();  // a zero byte ends a stamp
-    if (line.prefix < 2) {
+    const check::Stamp time(stamp.c_str());
+    const bool login = line.prefix < 2;
+    if (!login) {
+      if (newest && line.start >= unended_from) continue;  // a writer may not have ended it yet
+      day.has_logout = true;
+      if (unrecordable(stamp)) continue;
+    }
+    record_seen = record_seen || (!recorded.empty() && time == recorded);
+    for (check::Chain* chain : {&day.chain, record_seen ? &from_record : nullptr}) {
+      if (chain == nullptr) continue;
+      if (login) {
+        chain->login(time, {});
+      } else {
+        chain->logout(time, {});
+      }
+    }
+    if (login) {
       day.has_login = true;
       day.last_login = stamp;
-      day.chain.login(check::Stamp(stamp.c_str()), {});
-      continue;
+    } else if (!time.empty()) {
+      day.closing = stamp;
     }
-    if (newest && line.start >= unended_from) continue;
-    day.has_logout = true;
-    if (stamp[0] == '*') continue;  // would read as a marker line: no logout line
-    day.chain.logout(check::Stamp(stamp.c_str()), {});
-    if (!check::Stamp(stamp.c_str()).empty()) day.closing = stamp;
   }
   day.chain.finish();
+  from_record.finish();
+  if (from_record.verdict() == check::Verdict::warning && day.chain.verdict() != check::Verdict::warning) {
+    day.chain = from_record;
+  }
   return day;
 }

@@ -29,11 +29,24 @@ std::vector<PlainLine> plain_prefixed_lines(std::string_view bytes, const std::v
                                             const textio::LineRules& rules = textio::kDosTextRules,
                                             std::size_t begin_at = 0);
 
+// The lines of `text` as a text stream's read_line gives them under
+// `rules` into a buffer of `capacity` bytes: each with its line end (an
+// LF), dropped bytes left out, a longer one in pieces of capacity - 1
+// bytes, and the last without a line end where the text ends so.
+std::vector<std::string> plain_lines(std::string_view text, std::size_t capacity,
+                                     const textio::LineRules& rules = textio::kDosTextRules);
+
 // A day's log read plainly for its login and logout lines (both
 // encodings, an opening byte-order mark), as a run of the check takes
-// them, against the recorded stamp `record`.  In the `newest` log a run
-// leaves out a logout line after the last line end: a writer may not
-// have ended it yet.
+// them, against the recorded stamp `record`, by the log's rules:
+//   - a logout line whose time begins with '*' or holds 0x1A is no logout
+//     line (VELDOR.DEF could not keep that time);
+//   - in the `newest` log a logout line after the last line end is left
+//     out: a writer may not have ended it yet;
+//   - where a line's time is the record, the log is also read from that
+//     line on, and where that reading warns and the whole one does not, it
+//     is the day's (a later time before the record's line, sent by another
+//     user, must not lead the chain).
 struct PlainDay {
   explicit PlainDay(const char* record) : chain(check::Stamp(record)) {}
   check::Chain chain;         // every login and logout
