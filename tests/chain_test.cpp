@@ -106,6 +106,25 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"OtherFormThenAnIntruderWarnsAsEver", "2027-01-09 23:58",
                   {"L2027/01/09 23:58:41", "O2027/01/10 01:00:00", "L2027/01/10 02:00:00"}, Verdict::warning,
                   Why::later, "2027/01/10 02:00:00", "2027/01/10 01:00:00", "2027/01/10 01:00:00"},
+        // A record in another form that cannot be read as a date and time
+        // (too few fields, the year not first, letters, a field out of its
+        // range) is doubtful whatever the bytes would say, never an alarm.
+        ChainCase{"RecordADateAlone", "2027-01-04", {"L2027/01/04 10:00:00", "O2027/01/04 11:00:00"},
+                  Verdict::doubtful, Why::other_form, "2027/01/04 10:00:00", "2027-01-04", "2027/01/04 11:00:00"},
+        ChainCase{"RecordWithTheYearLast", "04/01/2027 10:00", {"L2027/01/04 10:00:00", "O2027/01/04 11:00:00"},
+                  Verdict::doubtful, Why::other_form, "2027/01/04 10:00:00", "04/01/2027 10:00", "2027/01/04 11:00:00"},
+        ChainCase{"RecordInTwelveHours", "2027/01/04 10:00 PM", {"L2027/01/04 22:00:00", "O2027/01/04 23:00:00"},
+                  Verdict::doubtful, Why::other_form, "2027/01/04 22:00:00", "2027/01/04 10:00 PM",
+                  "2027/01/04 23:00:00"},
+        ChainCase{"RecordWithAZone", "2027-01-04 10:00:00+09", {"L2027/01/04 10:00:00", "O2027/01/04 11:00:00"},
+                  Verdict::doubtful, Why::other_form, "2027/01/04 10:00:00", "2027-01-04 10:00:00+09",
+                  "2027/01/04 11:00:00"},
+        ChainCase{"RecordOfAOneDigitYear", "7/1/4 10:00:00", {"L2027/01/04 10:00:00", "O2027/01/04 11:00:00"},
+                  Verdict::doubtful, Why::other_form, "2027/01/04 10:00:00", "7/1/4 10:00:00", "2027/01/04 11:00:00"},
+        ChainCase{"RecordNoTimeAtAll", "(none)", {"L2027/01/04 10:00:00", "O2027/01/04 11:00:00"}, Verdict::doubtful,
+                  Why::other_form, "2027/01/04 10:00:00", "(none)", "2027/01/04 11:00:00"},
+        ChainCase{"RecordWithDashesLaterWarns", "2027-01-04 10:00", {"L2027/01/04 10:45:00", "O2027/01/04 11:00:00"},
+                  Verdict::warning, Why::later_form, "2027/01/04 10:45:00", "2027-01-04 10:00", "2027/01/04 11:00:00"},
         // A record that ends in a blank keeps its own reason.
         ChainCase{"RecordWithATrailingBlank", "2027/01/09 23:58:41 ", {"L2027/01/09 23:58:41", "O2027/01/10 01:00:00"},
                   Verdict::doubtful, Why::earlier, "2027/01/09 23:58:41", "2027/01/09 23:58:41 ",

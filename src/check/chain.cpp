@@ -55,11 +55,13 @@ void Chain::Track::take_login(const Stamp& host, const Where& where) {
     keep(Why::no_record, host, expected, where);
   } else if (order > 0 && cut_short(expected, host)) {
     keep(Why::expected_cut, host, expected, where);
-  } else if (const FormOrder by_fields = expected_is_record && record_in_other_form(expected, host)
-                                             ? order_by_fields(host, expected)
-                                             : FormOrder::unknown;
-             by_fields != FormOrder::unknown) {
-    const bool later = by_fields == FormOrder::later;
+  } else if (expected_is_record && record_in_other_form(expected, host) && reads_as_time(host)) {
+    // A record not written as the host's time that this login shows: only
+    // a time read field by field that goes on after the whole of the
+    // record warns; a record that cannot be read so is doubtful, never an
+    // alarm.  (A login whose own time is cut or garbled is compared as
+    // ever.)
+    const bool later = order_by_fields(host, expected) == FormOrder::later;
     keep(later ? (record_unjoined && !first.set ? Why::unjoined : Why::later_form) : Why::other_form, host, expected,
          where);
   } else if (order > 0) {

@@ -6,16 +6,26 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The bytes that may stand between the fields of a time as people type
+// it: a date's '/', '-' or '.', a time's ':', a blank or 'T' between them.
+bool is_separator(char c) { return c == '/' || c == '-' || c == '.' || c == ':' || c == ' ' || c == 'T'; }
+
 constexpr int kMostFields = 6;
 
-// The digit fields of `stamp`, at most six; a field of more than eight
-// digits is no time.  Returns their count, or -1.
+// The digit fields of `stamp` (year, month, day, hour, minute and, where
+// it has one, second), each within its range: the year first, of two or
+// four digits (YY is 19YY from 70 to 99, else 20YY).  Returns their count,
+// 5 or 6, or -1 where `stamp` is no date and time so written: another
+// byte than a digit or a separator, too few or too many fields, a field
+// out of its range.
 int fields_of(const Stamp& stamp, long* fields) {
   int count = 0;
   int digits = 0;
+  int year_digits = 0;
   for (std::size_t i = 0; i < stamp.size(); ++i) {
     const char c = stamp.text()[i];
     if (!is_digit(c)) {
+      if (!is_separator(c)) return -1;
       digits = 0;
       continue;
     }
@@ -23,16 +33,26 @@ int fields_of(const Stamp& stamp, long* fields) {
       if (count == kMostFields) return -1;
       fields[count++] = 0;
     }
-    if (++digits > 8) return -1;
+    if (++digits > 4) return -1;
     fields[count - 1] = fields[count - 1] * 10 + (c - '0');
-    if (count == 1 && digits == 2 && (i + 1 >= stamp.size() || !is_digit(stamp.text()[i + 1]))) {
-      fields[0] += fields[0] >= 70 ? 1900 : 2000;
-    }
+    if (count == 1) year_digits = digits;
+  }
+  if (count < 5 || (year_digits != 2 && year_digits != 4)) return -1;
+  if (year_digits == 2) fields[0] += fields[0] >= 70 ? 1900 : 2000;
+  constexpr long kLeast[kMostFields] = {0, 1, 1, 0, 0, 0};
+  constexpr long kMost[kMostFields] = {9999, 12, 31, 23, 59, 60};
+  for (int i = 0; i < count; ++i) {
+    if (fields[i] < kLeast[i] || fields[i] > kMost[i]) return -1;
   }
   return count;
 }
 
 }  // namespace
+
+bool reads_as_time(const Stamp& stamp) {
+  long fields[kMostFields] = {};
+  return fields_of(stamp, fields) > 0;
+}
 
 bool same_form(const Stamp& a, const Stamp& b) {
   if (a.size() != b.size()) return false;
