@@ -51,6 +51,23 @@ TEST(Trust, GroupWriteOnlyOfTheOwnersPrivateGroup) {
   }
 }
 
+// An access control list makes the group's write bit that of every user
+// and group it names: not the owner's own group alone.
+TEST(Trust, GroupWriteUnderAnAccessListIsNotTrusted) {
+  check::Settings settings{};
+  platform::FileFacts facts;
+  facts.owners_known = true;
+  facts.owner = 1000;
+  facts.group_may_write = true;
+  facts.group_known = facts.group_owners_primary = facts.group_owners_name = true;
+  facts.access_list = true;
+  const char* why = check::distrust(facts, 1000, settings);
+  ASSERT_NE(why, nullptr);
+  EXPECT_NE(std::string(why).find("access control list"), std::string::npos) << why;
+  facts.group_may_write = false;  // a list that grants no one write
+  EXPECT_EQ(check::distrust(facts, 1000, settings), nullptr);
+}
+
 // A run over a 664 log: passed over, with the note, when a second user is
 // in its group (an intruder among them could edit its login line); read
 // when the group is the owner's own.

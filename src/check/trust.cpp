@@ -26,6 +26,9 @@ const char* distrust(const platform::FileFacts& facts, unsigned long running_use
   }
   if (!trusted_owner(facts.owner, running_user, settings)) return "not trusted: it belongs to another user";
   if (facts.others_may_write) return "not trusted: other users may write it";
+  if (facts.group_may_write && facts.access_list) {
+    return "not trusted: an access control list may let other users write it (setfacl -b, then chmod g-w it)";
+  }
   if (facts.group_may_write && !owners_private_group(facts)) {
     return "not trusted: its group, not the owner's own, may write it (chmod g-w it, or save with umask 022)";
   }

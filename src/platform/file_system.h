@@ -45,6 +45,9 @@ struct FileFacts {
   bool group_owners_primary = false;  // it is the owner's primary group
   bool group_owners_name = false;     // it bears the owner's name
   bool group_other_members = false;   // it lists another user, or is another's primary group
+  // An access control list beyond the mode bits: the group's write bit is
+  // then that of every user and group the list names.
+  bool access_list = false;
 };
 
 class FileSystem {

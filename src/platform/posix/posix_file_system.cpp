@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -169,8 +170,18 @@ int PosixFileSystem::lock(int handle) {
 
 namespace {
 
-// The facts that a stat of the file tells, and of the link at `path`.
-int facts_of(const struct stat& st, const char* path, FileFacts& facts) {
+// Whether the file open as `handle` (or, with -1, at `path`) has an
+// access control list beyond its mode bits.
+bool has_access_list(int handle, const char* path) {
+  constexpr char kAccessList[] = "system.posix_acl_access";
+  const ssize_t size = handle >= 0 ? ::fgetxattr(handle, kAccessList, nullptr, 0)
+                                   : ::getxattr(path, kAccessList, nullptr, 0);
+  return size > 0;
+}
+
+// The facts that a stat of the file (open as `handle`, or -1) tells, and
+// of the link at `path`.
+int facts_of(const struct stat& st, int handle, const char* path, FileFacts& facts) {
   facts = FileFacts{};
   facts.size = static_cast<std::int64_t>(st.st_size);
   struct tm local;
@@ -181,7 +192,10 @@ int facts_of(const struct stat& st, const char* path, FileFacts& facts) {
   facts.owner = st.st_uid;
   facts.others_may_write = (st.st_mode & S_IWOTH) != 0;
   facts.group_may_write = (st.st_mode & S_IWGRP) != 0;
-  if (facts.group_may_write) look_up_group(st.st_uid, st.st_gid, facts);
+  if (facts.group_may_write) {
+    look_up_group(st.st_uid, st.st_gid, facts);
+    facts.access_list = has_access_list(handle, path);
+  }
   struct stat link;
   if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
     facts.via_link = true;
@@ -195,7 +209,7 @@ int facts_of(const struct stat& st, const char* path, FileFacts& facts) {
 int PosixFileSystem::facts(int handle, const char* path, FileFacts& facts) {
   struct stat st;
   if (::fstat(handle, &st) != 0) return failed(errno);
-  return facts_of(st, path, facts) == 0 ? 0 : failed(errno != 0 ? errno : EOVERFLOW);
+  return facts_of(st, handle, path, facts) == 0 ? 0 : failed(errno != 0 ? errno : EOVERFLOW);
 }
 
 int PosixFileSystem::may_write(const char* path) {
@@ -205,7 +219,7 @@ int PosixFileSystem::may_write(const char* path) {
 int PosixFileSystem::path_facts(const char* path, FileFacts& facts) {
   struct stat st;
   if (::stat(path, &st) != 0 && ::lstat(path, &st) != 0) return -1;
-  return facts_of(st, path, facts);
+  return facts_of(st, -1, path, facts);
 }
 
 unsigned long PosixFileSystem::running_user() const { return ::geteuid(); }
