@@ -113,6 +113,54 @@ TEST(LocateSettings, ArgumentThenCurrentFolderThenConfigurationFolder) {
   }
 }
 
+// A VELDOR.DEF in the current folder that another user owns, or that
+// others may write (a shared folder), would name the logs to believe: it
+// is passed over for the configuration folder's, with a note; with none
+// there, the run fails.  One named on the command line is the user's word.
+TEST(LocateSettings, AnUntrustedOneInTheCurrentFolderIsPassedOver) {
+  const std::string configured = "/home/u/.config/veldor/VELDOR.DEF";
+  const std::string note = "veldor: VELDOR.DEF: note: not trusted: it belongs to another user: passed over, the "
+                           "configuration folder's is read\n";
+  struct Case {
+    const char* name;
+    bool configured_there;
+    bool others_write;  // else another owner
+    check::Result result;
+    std::string errors;
+  };
+  for (const Case& c : {
+           Case{"another's, the configured one read", true, false, check::kOk, note},
+           Case{"writable by others", true, true, check::kOk,
+                "veldor: VELDOR.DEF: note: not trusted: other users may write it: passed over, the configuration "
+                "folder's is read\n"},
+           Case{"another's, none configured", false, false, check::kOpenFailed,
+                note + "veldor: VELDOR.DEF: not trusted in the current folder, nor at " + configured + "\n"},
+       }) {
+    Stage stage;
+    stage.files.set_environment("HOME", "/home/u");
+    stage.files.add_file("VELDOR.DEF", "*z\r\n");
+    if (c.others_write) {
+      stage.files.set_owner("VELDOR.DEF", MemoryFileSystem::kUser, true);
+    } else {
+      stage.files.set_owner("VELDOR.DEF", 4242);
+    }
+    if (c.configured_there) stage.files.add_file(configured, "*z\r\n");
+    SettingsLocation found;
+    EXPECT_EQ(check::locate_settings(stage.services, nullptr, check::SettingsUse::run, found), c.result) << c.name;
+    stage.diagnostics.release();
+    if (c.result == check::kOk) {
+      EXPECT_EQ(found.path, configured) << c.name;
+    }
+    EXPECT_EQ(stage.files.errors(), c.errors) << c.name;
+  }
+  Stage stage;
+  stage.files.add_file("conf/VELDOR.DEF", "*z\r\n");
+  stage.files.set_owner("conf/VELDOR.DEF", 4242);
+  SettingsLocation found;
+  EXPECT_EQ(check::locate_settings(stage.services, "conf/", check::SettingsUse::run, found), check::kOk);
+  EXPECT_STREQ(found.path, "conf/VELDOR.DEF");
+}
+
 // A dry run and a watch say where the settings came from; a run and the
 // history say nothing of it.
 TEST(LocateSettings, ADryRunTellsOfTheConfigurationFolder) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "check/texts.h"
+#include "check/trust.h"
 
 namespace check {
 
@@ -93,8 +94,22 @@ Result locate_settings(Services& services, const char* argument, SettingsUse use
   if (argument != nullptr) return locate_argument(services, argument, found);
   take(found, "", false);
   platform::FileSystem& files = services.io.files();
+  // One in the current folder that another user could have put or written
+  // there (a shared folder) would name the logs to believe: passed over.
+  const char* distrusted = nullptr;
+  if (path_stands(files, found.path)) {
+    platform::FileFacts facts;
+    if (files.path_facts(found.path, facts) == 0) distrusted = distrust(facts, files.running_user(), Settings{});
+    if (distrusted == nullptr) return kOk;
+    char text[256];
+    std::snprintf(text, sizeof text, "%s: passed over, the configuration folder's is read", distrusted);
+    services.diagnostics.note(found.path, text);
+  }
   char folder[kPathSize];
-  if (!configuration_folder(files, folder) || path_stands(files, found.path)) return kOk;
+  if (!configuration_folder(files, folder)) {
+    if (distrusted == nullptr) return kOk;
+    return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, kSettingsName, distrusted});
+  }
   char configured[kPathSize];
   join(folder, kSettingsName, configured);
   if (path_stands(files, configured)) {
@@ -106,7 +121,8 @@ Result locate_settings(Services& services, const char* argument, SettingsUse use
     return kOk;
   }
   char reason[2 * kPathSize];
-  std::snprintf(reason, sizeof reason, "not in the current folder, nor at %s", configured);
+  std::snprintf(reason, sizeof reason, "%s the current folder, nor at %s",
+                distrusted != nullptr ? "not trusted in" : "not in", configured);
   if (use == SettingsUse::history) {
     services.diagnostics.report(kSettingsName, reason);
     return kOpenFailed;
