@@ -45,6 +45,19 @@ TEST(History, EachRunAddsOneLine) {
             "1996-03-07 21:30:00\tdoubtful\t\t96/03/06 21:00:00\t-\t96/03/06 21:00:00\tkept\tno session since the last run\n");
 }
 
+// The first run's reason, which standard error tells as a note, is a
+// reason like the others in its row.
+TEST(History, TheFirstRunsReasonIsNoNote) {
+  Harness h;
+  h.files.add_file("conf/VELDOR.DEF", kHead + "\r\n*z\r\n");
+  h.files.add_file("LOG/NF0305.LOG", login("96/03/04 23:00:00") + logout("96/03/05 21:00:00"));
+  h.run("conf/");
+  const std::string row = h.files.contents("conf/hist/VELDOR.HIS");
+  EXPECT_NE(row.find("\tdoubtful\t"), std::string::npos) << row;
+  EXPECT_NE(row.find("\tno logout recorded yet"), std::string::npos) << row;
+  EXPECT_EQ(row.find("note:"), std::string::npos) << row;
+}
+
 // A log folder whose name holds a tab and a terminal's control sequence
 // adds a row of its seven fields, the path shown as the times are.
 TEST(History, ALogFolderOfControlBytesKeepsTheRow) {

@@ -55,6 +55,9 @@ void verdict_reason(const Settings& settings, const StretchCheck& check, char* o
     std::snprintf(out, kNoteSize, "%s", settings.record.empty() ? "no logout recorded yet" : "no session since the last run");
   } else if (check.verdict != Verdict::ok) {
     describe(check.shown, settings, out);
+    // Standard error tells some reasons as a note; the row is a reason.
+    constexpr char kNote[] = "note: ";
+    if (std::strncmp(out, kNote, sizeof kNote - 1) == 0) std::memmove(out, out + sizeof kNote - 1, std::strlen(out) - sizeof kNote + 2);
   }
 }
 
