@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         // the next run reads as the marker again, the stamp as its value.
         UpdateCase{"StampMarkerLineInPieces", k39 + "\r\nR\r\n*z\r\n", "T\n",
                    k39.substr(0, 39) + "T\r\n*b\r\n" + k39.substr(39) + "\r\n*z\r\n"},
+        UpdateCase{"StampMarkerLineInPiecesWithLf", k39 + "\nR\n*z\n", "T\n",
+                   k39.substr(0, 39) + "T\n*b\n" + k39.substr(39) + "\n*z\n"},
         UpdateCase{"ZeroByteInTheStampMarkerLine", std::string("*a\0note\r\nR\r\n*z\r\n", 15), "T\n",
                    std::string("*a\0note\r\nT\r\n*b\r\nR\r\n*z\r\n", 23)}),
     [](const testing::TestParamInfo<UpdateCase>& info) { return info.param.name; });

@@ -77,13 +77,21 @@ Result reread(Services& services, const char* path, textio::TextStream* file, co
   return find_record_marker(services, path, file, read);
 }
 
-// Whether the first `*a` line, which ends right before `after`, ends in
-// CR LF: the tail ends its lines as that line does.  A line that ends in
-// LF alone gets LF; one read as a piece of a longer line, CR LF.
+// Whether the first `*a` line, whose piece ends right before `after`,
+// ends in CR LF: the tail ends its lines as that line does.  A piece of a
+// longer line is told by the line end that follows it within a few
+// hundred bytes; with none there, CR LF.
 bool ends_in_cr_lf(textio::TextStream* file, std::int64_t after) {
   char end[2];
   if (after < 2 || file->read_at(after - 2, end, 2) != 0) return true;
-  return end[1] != '\n' || end[0] == '\r';
+  if (end[1] == '\n') return end[0] == '\r';
+  char rest[512];
+  std::size_t size = sizeof rest;
+  while (size > 0 && file->read_at(after, rest, size) != 0) size /= 2;  // a short file
+  const void* lf = size > 0 ? std::memchr(rest, '\n', size) : nullptr;
+  if (lf == nullptr) return true;
+  const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - rest);
+  return at == 0 ? end[1] == '\r' : rest[at - 1] == '\r';
 }
 
 }  // namespace
