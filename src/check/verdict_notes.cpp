@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "check/log_name.h"
+#include "check/login_context.h"
 #include "check/report.h"
 #include "check/stretch.h"
 
@@ -70,6 +71,7 @@ void tell_verdict(Services& services, const Settings& settings, const StretchChe
     } else {
       diagnostics.report(subject, reason);
     }
+    for (const std::string& line : lines_around_login(check.shown_around)) diagnostics.show(line.c_str());
     const int more = (check.verdict == Verdict::warning ? check.warnings : check.doubtful) - 1;
     if (more > 0) {
       const bool warned = check.verdict == Verdict::warning;
