@@ -160,27 +160,39 @@ TEST(ReadAroundLogin, ReadsFromALineStartWithinTheWindow) {
             (Lines{"  b", "  c", "->" + previous + "2027/01/13 23:59:00", "  " + std::string(78, 'd')}));
 }
 
-// The lines follow the reason of the link shown on standard error.
+// The lines follow the reason of the link shown on standard error, in
+// the log's own character set: a quoted mail in a Shift-JIS log and in a
+// UTF-8 one.
 TEST(TellVerdict, ShowsTheLinesAroundTheLoginAfterTheReason) {
-  Stage stage;
-  const std::string previous = check::texts::kPreviousLogoutPrefix;
-  const Mail mail = quoted_mail(previous, check::texts::kLogoutPrefix, "\r\n");
-  check::StretchCheck day;
-  ASSERT_EQ(check_one_log(stage, "2027/01/13 22:00:00", mail.bytes, day), check::kOk);
-  ASSERT_EQ(day.verdict, check::Verdict::warning);
-  check::HostLog opened(stage.services);
-  check::LogFacts facts;
-  ASSERT_EQ(opened.open("LOG/NF0305.LOG", facts), check::ReadStatus::read);
-  day.shown_around = check::read_around_login(opened, day.shown.where.start);
-  opened.close();
-  check::Settings settings;
-  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), check::kOk);
-  stage.files.clear_errors();
-  check::tell_verdict(stage.services, settings, day, "");
-  std::string expected = "veldor: LOG/NF0305.LOG:5: the login line reports 2027/01/13 23:59:00; expected "
-                         "2027/01/13 22:30:55\n";
-  for (const std::string& line : mail_lines(check::texts::kLogoutPrefix, previous)) expected += line + "\n";
-  EXPECT_EQ(stage.files.errors(), expected);
+  struct Case {
+    const char* name;
+    std::string previous;
+    std::string logout;
+  };
+  const std::vector<Case> cases = {
+      {"shift_jis", check::texts::kPreviousLogoutPrefix, check::texts::kLogoutPrefix},
+      {"utf8", check::texts::kPreviousLogoutPrefixUtf8, check::texts::kLogoutPrefixUtf8},
+  };
+  for (const Case& c : cases) {
+    Stage stage;
+    const Mail mail = quoted_mail(c.previous, c.logout, "\r\n");
+    check::StretchCheck day;
+    ASSERT_EQ(check_one_log(stage, "2027/01/13 22:00:00", mail.bytes, day), check::kOk) << c.name;
+    ASSERT_EQ(day.verdict, check::Verdict::warning) << c.name;
+    check::HostLog opened(stage.services);
+    check::LogFacts facts;
+    ASSERT_EQ(opened.open("LOG/NF0305.LOG", facts), check::ReadStatus::read);
+    day.shown_around = check::read_around_login(opened, day.shown.where.start);
+    opened.close();
+    check::Settings settings;
+    ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), check::kOk);
+    stage.files.clear_errors();
+    check::tell_verdict(stage.services, settings, day, "");
+    std::string expected = "veldor: LOG/NF0305.LOG:5: the login line reports 2027/01/13 23:59:00; expected "
+                           "2027/01/13 22:30:55\n";
+    for (const std::string& line : mail_lines(c.logout, c.previous)) expected += line + "\n";
+    EXPECT_EQ(stage.files.errors(), expected) << c.name;
+  }
 }
 
 }  // namespace
