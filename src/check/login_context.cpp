@@ -162,9 +162,10 @@ LogCharset charset_of_login(std::string_view bytes, std::size_t line_start) {
 
 LoginBytes read_around_login(HostLog& log, std::int64_t start) {
   LoginBytes around;
+  if (!log.is_open()) return around;
   const int line_end = log.log_line_end();
   const std::int64_t end = log.end();
-  if (!log.is_open() || line_end < 0 || start < 0 || end < start) return around;
+  if (line_end < 0 || start < 0 || end < start) return around;
   const std::int64_t before = start < static_cast<std::int64_t>(kBytesBeforeLogin) ? start : kBytesBeforeLogin;
   const std::int64_t after = end - start < static_cast<std::int64_t>(kBytesAfterLogin) ? end - start : kBytesAfterLogin;
   std::string bytes(static_cast<std::size_t>(before + after), '\0');
