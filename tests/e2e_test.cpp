@@ -232,7 +232,7 @@ const std::string kNoSession = "veldor: note: no session since the last run\n";
 const std::string kNoRecord = "veldor: note: no logout recorded yet\n";
 const std::string kNoLogout = "veldor: note: no logout line; VELDOR.DEF left as it was\n";
 std::string first_run(const std::string& line, const std::string& host) {
-  return "veldor: LOG:" + line + ": note: no logout recorded yet; the host reports " + host + "\n";
+  return "veldor: LOG:" + line + ": note: no logout recorded yet; the login line reports " + host + "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,10 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
                  settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
         RoadCase{"Warning", settings(kEarlier + "\r\n"), kDay, report_screen(kStampA, kEarlier, Verdict::warning),
                  settings(kStampB + "\r\n", "*b\r\n" + kEarlier + "\r\n*z\r\n"), 0,
-                 "veldor: LOG:1: the host reports " + kStampA + "; expected " + kEarlier + "\n"},
+                 "veldor: LOG:1: the login line reports " + kStampA + "; expected " + kEarlier + "\n"},
         RoadCase{"Doubtful", settings(kLater + "\r\n"), kDay, report_screen(kStampA, kLater, Verdict::doubtful),
                  settings(kStampB + "\r\n", "*b\r\n" + kLater + "\r\n*z\r\n"), 0,
-                 "veldor: LOG:1: the host reports " + kStampA + ", earlier than the " + kLater + " expected\n"},
+                 "veldor: LOG:1: the login line reports " + kStampA + ", earlier than the " + kLater + " expected\n"},
         // Nothing recorded yet is nothing to compare with: no warning.
         RoadCase{"FirstRunEmptyRecordedStamp", settings("\r\n"), kDay, report_screen(kStampA, "", Verdict::doubtful),
                  settings(kStampB + "\r\n", "*b\r\n\r\n*z\r\n"), 0, first_run("1", kStampA)},
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kDay + kPrevious + "96/03/05 22:00:00\r\n" + kLogout + kStampC + "\r\n",
                  report_screen("96/03/05 22:00:00", kStampB, Verdict::warning),
                  settings(kStampC + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0,
-                 "veldor: LOG:4: the host reports 96/03/05 22:00:00; expected " + kStampB + "\n"},
+                 "veldor: LOG:4: the login line reports 96/03/05 22:00:00; expected " + kStampB + "\n"},
         RoadCase{"Utf8LogWithByteOrderMark", settings(kStampA + "\r\n"),
                  "\xEF\xBB\xBF" + screen::kPreviousUtf8 + kStampA + "\n" + screen::kLogoutUtf8 + kStampB + "\n",
                  report_screen(kStampA, kStampA, Verdict::ok), settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kPrevious + "96/03/04\r 23:10:00\r\n" + kLogout + kStampB + "\r\n\x1A" + kLogout + "99/99/99\r\n",
                  report_screen("96/03/04", kStampA, Verdict::doubtful),
                  settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0,
-                 "veldor: LOG:1: the host reports 96/03/04, earlier than the " + kStampA + " expected\n"},
+                 "veldor: LOG:1: the login line reports 96/03/04, earlier than the " + kStampA + " expected\n"},
         // The rest of a long line is no line start, however it runs.
         RoadCase{"PrefixAfterALongLineDoesNotCount", settings("\r\n"), std::string(89, '-') + kLogout + kStampB + "\r\n",
                  report_screen("", "", Verdict::doubtful), std::nullopt, 0, kNoRecord + kNoLogout},

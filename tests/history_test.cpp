@@ -41,7 +41,7 @@ TEST(History, EachRunAddsOneLine) {
   EXPECT_EQ(days.h.files.contents("conf/hist/VELDOR.HIS"),
             "1996-03-05 21:30:00\tOK\t96/03/04 23:00:00\t96/03/04 23:00:00\tLOG/NF0305.LOG:1\t96/03/05 21:00:00\tmoved\t\n"
             "1996-03-06 21:30:00\twarning\t96/03/06 03:00:00\t96/03/05 21:00:00\tLOG/NF0306.LOG:1\t96/03/06 "
-            "21:00:00\tmoved\tthe host reports 96/03/06 03:00:00; expected 96/03/05 21:00:00\n"
+            "21:00:00\tmoved\tthe login line reports 96/03/06 03:00:00; expected 96/03/05 21:00:00\n"
             "1996-03-07 21:30:00\tdoubtful\t\t96/03/06 21:00:00\t-\t96/03/06 21:00:00\tkept\tno session since the last run\n");
 }
 
@@ -161,7 +161,7 @@ TEST(History, OnATerminalPrintsATableOf80Columns) {
       "  96/03/05 21:00:00    LOG/NF0305.LOG:1",
       "1996-03-06 21:30:00  warning   96/03/06 03:00:00    96/03/05 21:00:00    moved",
       "  96/03/06 21:00:00    LOG/NF0306.LOG:1",
-      "  the host reports 96/03/06 03:00:00; expected 96/03/05 21:00:00",
+      "  the login line reports 96/03/06 03:00:00; expected 96/03/05 21:00:00",
       "1996-03-07 21:30:00  doubtful                       96/03/06 21:00:00    kept",
       "  96/03/06 21:00:00    -",
       "  no session since the last run",

@@ -147,7 +147,7 @@ TEST_F(Mends, ARecordInAnotherFormRaisesNoFalseAlarm) {
       {"TwoDigitYear", "27/01/09 23:58:41", "2027/01/09 23:58:41", 5,
        "the recorded time 27/01/09 23:58:41 is not written as the host writes its times (2027/01/09 23:58:41)"},
       {"LaterMinute", "2027-01-09 23:58", "2027/01/09 23:59:05", 4,
-       "the host reports 2027/01/09 23:59:05, later than the 2027-01-09 23:58 recorded, which is not written as the "
+       "the login line reports 2027/01/09 23:59:05, later than the 2027-01-09 23:58 recorded, which is not written as the "
        "host writes its times"},
   };
   for (const Case& c : cases) {

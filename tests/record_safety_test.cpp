@@ -86,7 +86,7 @@ std::string update_failure(const std::string& reason) {
 // Why a first run of the one-session day, on the day `day` from today,
 // gives the doubtful mark.
 std::string first_run_note(int day) {
-  return "veldor: LOG/NF" + day_stamp(day) + ".LOG:1: note: no logout recorded yet; the host reports " + kStampA + "\n";
+  return "veldor: LOG/NF" + day_stamp(day) + ".LOG:1: note: no logout recorded yet; the login line reports " + kStampA + "\n";
 }
 
 // FNV-1a of the file's bytes, to name a file's state in a message.
@@ -423,7 +423,7 @@ TEST(UnseenWarning, GivesItsStatusAllTheSame) {
     EXPECT_SAME_FILE(folder.def(), before);
     const std::string history = read_file(folder.path / "VELDOR.HIS");
     EXPECT_NE(history.find("\twarning\t" + kStampA + "\t96/03/04 20:00:00\t"), std::string::npos) << history;
-    EXPECT_NE(history.find("\tkept\tthe host reports " + kStampA + "; expected 96/03/04 20:00:00\n"), std::string::npos)
+    EXPECT_NE(history.find("\tkept\tthe login line reports " + kStampA + "; expected 96/03/04 20:00:00\n"), std::string::npos)
         << history;
   }
 }

@@ -201,15 +201,15 @@ TEST(Stretch, SaysWhyOnStandardError) {
   };
   for (const Case& c : {
            Case{"warning", kA, login(kA) + logout(kB) + kChat + login(kC) + logout(kD),
-                "veldor: LOG/NF0305.LOG:4: the host reports 96/03/05 12:00:00; expected 96/03/05 09:00:00\n"},
+                "veldor: LOG/NF0305.LOG:4: the login line reports 96/03/05 12:00:00; expected 96/03/05 09:00:00\n"},
            Case{"earlier", kB, kChat + login(kA) + logout(kC),
-                "veldor: LOG/NF0305.LOG:2: the host reports 96/03/04 23:10:00, earlier than the 96/03/05 09:00:00 "
+                "veldor: LOG/NF0305.LOG:2: the login line reports 96/03/04 23:10:00, earlier than the 96/03/05 09:00:00 "
                 "expected\n"},
            Case{"a blank typed after the record", kA + " ", login(kA) + logout(kB),
-                "veldor: LOG/NF0305.LOG:1: the host reports 96/03/04 23:10:00, earlier than the 96/03/04 23:10:00  "
+                "veldor: LOG/NF0305.LOG:1: the login line reports 96/03/04 23:10:00, earlier than the 96/03/04 23:10:00  "
                 "expected (the *a value in VELDOR.DEF ends in a blank)\n"},
            Case{"first run", "", login(kA) + logout(kB),
-                "veldor: LOG/NF0305.LOG:1: note: no logout recorded yet; the host reports 96/03/04 23:10:00\n"},
+                "veldor: LOG/NF0305.LOG:1: note: no logout recorded yet; the login line reports 96/03/04 23:10:00\n"},
            Case{"no session", kA, kChat,
                 "veldor: note: no session since the last run\nveldor: note: no logout line; VELDOR.DEF left as it "
                 "was\n"},

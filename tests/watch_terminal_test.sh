@@ -71,13 +71,14 @@ RUN
 
 # The screen with each line that the terminal wrapped joined again.
 lines() { tmux -L "$sock" capture-pane -p -J -t check; }
-notices() { lines | grep -c -e 'ホスト側' || true; }
+notices() { lines | grep -c -e 'ホスト ' || true; }
 
 # Appends the text on standard input to log $1 and checks that the
-# screen shows $2 more notices, the last one holding the text $3, within
-# 10 s of the write.
+# screen shows $2 more notices, within 10 s of the write, the last one's
+# first line holding the text $3 and its second line the text $4, each
+# on a row of its own of the 80 columns: no line of a notice wraps.
 append_expect() {
-  local log=$1 more=$2 text=${3:-} before start now
+  local log=$1 more=$2 text=${3:-} where=${4:-} before start now
   before=$(notices)
   cat >>"$work/LOG/NF$log.LOG"
   start=$(date +%s%N)
@@ -89,8 +90,11 @@ append_expect() {
   while :; do
     now=$(date +%s%N)
     if [ "$(notices)" -ge $((before + more)) ]; then
-      lines | grep -e 'ホスト側' | tail -n 1 | grep -q -F -e "$text" || fail "$name: the notice does not show $text"
-      lines | grep -e 'ホスト側' | tail -n 1 | grep -q -e '警告' || fail "$name: the notice is no warning"
+      screen | grep -e 'ホスト ' | tail -n 1 | grep -q -F -e "$text" || fail "$name: the notice does not show $text"
+      screen | grep -e 'ホスト ' | tail -n 1 | grep -q -e '警告' || fail "$name: the notice is no warning"
+      screen | grep -A 1 -e 'ホスト ' | tail -n 1 | grep -q -F -e "$where" || fail "$name: the notice's second line does not show $where"
+      lines | grep -A 1 -e 'ホスト ' | tail -n 2 | cmp -s - <(screen | grep -A 1 -e 'ホスト ' | tail -n 2) ||
+        fail "$name: a notice wider than 80 columns: $(lines | grep -A 1 -e 'ホスト ' | tail -n 2)"
       return 0
     fi
     [ $(((now - start) / 1000000)) -gt 10000 ] && fail "$name: no notice"
@@ -120,8 +124,8 @@ logout "2026/12/20 23:00:00" | append_expect "$today" 0
 printf '\x91\x4f\x89\xf1LOG OUT 2026/12/20 23:' >>"$work/LOG/NF$today.LOG"
 sleep 0.3
 [ "$(notices)" = 0 ] || fail "$name: a notice before the line end came"
-printf '30:00\r\n' | append_expect "$today" 1 "2026/12/20 23:30:00 ] ◇ パソコン側 [ 2026/12/20 23:00:00 ] LOG/NF$today.LOG:6"
-lines | grep -e 'ホスト側' | tail -n 1 >"$work/notice"
+printf '30:00\r\n' | append_expect "$today" 1 "2026/12/20 23:30:00 ◇ パソコン 2026/12/20 23:00:00" "LOG/NF$today.LOG:6"
+screen | grep -A 1 -e 'ホスト ' | tail -n 2 >"$work/notice"
 end_watch C-c 4
 echo "$name: passed: $(cat "$work/notice")"
 
@@ -189,7 +193,7 @@ login "2026/12/20 22:30:00" | append_expect "$today" 1 "2026/12/20 22:30:00"
 cp "$work/term/session.log" "$work/term/copy" && rm "$work/term/session.log" && mv "$work/term/copy" "$work/term/session.log"
 sleep 1.5
 { logout "2026/12/20 23:00:00"; login "2026/12/20 23:30:00"; } |
-  append_expect "$today" 1 "2026/12/20 23:30:00 ] ◇ パソコン側 [ 2026/12/20 23:00:00"
+  append_expect "$today" 1 "2026/12/20 23:30:00 ◇ パソコン 2026/12/20 23:00:00"
 end_watch TERM 4
 echo "$name: passed"
 

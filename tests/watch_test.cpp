@@ -57,19 +57,23 @@ class ScriptedWait : public platform::WatchWait {
 // A notice as the tests compare it: "warning HOST against EXPECTED at
 // LOG:LINE", or "doubtful ...".
 std::string describe(const std::string& notice) {
-  const bool warning = notice.find(check::texts::kWarningText) != std::string::npos;
+  const bool warning = notice.find(check::texts::kWarningMark) != std::string::npos;
   const bool doubtful = notice.find(check::texts::kDoubtfulMark) != std::string::npos;
   const std::string host_label = check::texts::kNoticeHostLabel;
   const std::string recorded_label = check::texts::kNoticeRecordedLabel;
   const std::size_t host = notice.find(host_label);
   const std::size_t recorded = notice.find(recorded_label);
-  const std::size_t where = notice.find(" ] ", recorded + recorded_label.size());
+  const std::size_t expected_end = notice.find("\x1B[0m", recorded);
+  const std::size_t second = notice.find('\n', expected_end);
+  if (host == std::string::npos || recorded == std::string::npos || second == std::string::npos) return "? " + notice;
+  // The log and line: after the second line's last colour, before the
+  // bells and the end of the colours.
+  const std::size_t where = notice.find('m', notice.rfind("\x1B[3")) + 1;
   const std::size_t end = notice.find_first_of("\a\x1B", where);
-  if (host == std::string::npos || recorded == std::string::npos || where == std::string::npos) return "? " + notice;
   return std::string(warning ? "warning " : doubtful ? "doubtful " : "? ") +
          notice.substr(host + host_label.size(), recorded - host - host_label.size()) + " against " +
-         notice.substr(recorded + recorded_label.size(), where - recorded - recorded_label.size()) + " at " +
-         notice.substr(where + 3, end - where - 3);
+         notice.substr(recorded + recorded_label.size(), expected_end - recorded - recorded_label.size()) + " at " +
+         notice.substr(where, end - where);
 }
 
 struct Watched {
@@ -323,10 +327,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"LOG/NF0305.LOG: note: not trusted: it belongs to another user"}}),
     [](const testing::TestParamInfo<FollowCase>& info) { return info.param.name; });
 
-// A notice shares the screen with the terminal program: one line in one
-// write, which moves no cursor and clears nothing, that leaves the
-// colours as they were; a warning rings the bells.
-TEST(WatchNotice, IsOneLineInOneWriteThatLeavesTheScreenAsItWas) {
+// A notice shares the screen with the terminal program: two lines in one
+// write, which move no cursor and clear nothing, that leave the colours as
+// they were; a warning rings the bells.
+TEST(WatchNotice, IsTwoLinesInOneWriteThatLeaveTheScreenAsItWas) {
   Stage stage;
   stage.files.add_file("VELDOR.DEF", settings("96/03/05 20:00:00"));
   stage.files.add_file(kToday, kFirstSession + login("96/03/05 21:30:00") + logout("96/03/05 22:00:00") + login(""));
@@ -339,7 +343,7 @@ TEST(WatchNotice, IsOneLineInOneWriteThatLeavesTheScreenAsItWas) {
   for (const std::string& notice : writes) {
     EXPECT_EQ(notice.front(), '\r');
     EXPECT_EQ(notice.substr(notice.size() - 6), "\x1B[0m\r\n");
-    EXPECT_EQ(count(notice, "\n"), 1);
+    EXPECT_EQ(count(notice, "\n"), 2);
     for (std::size_t at = 0; (at = notice.find("\x1B[", at)) != std::string::npos; ++at) {
       const std::size_t final_byte = notice.find_first_not_of("0123456789;", at + 2);
       EXPECT_EQ(notice[final_byte], 'm') << "a sequence that is no colour at " << at;

@@ -36,6 +36,7 @@
 #include "check/chain.h"
 #include "check/failure.h"
 #include "check/host_lines.h"
+#include "check/login_context.h"
 #include "check/settings.h"
 
 namespace check {
@@ -52,6 +53,7 @@ struct StretchCheck {
   Verdict verdict = Verdict::doubtful;
   Link shown;  // the link the verdict comes from; not set when none came
   long shown_line = 0;  // its line in its log, where a note or the history tells it; 0: not told
+  LoginBytes shown_around;  // the bytes around its line, where the notes show them; not set: none shown
   int warnings = 0;
   int doubtful = 0;
   Closing closing;  // the stretch's last logout and the place after it

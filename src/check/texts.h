@@ -75,10 +75,10 @@ inline constexpr char kOkMark[] = "\x1B[46m\x82n\x82j\x81I\x81I\x1B[0m";
 inline constexpr char kDoubtfulMark[] = "\x1B[32m\x81" "E\x81" "E\x81" "E\x81" "E\x1B[0m\x1B[5;32m\x81H\x1B[0m";
 
 // A watch's notice puts the two times on the verdict's line:
-//  ◆ホスト側 [ 
-inline constexpr char kNoticeHostLabel[] = " \x81\x9F\x83z\x83X\x83g\x91\xA4 [ ";
-//  ] ◇パソコン側 [ 
-inline constexpr char kNoticeRecordedLabel[] = " ] \x81\x9E\x83p\x83\\\x83R\x83\x93\x91\xA4 [ ";
+//  ◆ホスト 
+inline constexpr char kNoticeHostLabel[] = " \x81\x9F\x83z\x83X\x83g ";
+//  ◇パソコン 
+inline constexpr char kNoticeRecordedLabel[] = " \x81\x9E\x83p\x83\\\x83R\x83\x93 ";
 
 }  // namespace check::texts
 

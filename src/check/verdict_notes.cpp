@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "check/log_name.h"
+#include "check/login_context.h"
 #include "check/report.h"
 #include "check/stretch.h"
 
@@ -18,17 +19,17 @@ struct WhyText {
   const char* format;
 };
 constexpr WhyText kWhyTexts[] = {
-    {Why::same, "the host reports %s as expected (%s)"},
-    {Why::later, "the host reports %s; expected %s"},
-    {Why::earlier, "the host reports %s, earlier than the %s expected"},
+    {Why::same, "the login line reports %s as expected (%s)"},
+    {Why::later, "the login line reports %s; expected %s"},
+    {Why::earlier, "the login line reports %s, earlier than the %s expected"},
     {Why::no_time, "a login line without a time%s; expected %s"},
-    {Why::no_record, "note: no logout recorded yet; the host reports %s%s"},
-    {Why::no_logout, "the host reports %s, but no logout line came since the login before (expected %s)"},
+    {Why::no_record, "note: no logout recorded yet; the login line reports %s%s"},
+    {Why::no_logout, "the login line reports %s, but no logout line came since the login before (expected %s)"},
     {Why::no_login, "a logout line with no login line since the logout before%s; expected %s"},
     {Why::logout_earlier, "the logout %s sorts before the %s expected before it"},
-    {Why::expected_cut, "the host reports %s, which goes on after all of the %s expected: that time was cut short"},
-    {Why::unjoined, "the host reports %s, but no log read holds the %s recorded: the days between are not checked"},
-    {Why::later_form, "the host reports %s, later than the %s recorded, which is not written as the host writes its "
+    {Why::expected_cut, "the login line reports %s, which goes on after all of the %s expected: that time was cut short"},
+    {Why::unjoined, "the login line reports %s, but no log read holds the %s recorded: the days between are not checked"},
+    {Why::later_form, "the login line reports %s, later than the %s recorded, which is not written as the host writes its "
                       "times"},
     // The record first: its two times swap.
     {Why::other_form, "the recorded time %s is not written as the host writes its times (%s)"},
@@ -70,6 +71,7 @@ void tell_verdict(Services& services, const Settings& settings, const StretchChe
     } else {
       diagnostics.report(subject, reason);
     }
+    for (const std::string& line : lines_around_login(check.shown_around)) diagnostics.show(line.c_str());
     const int more = (check.verdict == Verdict::warning ? check.warnings : check.doubtful) - 1;
     if (more > 0) {
       const bool warned = check.verdict == Verdict::warning;

@@ -66,13 +66,25 @@ void Diagnostics::write_line(const char* subject, const char* reason, const char
     append_shown(line, used, more);
   }
   line[used++] = '\n';
+  write_bytes(line, used);
+}
+
+void Diagnostics::show(const char* text) {
+  char line[kLineSize];
+  std::size_t used = 0;
+  append(line, used, text);
+  line[used++] = '\n';
+  write_bytes(line, used);
+}
+
+void Diagnostics::write_bytes(const char* bytes, std::size_t size) {
   if (!holding_) {
-    files_.write(files_.standard_error(), line, used);
+    files_.write(files_.standard_error(), bytes, size);
     return;
   }
-  if (held_size_ + used > kHeldSize) write_held();
-  std::memcpy(held_ + held_size_, line, used);
-  held_size_ += used;
+  if (held_size_ + size > kHeldSize) write_held();
+  std::memcpy(held_ + held_size_, bytes, size);
+  held_size_ += size;
 }
 
 void Diagnostics::write_held() {

@@ -45,12 +45,17 @@ class Diagnostics {
   // failure, and `more` (when not empty) after it: "subject: reason; more".
   void report_failure(const char* subject, const char* more = "");
 
+  // `line` and an LF, as it stands: a line that its maker has made safe
+  // for the screen already (a log's lines around a login, say).
+  void show(const char* line);
+
  private:
   static constexpr std::size_t kHeldSize = 16384;
 
   // One of `reason` (ours) and `library_reason` (the C library's) is given.
   void write_line(const char* subject, const char* reason, const char* library_reason, const char* more);
   void write_held();
+  void write_bytes(const char* bytes, std::size_t size);
 
   platform::FileSystem& files_;
   bool holding_ = false;
