@@ -59,4 +59,22 @@ TEST(Diagnostics, ALongLineIsCutBetweenEscapes) {
   EXPECT_EQ(line.substr(8, end - 8), whole_escapes) << "an escape was cut";
 }
 
+// Lines of Shift-JIS text go out as text, for the system to convert where
+// standard error's character set asks for it, also when held behind the
+// screen; the other lines as they stand, in the order they came.
+TEST(Diagnostics, TextLinesGoOutAsTextInTheirPlace) {
+  for (const bool hold : {false, true}) {
+    MemoryFileSystem files;
+    textio::Diagnostics diagnostics(files);
+    if (hold) diagnostics.hold();
+    diagnostics.note("LOG", "first");
+    diagnostics.show("->\x82\xA0 text", true);
+    diagnostics.show("   utf-8 as it stands", false);
+    diagnostics.show("  \x82\xA2 more", true);
+    diagnostics.release();
+    EXPECT_EQ(files.errors(), "veldor: LOG: note: first\n->\x82\xA0 text\n   utf-8 as it stands\n  \x82\xA2 more\n") << hold;
+    EXPECT_EQ(files.text_written(), "->\x82\xA0 text\n  \x82\xA2 more\n") << hold;
+  }
+}
+
 }  // namespace

@@ -71,7 +71,8 @@ void tell_verdict(Services& services, const Settings& settings, const StretchChe
     } else {
       diagnostics.report(subject, reason);
     }
-    for (const std::string& line : lines_around_login(check.shown_around)) diagnostics.show(line.c_str());
+    const bool shift_jis = check.shown_around.charset == LogCharset::shift_jis;
+    for (const std::string& line : lines_around_login(check.shown_around)) diagnostics.show(line.c_str(), shift_jis);
     const int more = (check.verdict == Verdict::warning ? check.warnings : check.doubtful) - 1;
     if (more > 0) {
       const bool warned = check.verdict == Verdict::warning;

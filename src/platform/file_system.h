@@ -161,6 +161,11 @@ class FileSystem {
   // handle is released all the same).
   virtual int close(int handle) = 0;
 
+  // Writes `size` bytes of Shift-JIS text for a person to read, converted
+  // where the handle's character set asks for it, as the screen's text is
+  // (standard error in a UTF-8 locale).  By default as write() does.
+  virtual long write_text(int handle, const char* bytes, std::size_t size) { return write(handle, bytes, size); }
+
   // True when the handle is a character device, such as the console:
   // such a handle gets no stream buffer.
   virtual bool is_character_device(int handle) = 0;

@@ -69,27 +69,47 @@ void Diagnostics::write_line(const char* subject, const char* reason, const char
   write_bytes(line, used);
 }
 
-void Diagnostics::show(const char* text) {
+void Diagnostics::show(const char* text, bool shift_jis) {
   char line[kLineSize];
   std::size_t used = 0;
   append(line, used, text);
   line[used++] = '\n';
-  write_bytes(line, used);
+  write_bytes(line, used, shift_jis);
 }
 
-void Diagnostics::write_bytes(const char* bytes, std::size_t size) {
+void Diagnostics::write_bytes(const char* bytes, std::size_t size, bool text) {
   if (!holding_) {
-    files_.write(files_.standard_error(), bytes, size);
+    if (text) {
+      files_.write_text(files_.standard_error(), bytes, size);
+    } else {
+      files_.write(files_.standard_error(), bytes, size);
+    }
     return;
   }
-  if (held_size_ + size > kHeldSize) write_held();
+  const bool joins = part_count_ > 0 && parts_[part_count_ - 1].text == text;
+  if (held_size_ + size > kHeldSize || (!joins && part_count_ == kHeldParts)) write_held();
   std::memcpy(held_ + held_size_, bytes, size);
   held_size_ += size;
+  if (part_count_ > 0 && parts_[part_count_ - 1].text == text) {
+    parts_[part_count_ - 1].end = held_size_;
+  } else {
+    parts_[part_count_++] = HeldPart{held_size_, text};
+  }
 }
 
 void Diagnostics::write_held() {
-  if (held_size_ > 0) files_.write(files_.standard_error(), held_, held_size_);
+  std::size_t from = 0;
+  for (int i = 0; i < part_count_; ++i) {
+    const HeldPart& part = parts_[i];
+    if (part.text) {
+      files_.write_text(files_.standard_error(), held_ + from, part.end - from);
+    } else {
+      files_.write(files_.standard_error(), held_ + from, part.end - from);
+    }
+    from = part.end;
+  }
   held_size_ = 0;
+  part_count_ = 0;
 }
 
 void Diagnostics::release() {

@@ -46,21 +46,32 @@ class Diagnostics {
   void report_failure(const char* subject, const char* more = "");
 
   // `line` and an LF, as it stands: a line that its maker has made safe
-  // for the screen already (a log's lines around a login, say).
-  void show(const char* line);
+  // for the screen already (a log's lines around a login, say).  Shift-JIS
+  // text (`shift_jis`) goes out as the screen's text does, converted where
+  // standard error's character set asks for it; other text as it stands.
+  void show(const char* line, bool shift_jis = false);
 
  private:
   static constexpr std::size_t kHeldSize = 16384;
+  static constexpr int kHeldParts = 32;
+
+  // A run of held bytes that goes out in one way: text or as they stand.
+  struct HeldPart {
+    std::size_t end;
+    bool text;
+  };
 
   // One of `reason` (ours) and `library_reason` (the C library's) is given.
   void write_line(const char* subject, const char* reason, const char* library_reason, const char* more);
   void write_held();
-  void write_bytes(const char* bytes, std::size_t size);
+  void write_bytes(const char* bytes, std::size_t size, bool text = false);
 
   platform::FileSystem& files_;
   bool holding_ = false;
   std::size_t held_size_ = 0;
   char held_[kHeldSize];
+  HeldPart parts_[kHeldParts];
+  int part_count_ = 0;
 };
 
 }  // namespace textio

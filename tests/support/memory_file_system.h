@@ -128,6 +128,13 @@ class MemoryFileSystem : public platform::FileSystem {
   // injected failures as read().
   long read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) override;
   long write(int handle, const char* bytes, std::size_t size) override;
+  // As write(), and keeps the bytes in text_written(): what a real system
+  // would convert for the person's screen.
+  long write_text(int handle, const char* bytes, std::size_t size) override {
+    text_written_.append(bytes, size);
+    return write(handle, bytes, size);
+  }
+  const std::string& text_written() const { return text_written_; }
   std::int64_t seek(int handle, std::int64_t offset, platform::Origin origin) override;
   std::int64_t size(int handle) override;
   int reserve(int handle, std::int64_t offset, std::int64_t length) override;
@@ -204,6 +211,7 @@ class MemoryFileSystem : public platform::FileSystem {
   std::map<int, Handle> handles_;
   std::vector<std::string> output_writes_;
   std::string terminal_;
+  std::string text_written_;
   int next_handle_ = 5;
   int reads_ = 0;
   std::optional<std::size_t> size_limit_;

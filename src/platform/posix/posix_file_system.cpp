@@ -104,6 +104,14 @@ long PosixFileSystem::write(int handle, const char* bytes, std::size_t size) {
   return wrote;
 }
 
+long PosixFileSystem::write_text(int handle, const char* bytes, std::size_t size) {
+  if (handle != error_text_.fd()) return write(handle, bytes, size);
+  long wrote = error_text_.write(bytes, size);
+  if (error_text_.finish() != 0 && wrote == static_cast<long>(size)) wrote = -1;
+  if (wrote != static_cast<long>(size)) failed(errno);
+  return wrote;
+}
+
 std::int64_t PosixFileSystem::seek(int handle, std::int64_t offset, Origin origin) {
   const int whence = origin == Origin::start ? SEEK_SET : SEEK_CUR;
   const off_t at = ::lseek(handle, static_cast<off_t>(offset), whence);

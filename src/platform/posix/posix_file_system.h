@@ -12,7 +12,7 @@ class PosixFileSystem : public FileSystem {
  public:
   // Standard output is the console's descriptor; what is written to it
   // goes through `console`.
-  explicit PosixFileSystem(ConsoleOutput& console) : console_(console) {}
+  explicit PosixFileSystem(ConsoleOutput& console) : console_(console), error_text_(2) {}
 
   // Opens without blocking (O_NONBLOCK, so that a FIFO cannot hold the
   // run) and refuses anything but a regular file.
@@ -23,6 +23,10 @@ class PosixFileSystem : public FileSystem {
   // pread.
   long read_at(int handle, std::int64_t offset, char* buffer, std::size_t size) override;
   long write(int handle, const char* bytes, std::size_t size) override;
+  // Standard error's text through a converter of its own, chosen for it as
+  // standard output's is for the screen; standard output's through the
+  // console.
+  long write_text(int handle, const char* bytes, std::size_t size) override;
   std::int64_t seek(int handle, std::int64_t offset, Origin origin) override;
   std::int64_t size(int handle) override;
   // fallocate with FALLOC_FL_KEEP_SIZE on Linux (and the file size limit
@@ -56,6 +60,7 @@ class PosixFileSystem : public FileSystem {
   int failed(int error);
 
   ConsoleOutput& console_;
+  ConsoleOutput error_text_;
   LastFailure last_;
 };
 
