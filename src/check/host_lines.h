@@ -91,6 +91,12 @@ class HostLog {
   // The last line end after `from` before the length the log had at the
   // open (`from` when none), or -1 when the log cannot be read.
   std::int64_t last_line_end(std::int64_t from);
+  // The same, found by reading forward from `searched` (from <= searched
+  // <= the length at the open), where the bytes [from, searched) are known
+  // to hold no line end: each byte is read once however often a line that
+  // grows without its line end is looked at.  From here on a reading ends
+  // there.
+  std::int64_t end_at_last_line_after(std::int64_t from, std::int64_t searched);
   // From here on a reading leaves out a logout line that begins at or
   // after `from`, the log's last line end, and tells of a login line there
   // (LogFacts): a writer may not have written all of its time yet.

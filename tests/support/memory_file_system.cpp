@@ -25,6 +25,11 @@ int MemoryFileSystem::open_count(const std::string& path) const {
   return it == files_.end() ? 0 : it->second.opens;
 }
 
+std::size_t MemoryFileSystem::bytes_read(const std::string& path) const {
+  auto it = files_.find(path);
+  return it == files_.end() ? 0 : it->second.bytes_read;
+}
+
 int MemoryFileSystem::syncs(const std::string& path) const {
   auto it = files_.find(path);
   return it == files_.end() ? 0 : it->second.syncs;
@@ -104,8 +109,10 @@ long MemoryFileSystem::read(int handle, char* buffer, std::size_t size) {
   if (it == handles_.end() || is_stream(handle)) return failed(Failure::other);
   ++reads_;
   Handle& h = it->second;
-  const long n = copy_bytes(files_[h.path], h, h.position, buffer, size);
+  File& file = files_[h.path];
+  const long n = copy_bytes(file, h, h.position, buffer, size);
   if (n < 0) return failed(Failure::other);
+  file.bytes_read += static_cast<std::size_t>(n);
   h.position += static_cast<std::size_t>(n);
   return n;
 }
@@ -115,7 +122,9 @@ long MemoryFileSystem::read_at(int handle, std::int64_t offset, char* buffer, st
   if (it == handles_.end() || is_stream(handle) || offset < 0) return -1;
   const auto found = files_.find(it->second.path);
   if (found == files_.end()) return -1;
-  return copy_bytes(found->second, it->second, static_cast<std::size_t>(offset), buffer, size);
+  const long n = copy_bytes(found->second, it->second, static_cast<std::size_t>(offset), buffer, size);
+  if (n > 0) found->second.bytes_read += static_cast<std::size_t>(n);
+  return n;
 }
 
 long MemoryFileSystem::write(int handle, const char* bytes, std::size_t size) {

@@ -112,6 +112,9 @@ class MemoryFileSystem : public platform::FileSystem {
   }
 
   int open_count(const std::string& path) const;
+  // The bytes that reads of `path` have delivered, by its place or at an
+  // offset.
+  std::size_t bytes_read(const std::string& path) const;
   // The files open, beside standard output and standard error.
   int open_handles() const { return static_cast<int>(handles_.size()) - 2; }
   int reads() const { return reads_; }
@@ -178,6 +181,7 @@ class MemoryFileSystem : public platform::FileSystem {
     int write_failures_left = -1;
     std::optional<int> opens_left;
     int opens = 0;
+    std::size_t bytes_read = 0;
     int hook_at_open = 0;
     void (*hook)(MemoryFileSystem&) = nullptr;
     platform::FileFacts facts{0, {9999, 12, 31}, true, kUser, false, false, 0};
