@@ -41,9 +41,19 @@ const textio::PrefixSet& host_line_prefixes() { return kHostPrefixSet; }
 LineKind host_line_kind(int prefix) { return kHostPrefixes[prefix].kind; }
 
 ReadStatus HostLog::open(const char* path, LogFacts& facts) {
+  platform::OpenedIdentities seen;
+  return open(path, facts, seen, false);
+}
+
+ReadStatus HostLog::open(const char* path, LogFacts& facts, platform::OpenedIdentities& seen) {
+  return open(path, facts, seen, true);
+}
+
+ReadStatus HostLog::open(const char* path, LogFacts& facts, platform::OpenedIdentities& seen, bool described) {
   close();
   facts = LogFacts{};
-  stream_ = services_.io.open_for_reading(path);
+  seen = platform::OpenedIdentities{};
+  stream_ = described ? services_.io.open_for_reading(path, seen) : services_.io.open_for_reading(path);
   if (stream_ == nullptr) {
     return services_.io.files().last_failure() == platform::Failure::missing ? ReadStatus::missing
                                                                                : ReadStatus::open_failed;

@@ -70,6 +70,9 @@ class HostLog {
   // Opens the log at `path`.  Returns read on success (the facts filled),
   // missing, or open_failed (the file services say why).
   ReadStatus open(const char* path, LogFacts& facts);
+  // The same, telling in `seen` what stood at the path before and after
+  // the open and what the open reached (platform::OpenedIdentities).
+  ReadStatus open(const char* path, LogFacts& facts, platform::OpenedIdentities& seen);
   bool is_open() const { return stream_ != nullptr; }
   // Begins a reading of the log from byte `from` (a line start; 0 for its
   // start) up to the length it had at the open.  Returns read, or
@@ -119,6 +122,8 @@ class HostLog {
   long line_number_at(std::int64_t offset);
 
  private:
+  ReadStatus open(const char* path, LogFacts& facts, platform::OpenedIdentities& seen, bool described);
+
   Services& services_;
   textio::TextStream* stream_ = nullptr;
   std::int64_t length_ = -1;
