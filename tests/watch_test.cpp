@@ -317,6 +317,28 @@ INSTANTIATE_TEST_SUITE_P(
                     kNothing},
                    {},
                    {"LOG/NF0305.LOG: note: not trusted: it belongs to another user"}},
+        // Another user swaps his FIFO in and out of today's log's name at
+        // every open: the log changes under the watch, which says so once
+        // and reads nothing of it meanwhile.
+        FollowCase{"ALogSwappedInAndOutAtEveryOpen",
+                   {kSettings, {kToday, kFirstSession}},
+                   {[](Stage& stage) {
+                      const std::string text = stage.files.contents(kToday) + login("96/03/05 21:30:00");
+                      stage.files.on_describe(
+                          kToday, -1,
+                          [](MemoryFileSystem& files) {
+                            files.remove_file(kToday);
+                            files.add_special(kToday);
+                            files.set_owner(kToday, 1001);
+                          },
+                          [text](MemoryFileSystem& files) {
+                            files.remove_file(kToday);
+                            files.add_file(kToday, text);
+                          });
+                    },
+                    kNothing},
+                   {},
+                   {"LOG/NF0305.LOG: note: not trusted: it changed while it was opened, three times running"}},
         FollowCase{"ALogThatOthersCouldWrite",
                    {kSettings, {kToday, kFirstSession}},
                    {[](Stage& stage) { stage.files.set_owner(kToday, 1001); }, kNothing,
