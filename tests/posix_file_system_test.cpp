@@ -215,6 +215,53 @@ TEST_F(RealDisk, FactsTellTheDayTheOwnerAndTheLink) {
   }
 }
 
+// What an open for reading saw at the path, on the real disk: a regular
+// file is the one opened; a link is an object of its own, the same before
+// and after, that leads to the file opened; a FIFO is reached and told,
+// though not opened as a log; nothing there, nothing reached.
+TEST_F(RealDisk, OpenDescribedTellsWhatStoodAtThePathAndWhatTheOpenReached) {
+  using Kind = platform::FileIdentity::Kind;
+  write_file(dir / "NF0305.LOG", "line\r\n");
+  fs::create_symlink(dir / "NF0305.LOG", dir / "link.LOG");
+  ASSERT_EQ(::mkfifo((dir / "fifo.LOG").c_str(), 0600), 0);
+  struct stat file;
+  ASSERT_EQ(::stat((dir / "NF0305.LOG").c_str(), &file), 0);
+  platform::posix::ConsoleOutput console(output_fd);
+  platform::posix::PosixFileSystem files(console);
+  struct Case {
+    const char* name;
+    Kind before, opened;
+    bool opens;
+  };
+  for (const Case& c : {Case{"NF0305.LOG", Kind::regular, Kind::regular, true},
+                        Case{"link.LOG", Kind::link, Kind::regular, true},
+                        Case{"fifo.LOG", Kind::other, Kind::other, false},
+                        Case{"missing.LOG", Kind::none, Kind::none, false}}) {
+    const std::string path = (dir / c.name).string();
+    platform::OpenedIdentities seen;
+    const int handle = files.open_described(path.c_str(), seen);
+    EXPECT_EQ(handle >= 0, c.opens) << c.name;
+    EXPECT_TRUE(seen.known);
+    EXPECT_EQ(seen.before.kind, c.before) << c.name;
+    EXPECT_EQ(seen.opened.kind, c.opened) << c.name;
+    EXPECT_EQ(seen.after.kind, c.before) << c.name;
+    EXPECT_EQ(seen.after.inode, seen.before.inode) << c.name;
+    if (c.opened == Kind::regular) {
+      EXPECT_EQ(seen.opened.inode, static_cast<std::uint64_t>(file.st_ino)) << c.name;
+      EXPECT_EQ(seen.opened.device, static_cast<std::uint64_t>(file.st_dev)) << c.name;
+    }
+    if (c.opened != Kind::none) {
+      EXPECT_EQ(seen.opened.owner, files.running_user()) << c.name;
+    }
+    if (!c.opens) {
+      EXPECT_EQ(files.last_failure(),
+                c.before == Kind::none ? platform::Failure::missing : platform::Failure::not_regular)
+          << c.name;
+    }
+    if (handle >= 0) files.close(handle);
+  }
+}
+
 // A 664 log: the group's facts come from the system's lists.  Made with
 // the user's own primary group, that group is the user's private one
 // where the system gives each user one of their name (Debian's way); as

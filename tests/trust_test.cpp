@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "check/stretch.h"
@@ -87,6 +88,129 @@ TEST(Trust, ARunPassesOverALogOfASharedGroup) {
     } else {
       EXPECT_EQ(result, check::kOk) << stage.files.errors();
       EXPECT_EQ(day.verdict, check::Verdict::warning);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Another user who may write the logs' folder swaps what stands at the
+// log's path between the open's first look at it and the open itself
+// (and, in some cases, back right after): the log is judged on what the
+// open reached, looked at again where that changed, and passed over, with
+// its note, where it changes at every try.
+TEST(Trust, AnObjectSwappedInBeforeTheOpenIsJudgedAsTheOpenFindsIt) {
+  const std::string path = "LOG/NF0305.LOG";
+  const std::string text = screen::kPrevious + "96/03/05 03:00:00\r\n";
+  using Hook = std::function<void(MemoryFileSystem&)>;
+  const Hook fifo = [&](MemoryFileSystem& files) {
+    files.remove_file(path);
+    files.add_special(path);
+    files.set_owner(path, 1001);
+  };
+  const Hook others_file = [&](MemoryFileSystem& files) {
+    files.remove_file(path);
+    files.add_file(path, text);
+    files.set_owner(path, 1001);
+  };
+  const Hook others_link = [&](MemoryFileSystem& files) { files.set_link(path, 1001); };
+  const Hook real_log = [&](MemoryFileSystem& files) {
+    files.remove_file(path);
+    files.add_file(path, text);
+  };
+  const char* const others = "not trusted: it belongs to another user";
+  struct Case {
+    const char* name;
+    int times;  // swaps: the first opens' count, -1 at every open
+    Hook between, after;
+    check::Opened how;
+    const char* why;
+    bool changing;
+  };
+  const Case cases[] = {
+      {"a FIFO swapped in", 1, fifo, nullptr, check::Opened::untrusted, others, false},
+      {"a FIFO swapped in and out", 1, fifo, real_log, check::Opened::trusted, nullptr, false},
+      {"another user's file swapped in", 1, others_file, nullptr, check::Opened::untrusted, others, false},
+      {"another user's file swapped in and out", 1, others_file, real_log, check::Opened::trusted, nullptr, false},
+      {"another user's symbolic link swapped in", 1, others_link, nullptr, check::Opened::untrusted,
+       "not trusted: the symbolic link belongs to another user", false},
+      {"a FIFO swapped in and out at every open", -1, fifo, real_log, check::Opened::untrusted,
+       "not trusted: it changed while it was opened, three times running", true},
+      {"another user's file swapped in and out at every open", -1, others_file, real_log, check::Opened::untrusted,
+       "not trusted: it changed while it was opened, three times running", true},
+      {"nothing swapped", 0, nullptr, nullptr, check::Opened::trusted, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    Stage stage;
+    stage.files.add_file(path, text);
+    stage.files.on_describe(path, c.times, c.between, c.after);
+    check::HostLog log(stage.services);
+    check::LogFacts facts;
+    const check::OpenedLog opened = check::open_trusted_log(log, stage.files, path.c_str(), check::Settings{}, facts);
+    EXPECT_EQ(opened.how, c.how) << c.name;
+    EXPECT_STREQ(opened.distrust, c.why) << c.name;
+    EXPECT_EQ(opened.changing, c.changing) << c.name;
+    EXPECT_EQ(log.is_open(), c.how == check::Opened::trusted) << c.name;
+    log.close();
+    EXPECT_EQ(stage.files.open_handles(), 0) << c.name;
+  }
+}
+
+// Another user's FIFO left at the path is his, as it was before: passed
+// over, not a failure to open the log.
+TEST(Trust, AnotherUsersFifoLeftInPlaceIsPassedOver) {
+  Stage stage;
+  stage.files.add_special("LOG/NF0305.LOG");
+  stage.files.set_owner("LOG/NF0305.LOG", 1001);
+  check::HostLog log(stage.services);
+  check::LogFacts facts;
+  const check::OpenedLog opened = check::open_trusted_log(log, stage.files, "LOG/NF0305.LOG", check::Settings{}, facts);
+  EXPECT_EQ(opened.how, check::Opened::untrusted);
+  EXPECT_STREQ(opened.distrust, "not trusted: it belongs to another user");
+}
+
+}  // namespace
+
+namespace {
+
+// Yesterday's log holds the recorded logout, and today's an intruder's
+// login; another user swaps his FIFO in and out at today's log's path.
+// Swapped in and out at one open only, the log is read and the intruder
+// told; at every open, it is passed over with its note, and the verdict is
+// at best doubtful: never OK, never a failure to read the logs.
+TEST(Trust, ARunOverALogSwappedInAndOutIsNeverOkNorAFailure) {
+  const std::string today = "LOG/NF0305.LOG";
+  const std::string intruded =
+      screen::kPrevious + "96/03/04 23:30:00\r\n" + screen::kLogout + "96/03/05 01:00:00\r\n";
+  for (const int times : {1, -1}) {
+    Harness h;
+    h.files.add_file("VELDOR.DEF", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n96/03/04 22:00:00\r\n*z\r\n");
+    h.files.add_file("LOG/NF0304.LOG",
+                     screen::kPrevious + "96/03/04 21:00:00\r\n" + screen::kLogout + "96/03/04 22:00:00\r\n");
+    h.files.add_file(today, intruded);
+    h.files.on_describe(
+        today, times,
+        [&](MemoryFileSystem& files) {
+          files.remove_file(today);
+          files.add_special(today);
+          files.set_owner(today, 1001);
+        },
+        [&](MemoryFileSystem& files) {
+          files.remove_file(today);
+          files.add_file(today, intruded);
+        });
+    check::RunOptions options;
+    options.verdict_status = true;
+    const int status = h.run(options);
+    if (times == 1) {
+      EXPECT_EQ(status, check::kExitWarning) << h.files.errors();
+    } else {
+      EXPECT_EQ(status, check::kExitDoubtful) << h.files.errors();
+      EXPECT_NE(h.files.errors().find(today + ": note: not trusted: it changed while it was opened, three times running"),
+                std::string::npos)
+          << h.files.errors();
     }
   }
 }

@@ -80,6 +80,7 @@ struct Watched {
   int status;
   std::vector<std::string> notices;  // described, one for each write to standard output
   std::string errors;
+  std::size_t bytes_read_today;  // of today's log, over the whole watch
 };
 
 // Watches with `files` on the disk (settings under "VELDOR.DEF") while
@@ -92,7 +93,8 @@ Watched watch(const std::vector<std::pair<std::string, std::string>>& files, std
   check::RunOptions options;
   options.watch = true;
   options.verdict_status = verdict_status;
-  Watched watched{check::watch_logs(options, stage.services, wait), {}, {}};
+  Watched watched{check::watch_logs(options, stage.services, wait), {}, {}, 0};
+  watched.bytes_read_today = stage.files.bytes_read(kToday);
   stage.diagnostics.release();
   for (const std::string& write : stage.files.output_writes()) watched.notices.push_back(describe(write));
   watched.errors = stage.files.errors();
@@ -319,6 +321,28 @@ INSTANTIATE_TEST_SUITE_P(
                     kNothing},
                    {},
                    {"LOG/NF0305.LOG: note: not trusted: it belongs to another user"}},
+        // Another user swaps his FIFO in and out of today's log's name at
+        // every open: the log changes under the watch, which says so once
+        // and reads nothing of it meanwhile.
+        FollowCase{"ALogSwappedInAndOutAtEveryOpen",
+                   {kSettings, {kToday, kFirstSession}},
+                   {[](Stage& stage) {
+                      const std::string text = stage.files.contents(kToday) + login("96/03/05 21:30:00");
+                      stage.files.on_describe(
+                          kToday, -1,
+                          [](MemoryFileSystem& files) {
+                            files.remove_file(kToday);
+                            files.add_special(kToday);
+                            files.set_owner(kToday, 1001);
+                          },
+                          [text](MemoryFileSystem& files) {
+                            files.remove_file(kToday);
+                            files.add_file(kToday, text);
+                          });
+                    },
+                    kNothing},
+                   {},
+                   {"LOG/NF0305.LOG: note: not trusted: it changed while it was opened, three times running"}},
         FollowCase{"ALogThatOthersCouldWrite",
                    {kSettings, {kToday, kFirstSession}},
                    {[](Stage& stage) { stage.files.set_owner(kToday, 1001); }, kNothing,
@@ -418,6 +442,33 @@ TEST(Watch, ALogRewrittenInStepsTellsOnlyWhatChanged) {
     EXPECT_EQ(watched.status, c.status) << c.name << "\n" << watched.errors;
     EXPECT_EQ(count(watched.errors, again), 1) << c.name << "\n" << watched.errors;
   }
+}
+
+// A line that a terminal program writes on for long without its line end
+// (a transfer shown as text) costs the watch what its bytes cost: where
+// the last line end lies is searched on from where the last look stopped,
+// so across 512 looks the line is read about once (read again from its
+// end at each look, it would cost 128 times as much).  The same bytes as
+// lines of their own are the yardstick, and the login after the line is
+// told all the same.
+TEST(Watch, ALineThatGrowsWithoutItsLineEndIsReadAboutOnce) {
+  const std::string piece(4094, 'x');
+  auto watch_in_pieces = [&](const std::string& ending) {
+    std::vector<Step> steps;
+    for (int i = 0; i < 512; ++i) steps.push_back(append(kToday, piece + ending));
+    steps.push_back(append(kToday, "\r\n" + login("96/03/05 21:30:00")));
+    return watch({kSettings, {kToday, kFirstSession}}, steps);
+  };
+  const Watched unended = watch_in_pieces("xx");
+  const Watched lines = watch_in_pieces("\r\n");
+  const std::size_t appended = 512 * 4096;
+  EXPECT_GE(lines.bytes_read_today, appended);
+  EXPECT_LE(unended.bytes_read_today, 2 * lines.bytes_read_today)
+      << unended.bytes_read_today << " against " << lines.bytes_read_today;
+  EXPECT_EQ(unended.notices,
+            std::vector<std::string>{"warning 96/03/05 21:30:00 against 96/03/05 21:00:00 at LOG/NF0305.LOG:4"});
+  EXPECT_EQ(lines.notices,
+            std::vector<std::string>{"warning 96/03/05 21:30:00 against 96/03/05 21:00:00 at LOG/NF0305.LOG:516"});
 }
 
 TEST(Watch, AFailureBeforeTheWatchEndsWithTheRunsStatus) {

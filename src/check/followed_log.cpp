@@ -90,6 +90,20 @@ std::int64_t resume_at(Services& services, FollowedLog& followed, HostLog& log, 
   return 0;
 }
 
+// Where the search for the last line end goes on: where the last look's
+// stopped, while the log still holds the bytes that it read and the same
+// line end; else at `from`.
+std::int64_t searched_from(const FollowedLog& followed, HostLog& log, std::int64_t from) {
+  if (followed.searched_to < from || followed.searched_to > log.end()) return from;
+  std::uint64_t fingerprint = 0;
+  if (log.log_line_end() != followed.searched_line_end ||
+      fingerprint_bytes(log.stream(), followed.searched_to, fingerprint) != 0 ||
+      fingerprint != followed.searched_fingerprint) {
+    return from;
+  }
+  return followed.searched_to;
+}
+
 // Whether two lines are the same to a watch: of one kind, with one time.
 bool same_line(const HostLine& a, const HostLine& b) { return a.kind == b.kind && a.stamp == b.stamp; }
 
@@ -165,7 +179,7 @@ FollowedLook follow_log(Services& services, const Settings& settings, FollowedLo
   if (from >= 0 && !again && followed.fingerprint_known && length == followed.length_seen && from == length) {
     return looked;
   }
-  const std::int64_t to = from < 0 ? -1 : log.end_at_last_line(from);
+  const std::int64_t to = from < 0 ? -1 : log.end_at_last_line_after(from, again ? from : searched_from(followed, log, from));
   if (to < 0) {
     fail_once(services, followed, path);
     return looked;
@@ -192,6 +206,9 @@ FollowedLook follow_log(Services& services, const Settings& settings, FollowedLo
   followed.offset = to;
   followed.fingerprint_known = fingerprint_bytes(log.stream(), to, followed.fingerprint) == 0;
   followed.length_seen = length;
+  followed.searched_line_end = log.log_line_end();
+  followed.searched_to =
+      fingerprint_bytes(log.stream(), length, followed.searched_fingerprint) == 0 ? length : -1;
   followed.said = Said::nothing;
   looked.lines = lines;
   return looked;

@@ -44,6 +44,14 @@ struct FollowedLog {
   bool fingerprint_known = false;  // `fingerprint` is of the bytes before `offset`
   std::uint64_t fingerprint = 0;
   std::int64_t length_seen = -1;  // at the last look
+  // No line end stands in the bytes [offset, searched_to): a line that
+  // grows without its line end is read once, not at every look.  Believed
+  // while the log's bytes before it print as `searched_fingerprint` and its
+  // line end is still `searched_line_end`; else the log was cut or
+  // replaced, and it is searched again from `offset`.
+  std::int64_t searched_to = -1;
+  std::uint64_t searched_fingerprint = 0;
+  int searched_line_end = -1;
   // The host lines read so far, in the log's order, at most kSeenLines;
   // the chain took those from `unfed` on (the first ones are old, or
   // before the place that a run left).  After a rewrite the log's lines

@@ -41,9 +41,19 @@ const textio::PrefixSet& host_line_prefixes() { return kHostPrefixSet; }
 LineKind host_line_kind(int prefix) { return kHostPrefixes[prefix].kind; }
 
 ReadStatus HostLog::open(const char* path, LogFacts& facts) {
+  platform::OpenedIdentities seen;
+  return open(path, facts, seen, false);
+}
+
+ReadStatus HostLog::open(const char* path, LogFacts& facts, platform::OpenedIdentities& seen) {
+  return open(path, facts, seen, true);
+}
+
+ReadStatus HostLog::open(const char* path, LogFacts& facts, platform::OpenedIdentities& seen, bool described) {
   close();
   facts = LogFacts{};
-  stream_ = services_.io.open_for_reading(path);
+  seen = platform::OpenedIdentities{};
+  stream_ = described ? services_.io.open_for_reading(path, seen) : services_.io.open_for_reading(path);
   if (stream_ == nullptr) {
     return services_.io.files().last_failure() == platform::Failure::missing ? ReadStatus::missing
                                                                                : ReadStatus::open_failed;
@@ -110,6 +120,28 @@ std::int64_t HostLog::last_line_end(std::int64_t from) {
   const int line_end = log_line_end();
   if (line_end < 0 || length_ < from) return -1;
   return textio::last_line_end(stream_, from, length_, static_cast<char>(line_end));
+}
+
+std::int64_t HostLog::end_at_last_line_after(std::int64_t from, std::int64_t searched) {
+  const int line_end = log_line_end();
+  if (line_end < 0 || searched < from || length_ < searched) return -1;
+  constexpr std::size_t kPiece = 65536;
+  std::vector<char> bytes(kPiece);
+  std::int64_t end = from;
+  for (std::int64_t at = searched; at < length_;) {
+    const std::size_t size =
+        length_ - at < static_cast<std::int64_t>(kPiece) ? static_cast<std::size_t>(length_ - at) : kPiece;
+    if (stream_->read_at(at, bytes.data(), size) != 0) return -1;
+    for (std::size_t i = size; i > 0; --i) {
+      if (bytes[i - 1] == static_cast<char>(line_end)) {
+        end = at + static_cast<std::int64_t>(i);
+        break;
+      }
+    }
+    at += static_cast<std::int64_t>(size);
+  }
+  length_ = end;
+  return end;
 }
 
 std::int64_t HostLog::end_at_last_line(std::int64_t from) {

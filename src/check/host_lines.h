@@ -70,6 +70,9 @@ class HostLog {
   // Opens the log at `path`.  Returns read on success (the facts filled),
   // missing, or open_failed (the file services say why).
   ReadStatus open(const char* path, LogFacts& facts);
+  // The same, telling in `seen` what stood at the path before and after
+  // the open and what the open reached (platform::OpenedIdentities).
+  ReadStatus open(const char* path, LogFacts& facts, platform::OpenedIdentities& seen);
   bool is_open() const { return stream_ != nullptr; }
   // Begins a reading of the log from byte `from` (a line start; 0 for its
   // start) up to the length it had at the open.  Returns read, or
@@ -91,6 +94,12 @@ class HostLog {
   // The last line end after `from` before the length the log had at the
   // open (`from` when none), or -1 when the log cannot be read.
   std::int64_t last_line_end(std::int64_t from);
+  // The same, found by reading forward from `searched` (from <= searched
+  // <= the length at the open), where the bytes [from, searched) are known
+  // to hold no line end: each byte is read once however often a line that
+  // grows without its line end is looked at.  From here on a reading ends
+  // there.
+  std::int64_t end_at_last_line_after(std::int64_t from, std::int64_t searched);
   // From here on a reading leaves out a logout line that begins at or
   // after `from`, the log's last line end, and tells of a login line there
   // (LogFacts): a writer may not have written all of its time yet.
@@ -113,6 +122,8 @@ class HostLog {
   long line_number_at(std::int64_t offset);
 
  private:
+  ReadStatus open(const char* path, LogFacts& facts, platform::OpenedIdentities& seen, bool described);
+
   Services& services_;
   textio::TextStream* stream_ = nullptr;
   std::int64_t length_ = -1;

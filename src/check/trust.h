@@ -32,12 +32,20 @@ enum class Opened : std::uint8_t { trusted, missing, untrusted, failed };
 struct OpenedLog {
   Opened how = Opened::failed;
   const char* distrust = nullptr;  // why, where untrusted
+  // Untrusted because what stood at the path changed at each of the
+  // tries to open it: another user swaps things there.  Nothing that the
+  // log holds is known, so a verdict without it is at best doubtful.
+  bool changing = false;
 };
 
-// Opens the log at `path` into `log` and judges whether it is trusted:
-// on the open handle's facts and its link's (distrust), or, where it
-// cannot be opened, on what stands at the path and its link
-// (distrust_unopened).  Open only where trusted; else closed, with
+// Opens the log at `path` into `log` and judges whether it is trusted, on
+// the object that the open reached: a regular file on the open handle's
+// facts, where it is the one that a look at the path saw before the open,
+// and the link that named it, as that look saw it and as it still is
+// after the open (distrust); what is no regular file, on the owner that
+// the open found, or, where it cannot be opened, on what the look saw
+// (distrust_unopened).  Where what stands at the path changes between the
+// looks and the open, tries twice more; then untrusted and `changing`.  Open only where trusted; else closed, with
 // `facts.file` what the judgement saw (`facts.known`) where untrusted.
 // failed: it could not be opened, and the file services say why.
 OpenedLog open_trusted_log(HostLog& log, platform::FileSystem& files, const char* path, const Settings& settings,

@@ -50,6 +50,27 @@ struct FileFacts {
   bool access_list = false;
 };
 
+// Which object a look at a path, or at an open handle, found there, and
+// who owns it.
+struct FileIdentity {
+  enum class Kind : std::uint8_t { none, regular, link, other };
+  Kind kind = Kind::none;  // none: nothing there, or the look failed
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  unsigned long owner = 0;
+};
+
+// What an open for reading saw at a path, step by step: the path itself
+// (not followed where it is a symbolic link) before the open, the object
+// that the open reached, and the path again after the open.  Another
+// user who may write the folder can swap the object between the steps.
+struct OpenedIdentities {
+  bool known = false;  // false where the system tells none of them
+  FileIdentity before;
+  FileIdentity opened;  // kind none where the open reached nothing
+  FileIdentity after;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -59,6 +80,17 @@ class FileSystem {
   // or -1 when the file does not exist, is no regular file, or cannot be
   // opened with the access asked for (read_write on a read-only file).
   virtual int open_existing(const char* path, Access access) = 0;
+
+  // Opens an existing regular file for reading as open_existing does,
+  // and tells in `seen` what stood at the path before and after the open
+  // and what the open reached; where the path was a regular file before,
+  // the open does not follow a symbolic link put there since.  What the
+  // open reached is told also where it is no regular file (then closed,
+  // and -1).  By default: open_existing, telling nothing.
+  virtual int open_described(const char* path, OpenedIdentities& seen) {
+    seen = OpenedIdentities{};
+    return open_existing(path, Access::read_only);
+  }
 
   // Opens a regular file for appending, creating it, readable and
   // writable by its owner alone, where it does not exist.  Never follows a

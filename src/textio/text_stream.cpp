@@ -11,14 +11,32 @@ TextIo::TextIo(platform::FileSystem& files) : files_(files) {
 }
 
 TextStream* TextIo::open(const char* path, platform::Access access) {
+  if (!slot_free()) return nullptr;
+  return adopt(files_.open_existing(path, access), access == platform::Access::read_write);
+}
+
+bool TextIo::slot_free() const {
+  for (const TextStream& stream : streams_) {
+    if (!stream.in_use_) return true;
+  }
+  return false;
+}
+
+TextStream* TextIo::adopt(int handle, bool writable) {
+  if (handle < 0) return nullptr;
   for (TextStream& stream : streams_) {
     if (stream.in_use_) continue;
-    const int handle = files_.open_existing(path, access);
-    if (handle < 0) return nullptr;
-    stream.reset(&files_, handle, access == platform::Access::read_write);
+    stream.reset(&files_, handle, writable);
     return &stream;
   }
+  files_.close(handle);
   return nullptr;
+}
+
+TextStream* TextIo::open_for_reading(const char* path, platform::OpenedIdentities& seen) {
+  seen = platform::OpenedIdentities{};
+  if (!slot_free()) return nullptr;
+  return adopt(files_.open_described(path, seen), false);
 }
 
 TextStream* TextIo::open_for_reading(const char* path) {

@@ -182,6 +182,9 @@ class TextIo {
   // the stream, or nullptr when the file cannot be opened (or every slot of
   // the table is taken).  Prints nothing; files().failure_text() says why.
   TextStream* open_for_reading(const char* path);
+  // The same, telling what stood at the path before and after the open
+  // and what the open reached (FileSystem::open_described).
+  TextStream* open_for_reading(const char* path, platform::OpenedIdentities& seen);
 
   // Opens an existing file for reading and then writing in place.  Never
   // creates, empties or shortens a file.  Returns nullptr when the file does
@@ -202,6 +205,9 @@ class TextIo {
 
  private:
   TextStream* open(const char* path, platform::Access access);
+  // Whether a stream is free; the stream for `handle` (closed where none is).
+  bool slot_free() const;
+  TextStream* adopt(int handle, bool writable);
 
   platform::FileSystem& files_;
   TextStream standard_output_;

@@ -18,11 +18,72 @@ void MemoryFileSystem::add_file(const std::string& path, const std::string& byte
   File& file = files_[path];
   file.bytes = bytes;
   file.read_only = read_only;
+  file.inode = ++last_inode_;
+}
+
+platform::FileIdentity MemoryFileSystem::identity(const std::string& path) {
+  using Kind = platform::FileIdentity::Kind;
+  platform::FileIdentity seen;
+  const auto it = files_.find(path);
+  if (it == files_.end()) {
+    if (holds_folder(path)) seen.kind = Kind::other;
+    return seen;
+  }
+  File& file = it->second;
+  if (file.inode == 0) file.inode = ++last_inode_;
+  seen.device = 1;
+  seen.inode = file.inode;
+  seen.owner = file.facts.owner;
+  seen.kind = file.special ? Kind::other : Kind::regular;
+  if (file.facts.via_link) {
+    // The link is an object of its own.
+    seen.kind = Kind::link;
+    seen.inode = file.inode | (std::uint64_t{1} << 63);
+    seen.owner = file.facts.link_owner;
+  }
+  return seen;
+}
+
+int MemoryFileSystem::open_described(const char* path, platform::OpenedIdentities& seen) {
+  using Kind = platform::FileIdentity::Kind;
+  seen = platform::OpenedIdentities{};
+  seen.known = true;
+  seen.before = identity(path);
+  std::function<void(MemoryFileSystem&)> after;
+  const auto hooks = described_hooks_.find(path);
+  if (hooks != described_hooks_.end() && hooks->second.times != 0) {
+    if (hooks->second.times > 0) --hooks->second.times;
+    after = hooks->second.after;
+    if (hooks->second.between) hooks->second.between(*this);
+  }
+  int handle = -1;
+  const platform::FileIdentity now = identity(path);
+  if (seen.before.kind == Kind::regular && now.kind == Kind::link) {
+    handle = failed(Failure::other);  // too many levels of links
+  } else {
+    const auto file = files_.find(path);
+    seen.opened = now;
+    if (file != files_.end()) {
+      // What the open reaches: the object itself, not its link.
+      seen.opened.kind = file->second.special ? Kind::other : Kind::regular;
+      seen.opened.inode = file->second.inode;
+      seen.opened.owner = file->second.facts.owner;
+    }
+    handle = open_existing(path, platform::Access::read_only);
+  }
+  if (after) after(*this);
+  seen.after = identity(path);
+  return handle;
 }
 
 int MemoryFileSystem::open_count(const std::string& path) const {
   auto it = files_.find(path);
   return it == files_.end() ? 0 : it->second.opens;
+}
+
+std::size_t MemoryFileSystem::bytes_read(const std::string& path) const {
+  auto it = files_.find(path);
+  return it == files_.end() ? 0 : it->second.bytes_read;
 }
 
 int MemoryFileSystem::syncs(const std::string& path) const {
@@ -104,8 +165,10 @@ long MemoryFileSystem::read(int handle, char* buffer, std::size_t size) {
   if (it == handles_.end() || is_stream(handle)) return failed(Failure::other);
   ++reads_;
   Handle& h = it->second;
-  const long n = copy_bytes(files_[h.path], h, h.position, buffer, size);
+  File& file = files_[h.path];
+  const long n = copy_bytes(file, h, h.position, buffer, size);
   if (n < 0) return failed(Failure::other);
+  file.bytes_read += static_cast<std::size_t>(n);
   h.position += static_cast<std::size_t>(n);
   return n;
 }
@@ -115,7 +178,9 @@ long MemoryFileSystem::read_at(int handle, std::int64_t offset, char* buffer, st
   if (it == handles_.end() || is_stream(handle) || offset < 0) return -1;
   const auto found = files_.find(it->second.path);
   if (found == files_.end()) return -1;
-  return copy_bytes(found->second, it->second, static_cast<std::size_t>(offset), buffer, size);
+  const long n = copy_bytes(found->second, it->second, static_cast<std::size_t>(offset), buffer, size);
+  if (n > 0) found->second.bytes_read += static_cast<std::size_t>(n);
+  return n;
 }
 
 long MemoryFileSystem::write(int handle, const char* bytes, std::size_t size) {

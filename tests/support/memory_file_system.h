@@ -5,6 +5,7 @@
 #define VELDOR_TESTS_MEMORY_FILE_SYSTEM_H_
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,7 +29,10 @@ class MemoryFileSystem : public platform::FileSystem {
   // device): opening it fails with Failure::not_regular.  A folder is also
   // there where a file's path begins with it: opening "LOG/" fails so when
   // "LOG/NF0305.LOG" is a file.
-  void add_special(const std::string& path) { files_[path].special = true; }
+  void add_special(const std::string& path) {
+    files_[path].special = true;
+    files_[path].inode = ++last_inode_;
+  }
   // What facts() tells of `path`: by default changed on no day before any
   // log's, owned by the running user (kUser), writable by none else.
   static constexpr unsigned long kUser = 1000;
@@ -111,7 +115,21 @@ class MemoryFileSystem : public platform::FileSystem {
     files_[path].hook = hook;
   }
 
+  // Calls `between` at each of the next `times` opens of `path` by
+  // open_described (-1: at every one) after its first look at the path and
+  // before the open, and `after` (where given) right after the open: the
+  // places where another user may swap what stands there.
+  void on_describe(const std::string& path, int times, std::function<void(MemoryFileSystem&)> between,
+                   std::function<void(MemoryFileSystem&)> after = nullptr) {
+    described_hooks_[path] = DescribeHooks{times, std::move(between), std::move(after)};
+  }
+  // What a look at `path` that does not follow a link sees.
+  platform::FileIdentity identity(const std::string& path);
+
   int open_count(const std::string& path) const;
+  // The bytes that reads of `path` have delivered, by its place or at an
+  // offset.
+  std::size_t bytes_read(const std::string& path) const;
   // The files open, beside standard output and standard error.
   int open_handles() const { return static_cast<int>(handles_.size()) - 2; }
   int reads() const { return reads_; }
@@ -119,6 +137,9 @@ class MemoryFileSystem : public platform::FileSystem {
   bool locked(const std::string& path) const;
 
   int open_existing(const char* path, platform::Access access) override;
+  // Where the first look saw a regular file and a link stands there at
+  // the open, the open fails (as O_NOFOLLOW makes it).
+  int open_described(const char* path, platform::OpenedIdentities& seen) override;
   // Creates the file where it is missing, unless its folder was made
   // read-only with refuse_new_files().
   int open_for_append(const char* path) override;
@@ -185,6 +206,8 @@ class MemoryFileSystem : public platform::FileSystem {
     int write_failures_left = -1;
     std::optional<int> opens_left;
     int opens = 0;
+    std::size_t bytes_read = 0;
+    std::uint64_t inode = 0;  // a new one at each add_file and add_special
     int hook_at_open = 0;
     void (*hook)(MemoryFileSystem&) = nullptr;
     platform::FileFacts facts{0, {9999, 12, 31}, true, kUser, false, false, 0};
@@ -207,7 +230,15 @@ class MemoryFileSystem : public platform::FileSystem {
   static long copy_bytes(const File& file, const Handle& h, std::size_t at, char* buffer, std::size_t size);
   bool is_stream(int handle) const { return handle == kOutputHandle || handle == kErrorHandle; }
 
+  struct DescribeHooks {
+    int times;
+    std::function<void(MemoryFileSystem&)> between;
+    std::function<void(MemoryFileSystem&)> after;
+  };
+
   std::map<std::string, File> files_;
+  std::map<std::string, DescribeHooks> described_hooks_;
+  std::uint64_t last_inode_ = 0;
   std::map<int, Handle> handles_;
   std::vector<std::string> output_writes_;
   std::string terminal_;

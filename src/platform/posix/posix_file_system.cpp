@@ -67,6 +67,61 @@ int PosixFileSystem::open_existing(const char* path, Access access) {
   return fd;
 }
 
+namespace {
+
+FileIdentity identity_of(const struct stat& st) {
+  FileIdentity identity;
+  identity.kind = S_ISREG(st.st_mode)   ? FileIdentity::Kind::regular
+                  : S_ISLNK(st.st_mode) ? FileIdentity::Kind::link
+                                        : FileIdentity::Kind::other;
+  identity.device = static_cast<std::uint64_t>(st.st_dev);
+  identity.inode = static_cast<std::uint64_t>(st.st_ino);
+  identity.owner = st.st_uid;
+  return identity;
+}
+
+FileIdentity path_identity(const char* path) {
+  struct stat st;
+  return ::lstat(path, &st) == 0 ? identity_of(st) : FileIdentity{};
+}
+
+}  // namespace
+
+int PosixFileSystem::open_described(const char* path, OpenedIdentities& seen) {
+  seen = OpenedIdentities{};
+  seen.known = true;
+  seen.before = path_identity(path);
+  // Where a regular file stood, a link put there since is not followed.
+  const int no_follow = seen.before.kind == FileIdentity::Kind::regular ? O_NOFOLLOW : 0;
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | no_follow);
+  } while (fd < 0 && errno == EINTR);
+  const int open_error = errno;
+  struct stat st;
+  const bool stated = fd >= 0 && ::fstat(fd, &st) == 0;
+  const int stat_error = errno;
+  if (stated) seen.opened = identity_of(st);
+  seen.after = path_identity(path);
+  if (fd < 0) {
+    // A directory or socket refused by open itself: say what stood there.
+    if (seen.before.kind == FileIdentity::Kind::other && open_error != ENOENT && open_error != ELOOP &&
+        ::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+      return last_.keep(Failure::not_regular, 0, kind_of(st.st_mode));
+    }
+    return failed(open_error);
+  }
+  if (!stated) {
+    ::close(fd);
+    return failed(stat_error);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return last_.keep(Failure::not_regular, 0, kind_of(st.st_mode));
+  }
+  return fd;
+}
+
 int PosixFileSystem::open_for_append(const char* path) {
   int fd;
   do {

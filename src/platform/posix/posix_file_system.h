@@ -17,6 +17,7 @@ class PosixFileSystem : public FileSystem {
   // Opens without blocking (O_NONBLOCK, so that a FIFO cannot hold the
   // run) and refuses anything but a regular file.
   int open_existing(const char* path, Access access) override;
+  int open_described(const char* path, OpenedIdentities& seen) override;
   // O_APPEND | O_CREAT | O_NOFOLLOW, mode 0600.
   int open_for_append(const char* path) override;
   long read(int handle, char* buffer, std::size_t size) override;
