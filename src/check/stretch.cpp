@@ -74,6 +74,11 @@ struct Walk {
   // left for their lines.
   KeptLog kept[kDaysBack + 1] = {};
   std::size_t kept_room = kKeptHostLines;
+  // Of the logs that the look back opened, by days before today, those
+  // that tell that the terminal program went on to them (later_log_there);
+  // the look back looked as far back as `looked_back`.
+  bool tells[kDaysBack + 1] = {};
+  int looked_back = -1;
   // The logs whose distrust was noted, by a fingerprint of their names: the look
   // back and the walk may open a log twice, and the note comes once.
   std::uint64_t noted[2 * kDaysBack] = {};
@@ -176,7 +181,14 @@ Result log_failed(Walk& walk, const char* path, ReadStatus status) {
 // finished.  One that others could have written, or that was changed
 // before its day (an older year's, it may be), tells nothing.
 bool later_log_there(Walk& walk, const platform::Date& date) {
-  for (long back = days_between(date, walk.today) - 1; back >= 0; --back) {
+  const long first = days_between(date, walk.today) - 1;
+  if (first <= walk.looked_back) {  // the look back opened them all already
+    for (long back = first; back >= 0; --back) {
+      if (walk.tells[back]) return true;
+    }
+    return false;
+  }
+  for (long back = first; back >= 0; --back) {
     const platform::Date later = days_before(walk.today, static_cast<int>(back));
     char path[kPathSize];
     if (!compose_log_name(walk.settings, later, path)) continue;
@@ -373,6 +385,8 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   LogFacts& facts = kept.facts;
   ReadStatus status = open_day(walk, log, path, date, facts, 0);
   if (status == ReadStatus::missing) return kOk;
+  const long back = days_between(date, walk.today);
+  walk.tells[back] = status == ReadStatus::read && facts.known && days_between(facts.file.modified, date) <= 0;
   Chain unused(walk.settings.record);
   DayFeed day = day_feed(chain != nullptr ? *chain : unused, walk.from_record, date, counts_from(walk, date),
                          kFromTheRecord);
@@ -434,6 +448,7 @@ Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chai
     Looked looked;
     const Result result = look_at(walk, date, back == 0 ? &chain : nullptr, looked, walk.kept[back]);
     if (result < 0) return result;
+    walk.looked_back = back;
     if (back == 1) yesterday = looked;
     if (back >= 2 && looked != Looked::missing) start.gap = true;
     if (looked != Looked::holds_record) continue;
