@@ -104,6 +104,10 @@ struct Walk {
   // for the same reason.
   HostLog record_log{services};
   platform::Date record_log_date = {};
+  // In a walk from a place, the log before today's that holds the chain's
+  // last logout, open: the place for the next run may be taken there.
+  HostLog logout_log{services};
+  platform::Date logout_log_date = {};
   // The lines of links, counted while their logs were open.
   std::vector<LineOfLink> lines_of_links = {};
 };
@@ -593,15 +597,33 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
     if (status == ReadStatus::read) break;
   }
   if (status != ReadStatus::read) return log_failed(walk, path, status);
-  fingerprint_last_logout(walk, log, date, chain);
-  if (walk.from_record != nullptr) fingerprint_last_logout(walk, log, date, *walk.from_record);
+  if (walk.from_record != nullptr && !same_day(date, walk.today)) {
+    fingerprint_last_logout(walk, log, date, chain);
+    fingerprint_last_logout(walk, log, date, *walk.from_record);
+  }
   if (!same_day(date, walk.today)) {
     count_line_of_shown(walk, log, date, chain);
     if (walk.from_record != nullptr) count_line_of_shown(walk, log, date, *walk.from_record);
   }
   day_read(walk, chain, before, date, path, facts, day, log.end(), told, before_place + day.unfed);
-  if (!same_day(date, walk.today)) log.close();
+  if (!same_day(date, walk.today)) {
+    // Its fingerprint is taken once no later log holds the last logout.
+    if (walk.from_record == nullptr && !chain.last_logout().empty() && same_day(chain.last_logout_at().date, date)) {
+      walk.logout_log.swap(log);
+      walk.logout_log_date = date;
+    }
+    log.close();
+  }
   return kOk;
+}
+
+// The log of `date` where the walk holds it open still, or nullptr.
+HostLog* open_log_of(Walk& walk, const platform::Date& date) {
+  if (walk.today_log.is_open() && same_day(date, walk.today)) return &walk.today_log;
+  if (walk.logout_log.is_open() && same_day(date, walk.logout_log_date)) return &walk.logout_log;
+  if (walk.place_log.is_open() && same_day(date, walk.settings.place.date)) return &walk.place_log;
+  if (walk.record_log.is_open() && same_day(date, walk.record_log_date)) return &walk.record_log;
+  return nullptr;
 }
 
 // The place after the last logout line, for the next run.
@@ -619,8 +641,11 @@ void place_after(Walk& walk, const Chain& chain, Place& place) {
   for (const FingerprintedPlace& candidate : walk.fingerprinted) {
     if (same_day(candidate.date, at.date) && candidate.offset == at.end) known = &candidate;
   }
+  HostLog* open = open_log_of(walk, at.date);
   if (known != nullptr) {
     place.fingerprint = known->fingerprint;
+  } else if (open != nullptr) {
+    if (fingerprint_bytes(open->stream(), at.end, place.fingerprint) != 0) return;
   } else {
     // Its log was read by the look back, and is open no longer.
     HostLog log(walk.services);
