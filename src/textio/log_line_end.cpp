@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "textio/end_tally.h"
+
 namespace textio {
 
 namespace {
@@ -54,25 +56,17 @@ bool line_starts(const char* bytes, std::size_t at, bool span_starts_line, std::
 // the byte before them is a CR).
 std::size_t bare_lfs(const char* bytes, std::size_t size, bool cr_before) {
   std::size_t count = 0;
-  const char* const end = bytes + size;
-  for (const char* at = bytes; at < end; ++at) {
-    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-    if (at == nullptr) break;
-    if (at == bytes ? !cr_before : at[-1] != '\r') ++count;
+  for (std::size_t at = 0; at < size; ++at) {
+    if (bytes[at] == '\n' && !(at == 0 ? cr_before : bytes[at - 1] == '\r')) ++count;
   }
   return count;
 }
 
 // Counts the LFs in bytes[0, size), and the CRs that no LF follows there.
 void count_ends(const char* bytes, std::size_t size, std::size_t& lfs, std::size_t& lone_crs) {
-  const char* const end = bytes + size;
-  const auto next = [end](const char* at, char c) {
-    return static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
-  };
-  for (const char* at = next(bytes, '\n'); at != nullptr; at = next(at + 1, '\n')) ++lfs;
-  for (const char* at = next(bytes, '\r'); at != nullptr; at = next(at + 1, '\r')) {
-    if (at + 1 == end || at[1] != '\n') ++lone_crs;
-  }
+  const EndTally tally = tally_ends(bytes, size);
+  lfs += tally.lfs;
+  lone_crs += tally.lone_crs;
 }
 
 // What the sample tells of its first host line.
