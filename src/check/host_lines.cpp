@@ -51,8 +51,9 @@ ReadStatus HostLog::open(const char* path, LogFacts& facts) {
                                                                                : ReadStatus::open_failed;
   }
   facts.known = stream_->facts(path, facts.file) == 0;
-  // Sessions that a writer adds from here on are the next run's to check.
-  length_ = stream_->length();
+  // Sessions that a writer adds from here on are the next run's to check:
+  // the length that the facts give, taken from the open file.
+  length_ = facts.known ? facts.file.size : stream_->length();
   return ReadStatus::read;
 }
 

@@ -118,7 +118,6 @@ char line_end_of(const char* bytes, std::size_t size, const PrefixSet& prefixes)
 
 int log_line_end(TextStream* stream, const PrefixSet& prefixes) {
   if (stream->read_from(0) != 0) return -1;
-  const std::int64_t length = stream->length();
   std::size_t lfs = 0;
   std::size_t lone_crs = 0;
   FirstHostLine first;
@@ -141,6 +140,7 @@ int log_line_end(TextStream* stream, const PrefixSet& prefixes) {
         // read apart from the stream.
         char window[kWindow];
         const auto place = static_cast<std::int64_t>(seen + at);
+        const std::int64_t length = stream->length();
         std::size_t size = kWindow;
         if (length >= 0 && length - place < static_cast<std::int64_t>(size)) {
           size = static_cast<std::size_t>(length - place);

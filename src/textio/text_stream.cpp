@@ -135,6 +135,17 @@ bool TextStream::read_exactly(std::int64_t position, char* bytes, std::size_t si
   return true;
 }
 
+bool TextStream::read_by_position(std::int64_t position, char* bytes, std::size_t size) {
+  while (size > 0) {
+    const long got = files_->read_at(handle_, position, bytes, size);
+    if (got <= 0) return false;
+    bytes += got;
+    size -= static_cast<std::size_t>(got);
+    position += got;
+  }
+  return true;
+}
+
 bool TextStream::write_at(std::int64_t position, const char* bytes, std::size_t size) {
   return files_->seek(handle_, position, platform::Origin::start) == position &&
          files_->write(handle_, bytes, size) == static_cast<long>(size);
@@ -201,6 +212,11 @@ std::int64_t TextStream::tell() const {
 std::int64_t TextStream::length() { return files_->size(handle_); }
 
 int TextStream::read_at(std::int64_t position, char* bytes, std::size_t size) {
+  // A stream that only reads stands where its buffer ends; a read by
+  // position leaves it there, one call to the system in place of three.
+  // Where the system cannot read so, or the read fails, the stream reads
+  // by its place and goes back.
+  if (!writable_ && read_by_position(position, bytes, size)) return 0;
   const std::int64_t resume = buffer_offset_ + static_cast<std::int64_t>(end_);
   const bool read = read_exactly(position, bytes, size);
   const bool back = files_->seek(handle_, resume, platform::Origin::start) == resume;
