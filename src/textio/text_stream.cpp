@@ -241,6 +241,16 @@ int TextStream::read_from(std::int64_t offset) {
     last_line_ended_ = false;
     return 0;
   }
+  // A file just opened for reading stands at its start.
+  if (offset == 0 && !writable_ && !unbuffered_ && mode_ == Mode::idle && handle_ >= 0 && buffer_offset_ == 0 &&
+      end_ == 0) {
+    mode_ = Mode::reading;
+    begin_ = 0;
+    end_of_file_ = false;
+    text_end_ = -1;
+    last_line_ended_ = false;
+    return 0;
+  }
   if (!flush_buffer() || files_->seek(handle_, offset, platform::Origin::start) != offset) {
     stream_error_ = true;
     return -1;
