@@ -49,3 +49,12 @@ if(NOT WIN32)
     target_compile_options(veldor_options INTERFACE -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
   endif()
 endif()
+
+# The C++ runtime and GCC's support library are linked into the program,
+# which then loads the C library alone: loading libstdc++ and libgcc_s took
+# some half a millisecond of every run (a third of a run that reads
+# nothing, near a tenth of a catch-up over 300 days), more than the
+# program's own work on a day's log.  The sanitizers need them shared.
+if(NOT WIN32 AND NOT VELDOR_SANITIZE AND NOT VELDOR_FUZZ)
+  target_link_options(veldor_options INTERFACE -static-libstdc++ -static-libgcc)
+endif()

@@ -74,6 +74,11 @@ struct Walk {
   // left for their lines.
   KeptLog kept[kDaysBack + 1] = {};
   std::size_t kept_room = kKeptHostLines;
+  // Of the logs that the look back opened, by days before today, those
+  // that tell that the terminal program went on to them (later_log_there);
+  // the look back looked as far back as `looked_back`.
+  bool tells[kDaysBack + 1] = {};
+  int looked_back = -1;
   // The logs whose distrust was noted, by a fingerprint of their names: the look
   // back and the walk may open a log twice, and the note comes once.
   std::uint64_t noted[2 * kDaysBack] = {};
@@ -99,6 +104,10 @@ struct Walk {
   // for the same reason.
   HostLog record_log{services};
   platform::Date record_log_date = {};
+  // In a walk from a place, the log before today's that holds the chain's
+  // last logout, open: the place for the next run may be taken there.
+  HostLog logout_log{services};
+  platform::Date logout_log_date = {};
   // The lines of links, counted while their logs were open.
   std::vector<LineOfLink> lines_of_links = {};
 };
@@ -176,7 +185,14 @@ Result log_failed(Walk& walk, const char* path, ReadStatus status) {
 // finished.  One that others could have written, or that was changed
 // before its day (an older year's, it may be), tells nothing.
 bool later_log_there(Walk& walk, const platform::Date& date) {
-  for (long back = days_between(date, walk.today) - 1; back >= 0; --back) {
+  const long first = days_between(date, walk.today) - 1;
+  if (first <= walk.looked_back) {  // the look back opened them all already
+    for (long back = first; back >= 0; --back) {
+      if (walk.tells[back]) return true;
+    }
+    return false;
+  }
+  for (long back = first; back >= 0; --back) {
     const platform::Date later = days_before(walk.today, static_cast<int>(back));
     char path[kPathSize];
     if (!compose_log_name(walk.settings, later, path)) continue;
@@ -373,6 +389,8 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   LogFacts& facts = kept.facts;
   ReadStatus status = open_day(walk, log, path, date, facts, 0);
   if (status == ReadStatus::missing) return kOk;
+  const long back = days_between(date, walk.today);
+  walk.tells[back] = status == ReadStatus::read && facts.known && days_between(facts.file.modified, date) <= 0;
   Chain unused(walk.settings.record);
   DayFeed day = day_feed(chain != nullptr ? *chain : unused, walk.from_record, date, counts_from(walk, date),
                          kFromTheRecord);
@@ -434,6 +452,7 @@ Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chai
     Looked looked;
     const Result result = look_at(walk, date, back == 0 ? &chain : nullptr, looked, walk.kept[back]);
     if (result < 0) return result;
+    walk.looked_back = back;
     if (back == 1) yesterday = looked;
     if (back >= 2 && looked != Looked::missing) start.gap = true;
     if (looked != Looked::holds_record) continue;
@@ -578,15 +597,33 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
     if (status == ReadStatus::read) break;
   }
   if (status != ReadStatus::read) return log_failed(walk, path, status);
-  fingerprint_last_logout(walk, log, date, chain);
-  if (walk.from_record != nullptr) fingerprint_last_logout(walk, log, date, *walk.from_record);
+  if (walk.from_record != nullptr && !same_day(date, walk.today)) {
+    fingerprint_last_logout(walk, log, date, chain);
+    fingerprint_last_logout(walk, log, date, *walk.from_record);
+  }
   if (!same_day(date, walk.today)) {
     count_line_of_shown(walk, log, date, chain);
     if (walk.from_record != nullptr) count_line_of_shown(walk, log, date, *walk.from_record);
   }
   day_read(walk, chain, before, date, path, facts, day, log.end(), told, before_place + day.unfed);
-  if (!same_day(date, walk.today)) log.close();
+  if (!same_day(date, walk.today)) {
+    // Its fingerprint is taken once no later log holds the last logout.
+    if (walk.from_record == nullptr && !chain.last_logout().empty() && same_day(chain.last_logout_at().date, date)) {
+      walk.logout_log.swap(log);
+      walk.logout_log_date = date;
+    }
+    log.close();
+  }
   return kOk;
+}
+
+// The log of `date` where the walk holds it open still, or nullptr.
+HostLog* open_log_of(Walk& walk, const platform::Date& date) {
+  if (walk.today_log.is_open() && same_day(date, walk.today)) return &walk.today_log;
+  if (walk.logout_log.is_open() && same_day(date, walk.logout_log_date)) return &walk.logout_log;
+  if (walk.place_log.is_open() && same_day(date, walk.settings.place.date)) return &walk.place_log;
+  if (walk.record_log.is_open() && same_day(date, walk.record_log_date)) return &walk.record_log;
+  return nullptr;
 }
 
 // The place after the last logout line, for the next run.
@@ -604,8 +641,11 @@ void place_after(Walk& walk, const Chain& chain, Place& place) {
   for (const FingerprintedPlace& candidate : walk.fingerprinted) {
     if (same_day(candidate.date, at.date) && candidate.offset == at.end) known = &candidate;
   }
+  HostLog* open = open_log_of(walk, at.date);
   if (known != nullptr) {
     place.fingerprint = known->fingerprint;
+  } else if (open != nullptr) {
+    if (fingerprint_bytes(open->stream(), at.end, place.fingerprint) != 0) return;
   } else {
     // Its log was read by the look back, and is open no longer.
     HostLog log(walk.services);

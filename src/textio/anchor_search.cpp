@@ -10,6 +10,8 @@ namespace textio {
 namespace {
 
 constexpr std::size_t kNone = ~std::size_t{0};
+// The longest prefix whose plan is kept for the next reader.
+constexpr std::size_t kMaxPlannedPrefix = 255;
 
 // The string that the prefixes `members` (bits of `prefixes`) all hold.
 struct Shared {
@@ -134,38 +136,8 @@ void set_line_starts(Anchor& anchor, char line_end) {
   }
 }
 
-}  // namespace
-
-bool head_may_open(const AnchorPlan& plan, unsigned members, const char* line, std::size_t room) {
-  for (; members != 0; members &= members - 1) {
-    const int m = std::countr_zero(members);
-    const std::size_t length = plan.head_length[m];
-    if (length > room) return true;
-    // The last bytes first: where a line comes close to a prefix, it most
-    // often differs there.
-    std::size_t rest = length;
-    if (length >= 8) {
-      std::uint64_t x;
-      std::uint64_t y;
-      std::memcpy(&x, line + length - 8, 8);
-      std::memcpy(&y, plan.head[m] + length - 8, 8);
-      if (x != y) continue;
-      rest = length - 8;
-    }
-    if (same_bytes(line, plan.head[m], rest)) return true;
-  }
-  return false;
-}
-
-std::uint64_t anchors_with_heads(const AnchorPlan& plan, const Anchor& anchor, const char* p, std::size_t room,
-                                 std::uint64_t anchors) {
-  const auto opens = [&plan](unsigned members, const char* line, std::size_t rest) {
-    return head_may_open(plan, members, line, rest);
-  };
-  return anchors_whose_lines_open(anchor, p, room, anchors, opens);
-}
-
-AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRules& rules) {
+// The plan for the prefixes under the rules' line end, made afresh.
+AnchorPlan plan_anchors(const char* const* prefixes, int count, const LineRules& rules) {
   AnchorPlan plan{};
   plan.line_end = rules.line_end;
   plan.dropped = rules.dropped();
@@ -210,6 +182,74 @@ AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRu
     if (anchor.last_distance > plan.reach) plan.reach = anchor.last_distance;
     if (anchor.offsets[0] > plan.largest_offset) plan.largest_offset = anchor.offsets[0];
   }
+  return plan;
+}
+
+// The plan made last, and the prefixes and rules it was made for: a run
+// reads every log of its stretch by the same prefixes, under one or two
+// line ends, and planning them (some 35,000 instructions) cost more than
+// searching a day's log.  One entry for each line end.
+struct MadePlan {
+  bool made = false;
+  int count = 0;
+  char prefixes[kMaxAnchorPrefixes][kMaxPlannedPrefix + 1] = {};
+  bool end_at_0x1A = false;
+  AnchorPlan plan{};
+};
+
+bool made_for(const MadePlan& made, const char* const* prefixes, int count, const LineRules& rules) {
+  if (!made.made || made.count != count || made.end_at_0x1A != rules.end_at_0x1A) return false;
+  for (int k = 0; k < count; ++k) {
+    if (std::strcmp(made.prefixes[k], prefixes[k]) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool head_may_open(const AnchorPlan& plan, unsigned members, const char* line, std::size_t room) {
+  for (; members != 0; members &= members - 1) {
+    const int m = std::countr_zero(members);
+    const std::size_t length = plan.head_length[m];
+    if (length > room) return true;
+    // The last bytes first: where a line comes close to a prefix, it most
+    // often differs there.
+    std::size_t rest = length;
+    if (length >= 8) {
+      std::uint64_t x;
+      std::uint64_t y;
+      std::memcpy(&x, line + length - 8, 8);
+      std::memcpy(&y, plan.head[m] + length - 8, 8);
+      if (x != y) continue;
+      rest = length - 8;
+    }
+    if (same_bytes(line, plan.head[m], rest)) return true;
+  }
+  return false;
+}
+
+std::uint64_t anchors_with_heads(const AnchorPlan& plan, const Anchor& anchor, const char* p, std::size_t room,
+                                 std::uint64_t anchors) {
+  const auto opens = [&plan](unsigned members, const char* line, std::size_t rest) {
+    return head_may_open(plan, members, line, rest);
+  };
+  return anchors_whose_lines_open(anchor, p, room, anchors, opens);
+}
+
+AnchorPlan make_anchor_plan(const char* const* prefixes, int count, const LineRules& rules) {
+  if (count > kMaxAnchorPrefixes) count = kMaxAnchorPrefixes;
+  static MadePlan made[2];  // for LF and for CR line ends
+  MadePlan& last = made[rules.line_end == '\r'];
+  if (last.made && last.plan.line_end == rules.line_end && made_for(last, prefixes, count, rules)) return last.plan;
+  const AnchorPlan plan = plan_anchors(prefixes, count, rules);
+  for (int k = 0; k < count; ++k) {
+    if (std::strlen(prefixes[k]) > kMaxPlannedPrefix) return plan;
+  }
+  last.made = true;
+  last.count = count;
+  for (int k = 0; k < count; ++k) std::strcpy(last.prefixes[k], prefixes[k]);
+  last.end_at_0x1A = rules.end_at_0x1A;
+  last.plan = plan;
   return plan;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "textio/end_tally.h"
+
 namespace textio {
 
 namespace {
@@ -54,25 +56,17 @@ bool line_starts(const char* bytes, std::size_t at, bool span_starts_line, std::
 // the byte before them is a CR).
 std::size_t bare_lfs(const char* bytes, std::size_t size, bool cr_before) {
   std::size_t count = 0;
-  const char* const end = bytes + size;
-  for (const char* at = bytes; at < end; ++at) {
-    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-    if (at == nullptr) break;
-    if (at == bytes ? !cr_before : at[-1] != '\r') ++count;
+  for (std::size_t at = 0; at < size; ++at) {
+    if (bytes[at] == '\n' && !(at == 0 ? cr_before : bytes[at - 1] == '\r')) ++count;
   }
   return count;
 }
 
 // Counts the LFs in bytes[0, size), and the CRs that no LF follows there.
 void count_ends(const char* bytes, std::size_t size, std::size_t& lfs, std::size_t& lone_crs) {
-  const char* const end = bytes + size;
-  const auto next = [end](const char* at, char c) {
-    return static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
-  };
-  for (const char* at = next(bytes, '\n'); at != nullptr; at = next(at + 1, '\n')) ++lfs;
-  for (const char* at = next(bytes, '\r'); at != nullptr; at = next(at + 1, '\r')) {
-    if (at + 1 == end || at[1] != '\n') ++lone_crs;
-  }
+  const EndTally tally = tally_ends(bytes, size);
+  lfs += tally.lfs;
+  lone_crs += tally.lone_crs;
 }
 
 // What the sample tells of its first host line.
@@ -124,7 +118,6 @@ char line_end_of(const char* bytes, std::size_t size, const PrefixSet& prefixes)
 
 int log_line_end(TextStream* stream, const PrefixSet& prefixes) {
   if (stream->read_from(0) != 0) return -1;
-  const std::int64_t length = stream->length();
   std::size_t lfs = 0;
   std::size_t lone_crs = 0;
   FirstHostLine first;
@@ -147,6 +140,7 @@ int log_line_end(TextStream* stream, const PrefixSet& prefixes) {
         // read apart from the stream.
         char window[kWindow];
         const auto place = static_cast<std::int64_t>(seen + at);
+        const std::int64_t length = stream->length();
         std::size_t size = kWindow;
         if (length >= 0 && length - place < static_cast<std::int64_t>(size)) {
           size = static_cast<std::size_t>(length - place);

@@ -153,6 +153,17 @@ bool TextStream::read_exactly(std::int64_t position, char* bytes, std::size_t si
   return true;
 }
 
+bool TextStream::read_by_position(std::int64_t position, char* bytes, std::size_t size) {
+  while (size > 0) {
+    const long got = files_->read_at(handle_, position, bytes, size);
+    if (got <= 0) return false;
+    bytes += got;
+    size -= static_cast<std::size_t>(got);
+    position += got;
+  }
+  return true;
+}
+
 bool TextStream::write_at(std::int64_t position, const char* bytes, std::size_t size) {
   return files_->seek(handle_, position, platform::Origin::start) == position &&
          files_->write(handle_, bytes, size) == static_cast<long>(size);
@@ -219,6 +230,11 @@ std::int64_t TextStream::tell() const {
 std::int64_t TextStream::length() { return files_->size(handle_); }
 
 int TextStream::read_at(std::int64_t position, char* bytes, std::size_t size) {
+  // A stream that only reads stands where its buffer ends; a read by
+  // position leaves it there, one call to the system in place of three.
+  // Where the system cannot read so, or the read fails, the stream reads
+  // by its place and goes back.
+  if (!writable_ && read_by_position(position, bytes, size)) return 0;
   const std::int64_t resume = buffer_offset_ + static_cast<std::int64_t>(end_);
   const bool read = read_exactly(position, bytes, size);
   const bool back = files_->seek(handle_, resume, platform::Origin::start) == resume;
@@ -232,6 +248,27 @@ int TextStream::facts(const char* path, platform::FileFacts& facts) {
 
 
 int TextStream::read_from(std::int64_t offset) {
+  // A stream for reading whose buffer holds the bytes from `offset` on, as
+  // far as the reading goes: they are taken from there, not read again.
+  const std::int64_t buffered_end = buffer_offset_ + static_cast<std::int64_t>(end_);
+  if (!writable_ && mode_ == Mode::reading && !stream_error_ && offset >= buffer_offset_ && offset <= buffered_end &&
+      (read_limit_ < 0 || buffered_end <= read_limit_)) {
+    begin_ = static_cast<std::size_t>(offset - buffer_offset_);
+    end_of_file_ = false;
+    text_end_ = -1;
+    last_line_ended_ = false;
+    return 0;
+  }
+  // A file just opened for reading stands at its start.
+  if (offset == 0 && !writable_ && !unbuffered_ && mode_ == Mode::idle && handle_ >= 0 && buffer_offset_ == 0 &&
+      end_ == 0) {
+    mode_ = Mode::reading;
+    begin_ = 0;
+    end_of_file_ = false;
+    text_end_ = -1;
+    last_line_ended_ = false;
+    return 0;
+  }
   if (!flush_buffer() || files_->seek(handle_, offset, platform::Origin::start) != offset) {
     stream_error_ = true;
     return -1;

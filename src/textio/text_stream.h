@@ -142,6 +142,7 @@ class TextStream {
   bool flush_buffer();
   bool put_run(const char* bytes, std::size_t size);
   bool read_exactly(std::int64_t position, char* bytes, std::size_t size);
+  bool read_by_position(std::int64_t position, char* bytes, std::size_t size);
   bool write_at(std::int64_t position, const char* bytes, std::size_t size);
   int release();
 

@@ -38,6 +38,8 @@ int PosixFileSystem::failed(int error) {
   return last_.keep(error == ENOENT || error == ENOTDIR ? Failure::missing : Failure::other, error);
 }
 
+PosixFileSystem::PosixFileSystem(ConsoleOutput& console) : console_(console), error_text_(2), user_(::geteuid()) {}
+
 int PosixFileSystem::open_existing(const char* path, Access access) {
   // Without O_CREAT or O_TRUNC: an existing file only, never emptied.
   const int mode = access == Access::read_write ? O_RDWR : O_RDONLY;
@@ -64,7 +66,7 @@ int PosixFileSystem::open_existing(const char* path, Access access) {
     ::close(fd);
     return last_.keep(Failure::not_regular, 0, kind_of(st.st_mode));
   }
-  return fd;
+  return regular(fd);
 }
 
 namespace {
@@ -133,7 +135,12 @@ int PosixFileSystem::open_for_append(const char* path) {
     ::close(fd);
     return last_.keep(Failure::not_regular, 0, kind_of(st.st_mode));
   }
-  return fd;
+  return regular(fd);
+}
+
+int PosixFileSystem::regular(int handle) {
+  if (handle >= 0 && handle < kMarkedHandles) regular_.set(static_cast<std::size_t>(handle));
+  return handle;
 }
 
 long PosixFileSystem::read(int handle, char* buffer, std::size_t size) {
@@ -285,7 +292,7 @@ int PosixFileSystem::path_facts(const char* path, FileFacts& facts) {
   return facts_of(st, -1, path, facts);
 }
 
-unsigned long PosixFileSystem::running_user() const { return ::geteuid(); }
+unsigned long PosixFileSystem::running_user() const { return user_; }
 
 const char* PosixFileSystem::home_folder() const {
   const char* home = std::getenv("HOME");
@@ -318,12 +325,14 @@ int PosixFileSystem::make_absolute(const char* path, char* out, std::size_t size
 }
 
 int PosixFileSystem::close(int handle) {
+  if (handle >= 0 && handle < kMarkedHandles) regular_.reset(static_cast<std::size_t>(handle));
   // On Linux the descriptor is released even when close reports EINTR.
   if (::close(handle) != 0 && errno != EINTR) return failed(errno);
   return 0;
 }
 
 bool PosixFileSystem::is_character_device(int handle) {
+  if (handle >= 0 && handle < kMarkedHandles && regular_.test(static_cast<std::size_t>(handle))) return false;
   struct stat st;
   return ::fstat(handle, &st) == 0 && S_ISCHR(st.st_mode);
 }

@@ -2,6 +2,8 @@
 #ifndef VELDOR_PLATFORM_POSIX_POSIX_FILE_SYSTEM_H_
 #define VELDOR_PLATFORM_POSIX_POSIX_FILE_SYSTEM_H_
 
+#include <bitset>
+
 #include "platform/file_system.h"
 #include "platform/last_failure.h"
 #include "platform/posix/console_output.h"
@@ -12,7 +14,7 @@ class PosixFileSystem : public FileSystem {
  public:
   // Standard output is the console's descriptor; what is written to it
   // goes through `console`.
-  explicit PosixFileSystem(ConsoleOutput& console) : console_(console), error_text_(2) {}
+  explicit PosixFileSystem(ConsoleOutput& console);
 
   // Opens without blocking (O_NONBLOCK, so that a FIFO cannot hold the
   // run) and refuses anything but a regular file.
@@ -42,6 +44,8 @@ class PosixFileSystem : public FileSystem {
   int facts(int handle, const char* path, FileFacts& facts) override;
   int path_facts(const char* path, FileFacts& facts) override;
   int may_write(const char* path) override;
+  // geteuid, asked once, when this is made: the program never changes its
+  // user.
   unsigned long running_user() const override;
   // HOME.
   const char* home_folder() const override;
@@ -50,6 +54,8 @@ class PosixFileSystem : public FileSystem {
   // getcwd, then the path.
   int make_absolute(const char* path, char* out, std::size_t size) override;
   int close(int handle) override;
+  // False without asking the system for a handle that open_existing or
+  // open_for_append opened (a regular file, as they found).
   bool is_character_device(int handle) override;
   int standard_output() const override { return console_.fd(); }
   int standard_error() const override { return 2; }
@@ -60,9 +66,17 @@ class PosixFileSystem : public FileSystem {
   // Keeps errno of the call that failed; returns -1.
   int failed(int error);
 
+  // Marks a handle that open_existing or open_for_append found a regular
+  // file (the first kMarkedHandles descriptors); returns it.
+  int regular(int handle);
+
+  static constexpr int kMarkedHandles = 256;
+
   ConsoleOutput& console_;
   ConsoleOutput error_text_;
   LastFailure last_;
+  std::bitset<kMarkedHandles> regular_;
+  const unsigned long user_;  // geteuid
 };
 
 }  // namespace platform::posix

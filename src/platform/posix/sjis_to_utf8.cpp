@@ -30,12 +30,16 @@ std::size_t put_replacement(char* out) {
 }  // namespace
 
 SjisToUtf8::SjisToUtf8(bool keep_widths)
-    : converter_(nullptr), widths_(nullptr), pending_(-1), keep_widths_(keep_widths) {
+    : converter_(nullptr), widths_(nullptr), pending_(-1), keep_widths_(keep_widths), opened_(false) {}
+
+void SjisToUtf8::open() {
+  if (opened_) return;
+  opened_ = true;
   // glibc's "SHIFT_JIS" lacks the NEC and IBM extensions that Japanese PC
   // text uses; CP932 has them.
   iconv_t cd = iconv_open("UTF-8", "CP932");
   if (cd != reinterpret_cast<iconv_t>(-1)) converter_ = cd;
-  if (keep_widths) widths_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (keep_widths_) widths_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
 }
 
 SjisToUtf8::~SjisToUtf8() {
@@ -75,6 +79,7 @@ std::size_t SjisToUtf8::convert_pair(const unsigned char* pair, char* out) {
 }
 
 std::size_t SjisToUtf8::feed(const char* in, std::size_t size, char* out) {
+  open();
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(in);
   std::size_t written = 0;
   std::size_t i = 0;

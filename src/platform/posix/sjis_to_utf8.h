@@ -41,11 +41,16 @@ class SjisToUtf8 {
  private:
   std::size_t convert_unit(const unsigned char* unit, std::size_t size, char* out);
   std::size_t convert_pair(const unsigned char* pair, char* out);
+  // Opens the converter and the widths' locale at the first text to
+  // convert: a program whose output goes out unconverted loads neither
+  // (CP932's module of the C library, C.UTF-8's character table).
+  void open();
 
   void* converter_;  // iconv_t, or null when the C library lacks CP932
   void* widths_;     // locale_t of C.UTF-8, or null
   int pending_;      // a held-back lead byte, or -1
   bool keep_widths_;
+  bool opened_;
 };
 
 }  // namespace platform::posix
