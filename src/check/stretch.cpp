@@ -22,6 +22,35 @@ namespace {
 
 constexpr char kMarkerLogouts[] = "a logout line whose time VELDOR.DEF could not keep (a '*' first, or 0x1A) was left out";
 
+// What a walk over the stretch met, beside its chain.
+struct WalkFacts {
+  platform::Date start{};  // the day whose log the stretch begins with
+  int logs_read = 0;
+  int untrusted = 0;  // logs passed over because others could have written them
+  char first_untrusted[kPathSize] = {};
+  int untrusted_noted = 0;  // of those logs, each counted once
+  int older_noted = 0;      // older years' logs passed over, each counted once
+  // The last run's place stays unless this run's lies after it: it is
+  // dated after today, or it does not follow the record (the clock went
+  // back since a run); in the latter case its log is read on from it.
+  bool place_kept = false;
+  bool read_on_from_place = false;
+  // The look back's log read from the record on warned where the reading
+  // of all its lines did not: the chain is that reading's.
+  bool from_record = false;
+};
+
+// How a walk reads the logs: each as far as it reached at its open.  The
+// newest may still be written: a run leaves a logout line after its last
+// line end for the next run, and checks a login line there as it stands;
+// a watch, which goes on reading the logs (`whole_lines`), ends its
+// reading at that line end, and is handed each log read (`reads`, when
+// not nullptr).
+struct WalkWay {
+  bool whole_lines = false;
+  std::vector<LogRead>* reads = nullptr;
+};
+
 // Where the stretch begins.
 struct Start {
   platform::Date date;
@@ -236,12 +265,13 @@ ReadStatus settle_end(Walk& walk, HostLog& log, const platform::Date& date, std:
   return ReadStatus::read;
 }
 
-void tell_observer(Walk& walk, const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines,
-                   std::size_t unfed, const Chain& before) {
-  if (walk.way.observer != nullptr) walk.way.observer->log_read(date, end, lines, unfed, before);
+// Hands the log of `date`, read as far as `end`, to the watch.
+void hand_over(Walk& walk, const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines,
+               std::size_t unfed, const Chain& before, const Chain& after) {
+  if (walk.way.reads != nullptr) walk.way.reads->push_back(LogRead{date, end, lines, unfed, before, after});
 }
 
-// Adds `lines` to those told to the observer, as far as they fit.
+// Adds `lines` to those handed to the watch, as far as they fit.
 void add_told(std::vector<HostLine>& told, const std::vector<HostLine>& lines) {
   const std::size_t room = kKeptHostLines - told.size();
   told.insert(told.end(), lines.begin(), lines.begin() + static_cast<long>(lines.size() < room ? lines.size() : room));
@@ -451,9 +481,9 @@ Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chai
   }
   char path[kPathSize];
   if (compose_log_name(walk.settings, today, path)) note_unended(walk, path, walk.kept[0].facts);
-  if (walk.way.observer != nullptr) {
-    tell_observer(walk, today, walk.kept[0].end, host_lines(walk.kept[0]), walk.kept[0].unfed,
-                  Chain(walk.settings.record));
+  if (walk.way.reads != nullptr) {
+    hand_over(walk, today, walk.kept[0].end, host_lines(walk.kept[0]), walk.kept[0].unfed,
+              Chain(walk.settings.record), chain);
   }
   return kOk;
 }
@@ -525,7 +555,7 @@ void day_read(Walk& walk, Chain& chain, const Before& before, const platform::Da
     if (walk.from_record != nullptr) *walk.from_record = before.from_record;
     unfed = lines.size();
   }
-  tell_observer(walk, date, end, lines, unfed, before.chain);
+  hand_over(walk, date, end, lines, unfed, before.chain, chain);
 }
 
 // Reads the log of `date` from `offset` into the chain, or takes its lines
@@ -542,7 +572,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
     const KeptLog& kept = walk.kept[back];
     feed(day, walk.settings.record, kept.lines);
-    const std::vector<HostLine> told = walk.way.observer != nullptr ? host_lines(kept) : std::vector<HostLine>{};
+    const std::vector<HostLine> told = walk.way.reads != nullptr ? host_lines(kept) : std::vector<HostLine>{};
     day_read(walk, chain, before, date, path, kept.facts, day, kept.end, told, day.unfed);
     return kOk;
   }
@@ -558,7 +588,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
   // the log is written again.
   std::vector<HostLine> told;
   std::size_t before_place = 0;
-  if (status == ReadStatus::read && walk.way.observer != nullptr && offset > 0) {
+  if (status == ReadStatus::read && walk.way.reads != nullptr && offset > 0) {
     const std::int64_t end = log.end();
     LogFacts unread;
     log.end_reading_at(offset);
@@ -574,7 +604,7 @@ Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64
     status = log.next_lines(lines, kHostLinesAtOnce, facts);
     if (status == ReadStatus::read_failed) break;
     feed(day, walk.settings.record, lines);
-    if (walk.way.observer != nullptr) add_told(told, lines);
+    if (walk.way.reads != nullptr) add_told(told, lines);
     if (status == ReadStatus::read) break;
   }
   if (status != ReadStatus::read) return log_failed(walk, path, status);
@@ -698,11 +728,17 @@ Result walk_over(Walk& walk, const platform::Date& today, Chain& chain) {
 
 }  // namespace
 
-Result walk_stretch(Services& services, const Settings& settings, const platform::Date& today, const WalkWay& way,
-                    Chain& chain, WalkFacts& facts) {
-  facts = WalkFacts{};
+Walked walk_stretch(Services& services, const Settings& settings, const platform::Date& today, Chain& chain) {
+  WalkFacts facts;
+  Walked walked;
+  WalkWay way;
+  way.whole_lines = true;
+  way.reads = &walked.reads;
   Walk walk{services, settings, way, facts};
-  return walk_over(walk, today, chain);
+  walked.result = walk_over(walk, today, chain);
+  walked.start = facts.start;
+  walked.from_record = facts.from_record;
+  return walked;
 }
 
 Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, StretchCheck& check) {

@@ -25,12 +25,15 @@
 // was opened: the walk after a look back takes the logs that the look
 // back read from the host lines it kept of them (a log with more than it
 // keeps is read again).  The newest log, which the terminal program may
-// still be writing, may end in a line without its line end (see WalkWay);
+// still be writing, may end in a line without its line end (a run leaves a
+// logout line there for the next run, and checks a login line as it
+// stands; a watch reads such a line once it ends);
 // a log that a later day's log follows is finished.
 #ifndef VELDOR_CHECK_STRETCH_H_
 #define VELDOR_CHECK_STRETCH_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "check/chain.h"
@@ -57,53 +60,35 @@ struct StretchCheck {
   Closing closing;  // the stretch's last logout and the place after it
 };
 
-// What a walk over the stretch met, beside its chain.
-struct WalkFacts {
+// One log of the stretch as a walk read it, for a watch that reads on.
+struct LogRead {
+  platform::Date date;
+  std::int64_t end = 0;  // how far the reading went
+  // Its host lines up there, from its start (at most kKeptHostLines), of
+  // which the chain took those after the first `unfed`.
+  std::vector<HostLine> lines;
+  std::size_t unfed = 0;
+  Chain before;  // the chain ahead of the lines it took
+  Chain after;   // the chain once it had taken them
+};
+
+// What a walk over the stretch gives beside its chain.
+struct Walked {
+  Result result = kOk;
   platform::Date start{};  // the day whose log the stretch begins with
-  int logs_read = 0;
-  int untrusted = 0;  // logs passed over because others could have written them
-  char first_untrusted[kPathSize] = {};
-  int untrusted_noted = 0;  // of those logs, each counted once
-  int older_noted = 0;      // older years' logs passed over, each counted once
-  // The last run's place stays unless this run's lies after it: it is
-  // dated after today, or it does not follow the record (the clock went
-  // back since a run); in the latter case its log is read on from it.
-  bool place_kept = false;
-  bool read_on_from_place = false;
-  // The look back's log read from the record on warned where the reading
-  // of all its lines did not: the chain is that reading's.
+  // The chain is the look back's second reading, from the record on,
+  // which warned where the reading of all its lines did not.
   bool from_record = false;
-};
-
-// Told of each log of the stretch once the walk has read it.
-class WalkObserver {
- public:
-  virtual ~WalkObserver() = default;
-  // The log of `date` was read up to byte `end`; `lines` are its host
-  // lines up there, from its start (at most kKeptHostLines), of which the
-  // chain took those after the first `unfed`; `before` is the chain as it
-  // stood ahead of them.
-  virtual void log_read(const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines,
-                        std::size_t unfed, const Chain& before) = 0;
-};
-
-// How a walk reads the logs: each as far as it reached at its open.  The
-// newest may still be written: a run leaves a logout line after its last
-// line end for the next run, and checks a login line there as it stands;
-// a watch, which goes on reading the logs (`whole_lines`), ends its
-// reading at that line end, and follows the walk log by log (`observer`,
-// when not nullptr).
-struct WalkWay {
-  bool whole_lines = false;
-  WalkObserver* observer = nullptr;
+  std::vector<LogRead> reads;  // each log read, in the order the walk read them
 };
 
 // Walks the stretch that ends `today` into `chain`, which expects the
-// record, and leaves the chain unfinished.  Fails as check_stretch does
-// when a log could not be opened or read; a stretch without any log is no
-// failure here (facts.logs_read is 0).
-Result walk_stretch(Services& services, const Settings& settings, const platform::Date& today, const WalkWay& way,
-                    Chain& chain, WalkFacts& facts);
+// record, and leaves the chain unfinished, as a watch reads it: each log
+// as far as it reached at its open, up to its last line end (the newest
+// may still be written; the watch reads its last line once it ends).
+// Fails as check_stretch does when a log could not be opened or read; a
+// stretch without any log is no failure here (no reads).
+Walked walk_stretch(Services& services, const Settings& settings, const platform::Date& today, Chain& chain);
 
 // Checks the stretch that ends `today`, and says on standard error why
 // each warning or doubtful mark was given.  Fails with the screen's message
