@@ -11,6 +11,7 @@
 #include "check/fnv1a.h"
 #include "check/host_lines.h"
 #include "check/log_name.h"
+#include "check/passed_over.h"
 #include "check/place.h"
 #include "check/texts.h"
 #include "check/trust.h"
@@ -26,10 +27,6 @@ constexpr char kMarkerLogouts[] = "a logout line whose time VELDOR.DEF could not
 struct WalkFacts {
   platform::Date start{};  // the day whose log the stretch begins with
   int logs_read = 0;
-  int untrusted = 0;  // logs passed over because others could have written them
-  char first_untrusted[kPathSize] = {};
-  int untrusted_noted = 0;  // of those logs, each counted once
-  int older_noted = 0;      // older years' logs passed over, each counted once
   // The last run's place stays unless this run's lies after it: it is
   // dated after today, or it does not follow the record (the clock went
   // back since a run); in the latter case its log is read on from it.
@@ -103,10 +100,8 @@ struct Walk {
   // left for their lines.
   KeptLog kept[kDaysBack + 1] = {};
   std::size_t kept_room = kKeptHostLines;
-  // The logs whose distrust was noted, by a fingerprint of their names: the look
-  // back and the walk may open a log twice, and the note comes once.
-  std::uint64_t noted[2 * kDaysBack] = {};
-  int noted_count = 0;
+  PassedOver passed_over = {};
+  LogFailure failure = {};  // what stopped the walk
   // Where the look back found the record in a log, the stretch is also
   // read into `from_record` from the log's first line equal to the record
   // on: the lines before it in that log were checked by the runs before,
@@ -132,33 +127,8 @@ struct Walk {
   std::vector<LineOfLink> lines_of_links = {};
 };
 
-// Whether `path` is noted already; notes it where there is room.
-bool noted_before(Walk& walk, const char* path) {
-  const std::uint64_t name = fnv1a(kFnv1aStart, path, std::strlen(path));
-  for (int i = 0; i < walk.noted_count; ++i) {
-    if (walk.noted[i] == name) return true;
-  }
-  if (walk.noted_count < 2 * kDaysBack) walk.noted[walk.noted_count++] = name;
-  return false;
-}
-
-// The logs passed over, not trusted or an older year's, that are noted one
-// by one: a folder of logs that others may write, or of last year's logs
-// of the days not run, would push the report off the screen.
-constexpr int kUntrustedNoted = 3;
-constexpr int kOlderNoted = 3;
-
 // Notes `text` of VELDOR.DEF, by the path that the run read it by.
 void note_settings(Walk& walk, const char* text) { walk.services.diagnostics.note(walk.settings.path, text); }
-
-// The note that counts the logs of a kind passed over after the first few.
-void note_more(Services& services, int noted, int one_by_one, const char* what) {
-  if (noted <= one_by_one) return;
-  char text[96];
-  const int more = noted - one_by_one;
-  std::snprintf(text, sizeof text, "%d more %s %s", more, more == 1 ? "log" : "logs", what);
-  services.diagnostics.note("", text);
-}
 
 // Opens the log at `path`, passing over one that is missing or that others
 // could have written (trust.h), with a note.  Returns read when it is open,
@@ -168,10 +138,7 @@ ReadStatus open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts)
   if (opened.how == Opened::trusted) return ReadStatus::read;
   if (opened.how == Opened::missing) return ReadStatus::missing;
   if (opened.how == Opened::failed) return ReadStatus::open_failed;
-  if (!noted_before(walk, path) && ++walk.facts.untrusted_noted <= kUntrustedNoted) {
-    walk.services.diagnostics.note(path, opened.distrust);
-  }
-  if (walk.facts.untrusted++ == 0) std::memcpy(walk.facts.first_untrusted, path, std::strlen(path) + 1);
+  walk.passed_over.untrusted(walk.services, path, opened.distrust);
   return ReadStatus::missing;
 }
 
@@ -193,11 +160,11 @@ void note_read(Walk& walk, const char* path, const LogFacts& facts) {
   note_unended(walk, path, facts);
 }
 
+// Keeps the failure of the log at `path` for the caller to show.
 Result log_failed(Walk& walk, const char* path, ReadStatus status) {
-  if (status == ReadStatus::open_failed) {
-    return fail(walk.services, {kOpenFailed, texts::kLogOpenFailed, false, path, nullptr});
-  }
-  return fail(walk.services, {kReadFailed, texts::kLogReadFailed, true, path, nullptr});
+  walk.failure.status = status;
+  std::snprintf(walk.failure.path, sizeof walk.failure.path, "%s", path);
+  return status == ReadStatus::open_failed ? kOpenFailed : kReadFailed;
 }
 
 // Whether a log of a day after `date`, up to today, is one that the walk
@@ -354,9 +321,7 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
 bool older_years_log(Walk& walk, const char* path, const platform::Date& date, const LogFacts& facts,
                      const DayFeed& day) {
   if (!facts.known || days_between(facts.file.modified, date) <= 0 || day.later_seen) return false;
-  if (!noted_before(walk, path) && ++walk.facts.older_noted <= kOlderNoted) {
-    walk.services.diagnostics.note(path, "changed before its day and holds nothing newer: an older year's log, passed over");
-  }
+  walk.passed_over.older(walk.services, path);
   return true;
 }
 
@@ -679,7 +644,7 @@ Result no_log(Walk& walk, const platform::Date& today) {
   const bool relative = files.make_absolute(path, absolute, sizeof absolute) == 0 && std::strcmp(absolute, path) != 0;
   // The walk's last open was today's log's.
   const Result result = fail(walk.services, {kOpenFailed, texts::kLogOpenFailed, false, relative ? absolute : path,
-                                             walk.facts.untrusted > 0 ? "no log of the days checked could be trusted" : nullptr});
+                                             walk.passed_over.untrusted_count() > 0 ? "no log of the days checked could be trusted" : nullptr});
   const char* directory = walk.settings.directory;
   char beside[2 * kPathSize];
   if (!relative || directory == nullptr || *directory == '\0') return result;
@@ -721,12 +686,18 @@ Result walk_over(Walk& walk, const platform::Date& today, Chain& chain) {
     chain = from_record;
     facts.from_record = true;
   }
-  note_more(services, facts.untrusted_noted, kUntrustedNoted, "passed over as not trusted");
-  note_more(services, facts.older_noted, kOlderNoted, "of an older year passed over");
+  walk.passed_over.note_the_rest(services);
   return kOk;
 }
 
 }  // namespace
+
+Result show_log_failure(Services& services, const LogFailure& failure) {
+  if (failure.status == ReadStatus::open_failed) {
+    return fail(services, {kOpenFailed, texts::kLogOpenFailed, false, failure.path, nullptr});
+  }
+  return fail(services, {kReadFailed, texts::kLogReadFailed, true, failure.path, nullptr});
+}
 
 Walked walk_stretch(Services& services, const Settings& settings, const platform::Date& today, Chain& chain) {
   WalkFacts facts;
@@ -736,6 +707,7 @@ Walked walk_stretch(Services& services, const Settings& settings, const platform
   way.reads = &walked.reads;
   Walk walk{services, settings, way, facts};
   walked.result = walk_over(walk, today, chain);
+  walked.failure = walk.failure;
   walked.start = facts.start;
   walked.from_record = facts.from_record;
   return walked;
@@ -747,7 +719,7 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
   const WalkWay way;
   Walk walk{services, settings, way, facts};
   const Result walked = walk_over(walk, today, chain);
-  if (walked < 0) return walked;
+  if (walked < 0) return show_log_failure(services, walk.failure);
   if (facts.logs_read == 0) return no_log(walk, today);
   chain.finish();
   check = StretchCheck{};
@@ -768,7 +740,7 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
   // after it: while it does not follow the record, a run looks back for
   // the record, and reads the log of the place on from it.
   if (facts.place_kept && !lies_after(check.closing.place, settings.place)) check.closing.place = settings.place;
-  tell_verdict(services, settings, check, facts.untrusted > 0 ? facts.first_untrusted : "");
+  tell_verdict(services, settings, check, walk.passed_over.first_untrusted());
   return kOk;
 }
 

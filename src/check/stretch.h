@@ -40,15 +40,10 @@
 #include "check/failure.h"
 #include "check/host_lines.h"
 #include "check/settings.h"
+#include "check/stretch_limits.h"
 
 namespace check {
 
-inline constexpr int kDaysBack = 31;
-// The most host lines that a walk keeps of the logs it has read, 56 bytes
-// each: under 1 MiB.
-inline constexpr std::size_t kKeptHostLines = 16384;
-// A place this many days old or more no longer serves.
-inline constexpr int kPlaceDays = 365;
 
 // What the check of a stretch found, for the report and the update.
 struct StretchCheck {
@@ -72,6 +67,16 @@ struct LogRead {
   Chain after;   // the chain once it had taken them
 };
 
+// A log that stopped a walk over the stretch: it could not be opened
+// (open_failed) or read (read_failed).
+struct LogFailure {
+  ReadStatus status = ReadStatus::read;
+  char path[kPathSize] = {};
+};
+
+// Shows the failure with the screen's message; returns its result.
+Result show_log_failure(Services& services, const LogFailure& failure);
+
 // What a walk over the stretch gives beside its chain.
 struct Walked {
   Result result = kOk;
@@ -80,14 +85,16 @@ struct Walked {
   // which warned where the reading of all its lines did not.
   bool from_record = false;
   std::vector<LogRead> reads;  // each log read, in the order the walk read them
+  LogFailure failure;  // where `result` is a failure, not shown yet
 };
 
 // Walks the stretch that ends `today` into `chain`, which expects the
 // record, and leaves the chain unfinished, as a watch reads it: each log
 // as far as it reached at its open, up to its last line end (the newest
 // may still be written; the watch reads its last line once it ends).
-// Fails as check_stretch does when a log could not be opened or read; a
-// stretch without any log is no failure here (no reads).
+// Fails as check_stretch does when a log could not be opened or read, and
+// leaves the failure for the caller to show once it has told the reads;
+// a stretch without any log is no failure here (no reads).
 Walked walk_stretch(Services& services, const Settings& settings, const platform::Date& today, Chain& chain);
 
 // Checks the stretch that ends `today`, and says on standard error why

@@ -95,6 +95,7 @@ Result walk(Watch& watch, const platform::Date& today) {
     tell_new_links(watch);
     for (FollowedLog& log : watch.logs) log.before.reset();
   }
+  if (walked.result < 0) return show_log_failure(watch.services, walked.failure);
   return walked.result;
 }
 
