@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "check/calendar.h"
@@ -22,20 +23,6 @@ namespace check {
 namespace {
 
 constexpr char kMarkerLogouts[] = "a logout line whose time VELDOR.DEF could not keep (a '*' first, or 0x1A) was left out";
-
-// What a walk over the stretch met, beside its chain.
-struct WalkFacts {
-  platform::Date start{};  // the day whose log the stretch begins with
-  int logs_read = 0;
-  // The last run's place stays unless this run's lies after it: it is
-  // dated after today, or it does not follow the record (the clock went
-  // back since a run); in the latter case its log is read on from it.
-  bool place_kept = false;
-  bool read_on_from_place = false;
-  // The look back's log read from the record on warned where the reading
-  // of all its lines did not: the chain is that reading's.
-  bool from_record = false;
-};
 
 // How a walk reads the logs: each as far as it reached at its open.  The
 // newest may still be written: a run leaves a logout line after its last
@@ -94,8 +81,11 @@ struct Walk {
   Services& services;
   const Settings& settings;
   const WalkWay& way;
-  WalkFacts& facts;
   platform::Date today{};
+  // The last run's place does not follow the record: its log is read on
+  // from it (PlannedLog::counts_from).
+  bool read_on_from_place = false;
+  int logs_read = 0;  // the logs of the stretch read so far
   // The logs that the look back read, by days before today, and the room
   // left for their lines.
   KeptLog kept[kDaysBack + 1] = {};
@@ -156,7 +146,7 @@ void note_unended(Walk& walk, const char* path, const LogFacts& facts) {
 
 // Counts a log of the stretch read, and notes what it left out.
 void note_read(Walk& walk, const char* path, const LogFacts& facts) {
-  ++walk.facts.logs_read;
+  ++walk.logs_read;
   note_unended(walk, path, facts);
 }
 
@@ -270,11 +260,20 @@ bool follows_record(HostLog& log, std::int64_t offset, const Stamp& record) {
   return last.kind == LineKind::logout && last.end == offset && last.stamp == record;
 }
 
+// What became of the last run's place.
+struct PlaceJudged {
+  bool serves = false;
+  bool kept = false;     // it stays unless this run's place lies after it
+  bool read_on = false;  // it does not follow the record: its log is read on from it
+};
+
 // Whether the place that VELDOR.DEF holds still serves; says why not.
-bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
+// Where it serves, its log stays open in walk.place_log for its reading.
+PlaceJudged judge_place(Walk& walk, const platform::Date& today) {
+  PlaceJudged judged;
   const Place& place = walk.settings.place;
   if (!place.set && walk.settings.place_given) note_settings(walk, "its place (*p) cannot be read");
-  if (!place.set) return false;
+  if (!place.set) return judged;
   const long age = days_between(place.date, today);
   const char* why = nullptr;
   char path[kPathSize];
@@ -284,8 +283,8 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
   std::uint64_t fingerprint = 0;
   if (age < 0) {
     // A month ahead at most: a clock a year ahead left no place to keep.
-    walk.facts.place_kept = age >= -kDaysBack;
-    why = walk.facts.place_kept ? "its place is dated in the future (did the clock go back?): it stays, and the "
+    judged.kept = age >= -kDaysBack;
+    why = judged.kept ? "its place is dated in the future (did the clock go back?): it stays, and the "
                                   "record is looked for"
                                 : "its place is dated in the future";
   } else if (age >= kPlaceDays) {
@@ -303,16 +302,16 @@ bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
   } else if (!follows_record(log, place.offset, walk.settings.record)) {
     why = "its place does not follow the recorded logout (the clock went back, or *a was changed): the record is "
           "looked for";
-    walk.facts.place_kept = true;
-    walk.facts.read_on_from_place = true;
+    judged.kept = true;
+    judged.read_on = true;
   }
   if (why != nullptr) {
     log.close();
     note_settings(walk, why);
-    return false;
+    return judged;
   }
-  start = Start{place.date, place.offset, true, false};
-  return true;
+  judged.serves = true;
+  return judged;
 }
 
 // A log changed before the day its name stands for, none of whose times
@@ -331,7 +330,7 @@ enum class Looked { missing, read, holds_record };
 // Where the lines of the log of `date` begin to count: the place, in the
 // log of a place that a run kept while the clock stood back; else 0.
 std::int64_t counts_from(const Walk& walk, const platform::Date& date) {
-  const bool kept = walk.facts.read_on_from_place && same_day(date, walk.settings.place.date);
+  const bool kept = walk.read_on_from_place && same_day(date, walk.settings.place.date);
   return kept ? walk.settings.place.offset : 0;
 }
 
@@ -404,7 +403,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
     if (walk.from_record != nullptr) *walk.from_record = Chain(walk.settings.record);
     return kOk;
   }
-  if (chain != nullptr) ++walk.facts.logs_read;
+  if (chain != nullptr) ++walk.logs_read;
   looked = found ? Looked::holds_record : Looked::read;
   if (!found) walk.record_log.close();
   if (found) walk.record_log_date = date;
@@ -437,11 +436,11 @@ Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chai
     break;
   }
   // With no log that joins, and none yesterday, today's reading is the stretch.
-  if (!start.joined && yesterday == Looked::missing && walk.facts.logs_read > 0) chained = true;
+  if (!start.joined && yesterday == Looked::missing && walk.logs_read > 0) chained = true;
   if (!chained) {
     chain = Chain(walk.settings.record);
     if (walk.from_record != nullptr) *walk.from_record = Chain(walk.settings.record);
-    walk.facts.logs_read = 0;
+    walk.logs_read = 0;
     return kOk;
   }
   char path[kPathSize];
@@ -523,16 +522,18 @@ void day_read(Walk& walk, Chain& chain, const Before& before, const platform::Da
   hand_over(walk, date, end, lines, unfed, before.chain, chain);
 }
 
-// Reads the log of `date` from `offset` into the chain, or takes its lines
-// from what the look back kept of it.  An older year's log of the date
-// leaves the chain as it was.  `first`: the stretch's first log, which
-// the second reading takes from the record on.
-Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64_t offset, bool first) {
+// Reads the planned log into the chain, or takes its lines from what the
+// look back kept of it.  An older year's log of the date leaves the chain
+// as it was.  `first`: the stretch's first log, which the second reading
+// takes from the record on.
+Result read_day(Walk& walk, Chain& chain, const PlannedLog& planned, bool first) {
+  const platform::Date& date = planned.date;
+  const std::int64_t offset = planned.from;
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return kOk;
   // Without a second reading, the chain's lines alone.
   const Before before{chain, walk.from_record != nullptr ? *walk.from_record : chain};
-  DayFeed day = day_feed(chain, walk.from_record, date, counts_from(walk, date), first ? kFromTheRecord : 0);
+  DayFeed day = day_feed(chain, walk.from_record, date, planned.counts_from, first ? kFromTheRecord : 0);
   const long back = days_between(date, walk.today);
   if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
     const KeptLog& kept = walk.kept[back];
@@ -658,69 +659,100 @@ Result no_log(Walk& walk, const platform::Date& today) {
   return result;
 }
 
-Result walk_over(Walk& walk, const platform::Date& today, Chain& chain) {
-  Services& services = walk.services;
+// The chain of the stretch, and its second reading from the record on.
+struct Chains {
+  Chain chain;
+  Chain from_record;
+};
+
+// The plan, and the chains that the look back read the stretch into
+// where it read it all (today's log alone).
+struct Planned {
+  Result result = kOk;
+  StretchPlan plan;
+  std::optional<Chains> read;
+};
+
+// Plans the stretch that ends today: at the last run's place where it
+// serves, else from the log where the look back found the record.
+Planned plan_stretch(Walk& walk) {
   const Settings& settings = walk.settings;
-  WalkFacts& facts = walk.facts;
-  walk.today = today;
-  Start start{};
+  const platform::Date& today = walk.today;
+  Planned planned;
+  StretchPlan& plan = planned.plan;
+  const PlaceJudged place = judge_place(walk, today);
+  plan.place_kept = place.kept;
+  walk.read_on_from_place = place.read_on;
+  Start start{settings.place.date, settings.place.offset, true, false};
   bool chained = false;
-  Chain from_record(settings.record);
-  if (place_serves(walk, today, start)) {
-    chain.begins_at_place(start.date);
-  } else {
-    walk.from_record = &from_record;
-    const Result found = look_back_for_record(walk, today, chain, start, chained);
-    if (found < 0) return found;
-    if (!start.joined) walk.from_record = nullptr;
-    if (!start.joined && (start.gap || record_is_old(settings, today))) chain.record_unjoined();
+  Chains chains{Chain(settings.record), Chain(settings.record)};
+  plan.at_place = place.serves;
+  if (!place.serves) {
+    walk.from_record = &chains.from_record;
+    planned.result = look_back_for_record(walk, today, chains.chain, start, chained);
+    walk.from_record = nullptr;
+    if (planned.result < 0) return planned;
+    plan.from_record = start.joined;
+    plan.record_unjoined = !start.joined && (start.gap || record_is_old(settings, today));
   }
-  facts.start = start.date;
-  const long days = chained ? -1 : days_between(start.date, today);
+  plan.start = start.date;
+  if (chained) {
+    planned.read = chains;
+    return planned;
+  }
+  const long days = days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {
-    const Result read =
-        read_day(walk, chain, days_after(start.date, static_cast<int>(day)), day == 0 ? start.offset : 0, day == 0);
-    if (read < 0) return read;
+    const platform::Date date = days_after(start.date, static_cast<int>(day));
+    plan.logs.push_back(PlannedLog{date, day == 0 ? start.offset : 0, counts_from(walk, date)});
   }
-  if (walk.from_record != nullptr && warns(from_record) && !warns(chain)) {
-    chain = from_record;
-    facts.from_record = true;
-  }
-  walk.passed_over.note_the_rest(services);
-  return kOk;
+  return planned;
 }
 
-}  // namespace
+// What the judgement of a stretch found: its chain, unfinished.
+struct Judgement {
+  Result result = kOk;
+  Chain chain;
+  // The chain is the second reading's, which warned where the reading of
+  // all the lines did not.
+  bool from_record = false;
+};
 
-Result show_log_failure(Services& services, const LogFailure& failure) {
-  if (failure.status == ReadStatus::open_failed) {
-    return fail(services, {kOpenFailed, texts::kLogOpenFailed, false, failure.path, nullptr});
+// Reads the logs of `plan` into `chains`, and judges them.
+Judgement judge_stretch(Walk& walk, const StretchPlan& plan, Chains chains) {
+  if (plan.at_place) chains.chain.begins_at_place(plan.start);
+  if (plan.record_unjoined) chains.chain.record_unjoined();
+  walk.from_record = plan.from_record ? &chains.from_record : nullptr;
+  Judgement judged{kOk, chains.chain, false};
+  for (std::size_t i = 0; i < plan.logs.size(); ++i) {
+    judged.result = read_day(walk, chains.chain, plan.logs[i], i == 0);
+    if (judged.result < 0) break;
   }
-  return fail(services, {kReadFailed, texts::kLogReadFailed, true, failure.path, nullptr});
+  walk.from_record = nullptr;
+  if (judged.result < 0) return judged;
+  judged.chain = chains.chain;
+  if (plan.from_record && warns(chains.from_record) && !warns(chains.chain)) {
+    judged.chain = chains.from_record;
+    judged.from_record = true;
+  }
+  walk.passed_over.note_the_rest(walk.services);
+  return judged;
 }
 
-Walked walk_stretch(Services& services, const Settings& settings, const platform::Date& today, Chain& chain) {
-  WalkFacts facts;
-  Walked walked;
-  WalkWay way;
-  way.whole_lines = true;
-  way.reads = &walked.reads;
-  Walk walk{services, settings, way, facts};
-  walked.result = walk_over(walk, today, chain);
-  walked.failure = walk.failure;
-  walked.start = facts.start;
-  walked.from_record = facts.from_record;
-  return walked;
+// Plans the stretch and judges it.
+Judgement plan_and_judge(Walk& walk, StretchPlan& plan) {
+  Planned planned = plan_stretch(walk);
+  plan = planned.plan;
+  if (planned.result < 0) return Judgement{planned.result, Chain(walk.settings.record), false};
+  const Chain fresh(walk.settings.record);
+  return judge_stretch(walk, plan, planned.read ? *planned.read : Chains{fresh, fresh});
 }
 
-Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, StretchCheck& check) {
-  Chain chain(settings.record);
-  WalkFacts facts;
-  const WalkWay way;
-  Walk walk{services, settings, way, facts};
-  const Result walked = walk_over(walk, today, chain);
-  if (walked < 0) return show_log_failure(services, walk.failure);
-  if (facts.logs_read == 0) return no_log(walk, today);
+// Closes the judged stretch: finishes its chain, counts the line of the
+// link shown where that is told, and settles the place for the next run;
+// then tells the verdict.
+Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCheck& check) {
+  const Settings& settings = walk.settings;
+  if (walk.logs_read == 0) return no_log(walk, walk.today);
   chain.finish();
   check = StretchCheck{};
   check.verdict = chain.verdict();
@@ -739,9 +771,53 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
   // one's, once that day comes.  That place stays until a run's place lies
   // after it: while it does not follow the record, a run looks back for
   // the record, and reads the log of the place on from it.
-  if (facts.place_kept && !lies_after(check.closing.place, settings.place)) check.closing.place = settings.place;
-  tell_verdict(services, settings, check, walk.passed_over.first_untrusted());
+  if (plan.place_kept && !lies_after(check.closing.place, settings.place)) check.closing.place = settings.place;
+  tell_verdict(walk.services, settings, check, walk.passed_over.first_untrusted());
   return kOk;
+}
+
+}  // namespace
+
+Result show_log_failure(Services& services, const LogFailure& failure) {
+  if (failure.status == ReadStatus::open_failed) {
+    return fail(services, {kOpenFailed, texts::kLogOpenFailed, false, failure.path, nullptr});
+  }
+  return fail(services, {kReadFailed, texts::kLogReadFailed, true, failure.path, nullptr});
+}
+
+Walked walk_stretch(Services& services, const Settings& settings, const platform::Date& today, Chain& chain) {
+  Walked walked;
+  WalkWay way;
+  way.whole_lines = true;
+  way.reads = &walked.reads;
+  Walk walk{services, settings, way, today};
+  StretchPlan plan;
+  Judgement judged = plan_and_judge(walk, plan);
+  walked.result = judged.result;
+  walked.failure = walk.failure;
+  walked.start = plan.start;
+  walked.from_record = judged.from_record;
+  if (judged.result >= 0) chain = judged.chain;
+  return walked;
+}
+
+Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, StretchCheck& check) {
+  const WalkWay way;
+  Walk walk{services, settings, way, today};
+  StretchPlan plan;
+  const Judgement judged = plan_and_judge(walk, plan);
+  if (judged.result < 0) return show_log_failure(services, walk.failure);
+  return close_stretch(walk, plan, judged.chain, check);
+}
+
+Result check_plan(Services& services, const Settings& settings, const platform::Date& today, const StretchPlan& plan,
+                  StretchCheck& check) {
+  const WalkWay way;
+  Walk walk{services, settings, way, today};
+  const Chain fresh(settings.record);
+  const Judgement judged = judge_stretch(walk, plan, Chains{fresh, fresh});
+  if (judged.result < 0) return show_log_failure(services, walk.failure);
+  return close_stretch(walk, plan, judged.chain, check);
 }
 
 }  // namespace check

@@ -41,6 +41,7 @@
 #include "check/host_lines.h"
 #include "check/settings.h"
 #include "check/stretch_limits.h"
+#include "check/stretch_plan.h"
 
 namespace check {
 
@@ -103,6 +104,12 @@ Walked walk_stretch(Services& services, const Settings& settings, const platform
 // today's log) or a log could not be opened or read (kOpenFailed,
 // kReadFailed).
 Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, StretchCheck& check);
+
+// Checks the stretch that `plan` gives, as check_stretch does once it has
+// planned it: reads its logs, judges them, tells the verdict, and settles
+// the place for the next run.
+Result check_plan(Services& services, const Settings& settings, const platform::Date& today, const StretchPlan& plan,
+                  StretchCheck& check);
 
 }  // namespace check
 
