@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "check/fnv1a.h"
+#include "check/trust.h"
 
 namespace check {
 
@@ -44,6 +45,16 @@ void PassedOver::older(Services& services, const char* path) {
 void PassedOver::note_the_rest(Services& services) const {
   note_more(services, untrusted_noted_, kOneByOne, "passed over as not trusted");
   note_more(services, older_noted_, kOneByOne, "of an older year passed over");
+}
+
+ReadStatus open_stretch_log(Services& services, const Settings& settings, PassedOver& passed_over, HostLog& log,
+                            const char* path, LogFacts& facts) {
+  const OpenedLog opened = open_trusted_log(log, services.io.files(), path, settings, facts);
+  if (opened.how == Opened::trusted) return ReadStatus::read;
+  if (opened.how == Opened::missing) return ReadStatus::missing;
+  if (opened.how == Opened::failed) return ReadStatus::open_failed;
+  passed_over.untrusted(services, path, opened.distrust);
+  return ReadStatus::missing;
 }
 
 }  // namespace check

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "check/host_lines.h"
 #include "check/services.h"
 #include "check/settings.h"
 #include "check/stretch_limits.h"
@@ -43,6 +44,13 @@ class PassedOver {
   int untrusted_noted_ = 0;  // of those logs, each counted once
   int older_noted_ = 0;      // older years' logs, each counted once
 };
+
+// Opens the log at `path` of a stretch, passing over one that is missing
+// or that others could have written (trust.h), the latter noted in
+// `passed_over`.  Returns read when it is open, missing when passed over,
+// or open_failed.
+ReadStatus open_stretch_log(Services& services, const Settings& settings, PassedOver& passed_over, HostLog& log,
+                            const char* path, LogFacts& facts);
 
 }  // namespace check
 

@@ -11,8 +11,10 @@
 #include "check/day_feed.h"
 #include "check/fnv1a.h"
 #include "check/host_lines.h"
+#include "check/log_end.h"
 #include "check/log_name.h"
 #include "check/passed_over.h"
+#include "check/place_check.h"
 #include "check/place.h"
 #include "check/texts.h"
 #include "check/trust.h"
@@ -117,21 +119,6 @@ struct Walk {
   std::vector<LineOfLink> lines_of_links = {};
 };
 
-// Notes `text` of VELDOR.DEF, by the path that the run read it by.
-void note_settings(Walk& walk, const char* text) { walk.services.diagnostics.note(walk.settings.path, text); }
-
-// Opens the log at `path`, passing over one that is missing or that others
-// could have written (trust.h), with a note.  Returns read when it is open,
-// missing when passed over, or open_failed.
-ReadStatus open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
-  const OpenedLog opened = open_trusted_log(log, walk.services.io.files(), path, walk.settings, facts);
-  if (opened.how == Opened::trusted) return ReadStatus::read;
-  if (opened.how == Opened::missing) return ReadStatus::missing;
-  if (opened.how == Opened::failed) return ReadStatus::open_failed;
-  walk.passed_over.untrusted(walk.services, path, opened.distrust);
-  return ReadStatus::missing;
-}
-
 // Notes what a reading of the log at `path` left out, or took as it stood.
 void note_unended(Walk& walk, const char* path, const LogFacts& facts) {
   if (facts.marker_logouts > 0) walk.services.diagnostics.note(path, kMarkerLogouts);
@@ -157,69 +144,13 @@ Result log_failed(Walk& walk, const char* path, ReadStatus status) {
   return status == ReadStatus::open_failed ? kOpenFailed : kReadFailed;
 }
 
-// Whether a log of a day after `date`, up to today, is one that the walk
-// reads: the terminal program has gone on to it, so the log of `date` is
-// finished.  One that others could have written, or that was changed
-// before its day (an older year's, it may be), tells nothing.
-bool later_log_there(Walk& walk, const platform::Date& date) {
-  for (long back = days_between(date, walk.today) - 1; back >= 0; --back) {
-    const platform::Date later = days_before(walk.today, static_cast<int>(back));
-    char path[kPathSize];
-    if (!compose_log_name(walk.settings, later, path)) continue;
-    HostLog log(walk.services);
-    LogFacts facts;
-    if (open_trusted_log(log, walk.services.io.files(), path, walk.settings, facts).how != Opened::trusted) continue;
-    if (!facts.known || days_between(facts.file.modified, later) > 0) continue;
-    return true;
-  }
-  return false;
-}
-
-// Whether the bytes of the log from `at` up to `length` are only what a
-// terminal program may leave after its last line: 0x1A and CR or LF.
-bool only_closing_bytes(HostLog& log, std::int64_t at, std::int64_t length) {
-  char bytes[16];
-  if (length - at > static_cast<std::int64_t>(sizeof bytes)) return false;
-  const auto size = static_cast<std::size_t>(length - at);
-  if (log.stream()->read_at(at, bytes, size) != 0) return false;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (bytes[i] != '\x1A' && bytes[i] != '\r' && bytes[i] != '\n') return false;
-  }
-  return true;
-}
-
-// Opens the log of `date` as open_log does.  The newest log, which the
-// terminal program may still be writing, may end in a line that it has
-// not ended yet: a logout time cut short there would be recorded, and the
-// next run would warn.  A run leaves such a logout line for the next run,
-// and checks a login line there as it stands (a time cut short can only
-// give the doubtful mark, and the next run checks it again); a watch ends
-// its reading at the last line end, and reads the line once it ends.  A
-// log that a later day's log follows is finished, and read whole.
-ReadStatus settle_end(Walk& walk, HostLog& log, const platform::Date& date, std::int64_t from);
-
+// Opens the log of `date` as open_stretch_log does, and settles where its
+// reading from `from` ends (log_end.h).
 ReadStatus open_day(Walk& walk, HostLog& log, const char* path, const platform::Date& date, LogFacts& facts,
                     std::int64_t from) {
-  const ReadStatus opened = open_log(walk, log, path, facts);
+  const ReadStatus opened = open_stretch_log(walk.services, walk.settings, walk.passed_over, log, path, facts);
   if (opened != ReadStatus::read) return opened;
-  return settle_end(walk, log, date, from);
-}
-
-// Where the reading of the open log of `date` from `from` ends (see
-// open_day).
-ReadStatus settle_end(Walk& walk, HostLog& log, const platform::Date& date, std::int64_t from) {
-  const std::int64_t length = log.end();
-  if (length < 0) return walk.way.whole_lines ? ReadStatus::read_failed : ReadStatus::read;  // read as it comes
-  const std::int64_t last = log.last_line_end(from);
-  if (last < 0) return ReadStatus::read_failed;
-  const bool ended = last == length || only_closing_bytes(log, last, length);
-  if (!ended && later_log_there(walk, date)) return ReadStatus::read;
-  if (walk.way.whole_lines) {
-    log.end_reading_at(last);
-  } else if (!ended) {
-    log.leave_logout_after(last);
-  }
-  return ReadStatus::read;
+  return settle_end(walk.services, walk.settings, walk.today, walk.way.whole_lines, log, date, from);
 }
 
 // Hands the log of `date`, read as far as `end`, to the watch.
@@ -232,86 +163,6 @@ void hand_over(Walk& walk, const platform::Date& date, std::int64_t end, const s
 void add_told(std::vector<HostLine>& told, const std::vector<HostLine>& lines) {
   const std::size_t room = kKeptHostLines - told.size();
   told.insert(told.end(), lines.begin(), lines.begin() + static_cast<long>(lines.size() < room ? lines.size() : room));
-}
-
-// Whether the line of the open log that ends at `offset` is a logout line
-// whose time is the record, as it is after the place that a run recorded.
-bool follows_record(HostLog& log, std::int64_t offset, const Stamp& record) {
-  constexpr std::size_t kBack = 512;  // a host line is shorter, with what may follow its time
-  char bytes[kBack];
-  const std::int64_t from = offset > static_cast<std::int64_t>(kBack) ? offset - static_cast<std::int64_t>(kBack) : 0;
-  const auto size = static_cast<std::size_t>(offset - from);
-  const int line_end = log.log_line_end();
-  if (size == 0 || line_end < 0 || log.stream()->read_at(from, bytes, size) != 0) return false;
-  // The line end before the line's own: a CR or an LF that ends no line (a
-  // dropped byte) may stand inside it.
-  std::size_t at = size - 1;
-  while (at > 0 && bytes[at - 1] != static_cast<char>(line_end)) --at;
-  if (at == 0 && from > 0) return false;
-  std::vector<HostLine> lines;
-  LogFacts facts;
-  const std::int64_t length = log.end();
-  log.end_reading_at(offset);
-  const ReadStatus status = log.read_all(from + static_cast<std::int64_t>(at), lines, facts);
-  log.end_reading_at(length);
-  if (status != ReadStatus::read) return false;
-  if (lines.empty()) return false;
-  const HostLine& last = lines.back();
-  return last.kind == LineKind::logout && last.end == offset && last.stamp == record;
-}
-
-// What became of the last run's place.
-struct PlaceJudged {
-  bool serves = false;
-  bool kept = false;     // it stays unless this run's place lies after it
-  bool read_on = false;  // it does not follow the record: its log is read on from it
-};
-
-// Whether the place that VELDOR.DEF holds still serves; says why not.
-// Where it serves, its log stays open in walk.place_log for its reading.
-PlaceJudged judge_place(Walk& walk, const platform::Date& today) {
-  PlaceJudged judged;
-  const Place& place = walk.settings.place;
-  if (!place.set && walk.settings.place_given) note_settings(walk, "its place (*p) cannot be read");
-  if (!place.set) return judged;
-  const long age = days_between(place.date, today);
-  const char* why = nullptr;
-  char path[kPathSize];
-  char absolute[kPathSize];
-  HostLog& log = walk.place_log;
-  LogFacts& facts = walk.place_facts;
-  std::uint64_t fingerprint = 0;
-  if (age < 0) {
-    // A month ahead at most: a clock a year ahead left no place to keep.
-    judged.kept = age >= -kDaysBack;
-    why = judged.kept ? "its place is dated in the future (did the clock go back?): it stays, and the "
-                                  "record is looked for"
-                                : "its place is dated in the future";
-  } else if (age >= kPlaceDays) {
-    why = "its place is a year or more old";
-  } else if (!compose_log_name(walk.settings, place.date, path) ||
-             walk.services.io.files().make_absolute(path, absolute, sizeof absolute) != 0 ||
-             std::strcmp(absolute, place.log_path) != 0) {
-    why = "its place names another log";
-  } else if (open_log(walk, log, path, facts) != ReadStatus::read) {
-    why = "the log of its place cannot be read";
-  } else if (!facts.known || facts.file.size < place.offset) {
-    why = "the log of its place is shorter than the place";
-  } else if (fingerprint_bytes(log.stream(), place.offset, fingerprint) != 0 || fingerprint != place.fingerprint) {
-    why = "the log of its place no longer holds the same text";
-  } else if (!follows_record(log, place.offset, walk.settings.record)) {
-    why = "its place does not follow the recorded logout (the clock went back, or *a was changed): the record is "
-          "looked for";
-    judged.kept = true;
-    judged.read_on = true;
-  }
-  if (why != nullptr) {
-    log.close();
-    note_settings(walk, why);
-    return judged;
-  }
-  judged.serves = true;
-  return judged;
 }
 
 // A log changed before the day its name stands for, none of whose times
@@ -548,7 +399,7 @@ Result read_day(Walk& walk, Chain& chain, const PlannedLog& planned, bool first)
   HostLog& log = at_place ? walk.place_log : today ? walk.today_log : own;
   LogFacts own_facts;
   LogFacts& facts = at_place ? walk.place_facts : today ? walk.today_facts : own_facts;
-  ReadStatus status = at_place ? settle_end(walk, log, date, offset) : open_day(walk, log, path, date, facts, offset);
+  ReadStatus status = at_place ? settle_end(walk.services, walk.settings, walk.today, walk.way.whole_lines, log, date, offset) : open_day(walk, log, path, date, facts, offset);
   if (status == ReadStatus::missing) return kOk;
   // A watch is told the lines before the place too: it knows them when
   // the log is written again.
@@ -680,7 +531,8 @@ Planned plan_stretch(Walk& walk) {
   const platform::Date& today = walk.today;
   Planned planned;
   StretchPlan& plan = planned.plan;
-  const PlaceJudged place = judge_place(walk, today);
+  const PlaceJudged place =
+      judge_place(walk.services, settings, today, walk.passed_over, walk.place_log, walk.place_facts);
   plan.place_kept = place.kept;
   walk.read_on_from_place = place.read_on;
   Start start{settings.place.date, settings.place.offset, true, false};
