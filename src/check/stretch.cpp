@@ -15,6 +15,8 @@
 #include "check/log_name.h"
 #include "check/passed_over.h"
 #include "check/place_check.h"
+#include "check/stretch_close.h"
+#include "check/stretch_failure.h"
 #include "check/place.h"
 #include "check/texts.h"
 #include "check/trust.h"
@@ -63,14 +65,6 @@ bool holds_record(const std::vector<HostLine>& lines, const Stamp& record) {
   }
   return false;
 }
-
-// The fingerprint of the bytes of the log of `date` before `offset`, taken
-// while the log was open.
-struct FingerprintedPlace {
-  platform::Date date;
-  std::int64_t offset;
-  std::uint64_t fingerprint;
-};
 
 // The line, counted from 1, of the link at `where`.
 struct LineOfLink {
@@ -436,36 +430,6 @@ Result read_day(Walk& walk, Chain& chain, const PlannedLog& planned, bool first)
   return kOk;
 }
 
-// The place after the last logout line, for the next run.
-void place_after(Walk& walk, const Chain& chain, Place& place) {
-  place = Place{};
-  const Where& at = chain.last_logout_at();
-  char path[kPathSize];
-  if (chain.last_logout().empty() || !compose_log_name(walk.settings, at.date, path)) return;
-  if (walk.services.io.files().make_absolute(path, place.log_path, sizeof place.log_path) != 0) {
-    walk.services.diagnostics.note(path, "its full path cannot be told or is too long: no place recorded, and the "
-                                         "next run looks back for the record");
-    return;
-  }
-  const FingerprintedPlace* known = nullptr;
-  for (const FingerprintedPlace& candidate : walk.fingerprinted) {
-    if (same_day(candidate.date, at.date) && candidate.offset == at.end) known = &candidate;
-  }
-  if (known != nullptr) {
-    place.fingerprint = known->fingerprint;
-  } else {
-    // Its log was read by the look back, and is open no longer.
-    HostLog log(walk.services);
-    LogFacts facts;
-    if (log.open(path, facts) != ReadStatus::read || fingerprint_bytes(log.stream(), at.end, place.fingerprint) != 0) {
-      return;
-    }
-  }
-  place.date = at.date;
-  place.offset = at.end;
-  place.set = true;
-}
-
 // Whether the chain, once finished, warns.
 bool warns(const Chain& chain) {
   Chain finished = chain;
@@ -473,41 +437,9 @@ bool warns(const Chain& chain) {
   return finished.verdict() == Verdict::warning;
 }
 
-// Whether place `a` lies after place `b`: in a later day's log, or further
-// in the same day's.
-bool lies_after(const Place& a, const Place& b) {
-  const long days = days_between(b.date, a.date);
-  return a.set && (days > 0 || (days == 0 && a.offset > b.offset));
-}
-
 // The last run's place is a year or more old.
 bool record_is_old(const Settings& settings, const platform::Date& today) {
   return settings.place.set && days_between(settings.place.date, today) >= kPlaceDays;
-}
-
-// Today's log as an absolute path, for the failure when the stretch holds
-// no log; and, where VELDOR.DEF's folder holds the log that a relative
-// `*d` names, a hint that says so.
-Result no_log(Walk& walk, const platform::Date& today) {
-  char path[kPathSize];
-  char absolute[kPathSize];
-  compose_log_name(walk.settings, today, path);
-  platform::FileSystem& files = walk.services.io.files();
-  const bool relative = files.make_absolute(path, absolute, sizeof absolute) == 0 && std::strcmp(absolute, path) != 0;
-  // The walk's last open was today's log's.
-  const Result result = fail(walk.services, {kOpenFailed, texts::kLogOpenFailed, false, relative ? absolute : path,
-                                             walk.passed_over.untrusted_count() > 0 ? "no log of the days checked could be trusted" : nullptr});
-  const char* directory = walk.settings.directory;
-  char beside[2 * kPathSize];
-  if (!relative || directory == nullptr || *directory == '\0') return result;
-  std::snprintf(beside, sizeof beside, "%s%s", directory, path);
-  textio::TextStream* there = walk.services.io.open_for_reading(beside);
-  if (there == nullptr) return result;
-  there->close();
-  char hint[3 * kPathSize];
-  std::snprintf(hint, sizeof hint, "did you mean %s? A relative *d counts from the current folder", beside);
-  walk.services.diagnostics.note("", hint);
-  return result;
 }
 
 // The chain of the stretch, and its second reading from the record on.
@@ -604,7 +536,9 @@ Judgement plan_and_judge(Walk& walk, StretchPlan& plan) {
 // then tells the verdict.
 Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCheck& check) {
   const Settings& settings = walk.settings;
-  if (walk.logs_read == 0) return no_log(walk, walk.today);
+  if (walk.logs_read == 0) {
+    return fail_without_logs(walk.services, settings, walk.today, walk.passed_over.untrusted_count() > 0);
+  }
   chain.finish();
   check = StretchCheck{};
   check.verdict = chain.verdict();
@@ -616,26 +550,12 @@ Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCh
   // The line of the link shown, for the notes and the history, counted
   // through its log's handle only where one of them tells it.
   if (check.shown.set && line_wanted(walk, check.verdict)) check.shown_line = line_of_link(walk, check.shown.where);
-  place_after(walk, chain, check.closing.place);
-  // The clock went back (or the time zone moved west) since a run: the log
-  // of its place, a later day's, holds sessions that it checked, and a
-  // place in an earlier log would have a run read them again after this
-  // one's, once that day comes.  That place stays until a run's place lies
-  // after it: while it does not follow the record, a run looks back for
-  // the record, and reads the log of the place on from it.
-  if (plan.place_kept && !lies_after(check.closing.place, settings.place)) check.closing.place = settings.place;
+  check.closing.place = place_for_next_run(walk.services, settings, plan.place_kept, chain, walk.fingerprinted);
   tell_verdict(walk.services, settings, check, walk.passed_over.first_untrusted());
   return kOk;
 }
 
 }  // namespace
-
-Result show_log_failure(Services& services, const LogFailure& failure) {
-  if (failure.status == ReadStatus::open_failed) {
-    return fail(services, {kOpenFailed, texts::kLogOpenFailed, false, failure.path, nullptr});
-  }
-  return fail(services, {kReadFailed, texts::kLogReadFailed, true, failure.path, nullptr});
-}
 
 Walked walk_stretch(Services& services, const Settings& settings, const platform::Date& today, Chain& chain) {
   Walked walked;

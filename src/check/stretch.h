@@ -40,6 +40,7 @@
 #include "check/failure.h"
 #include "check/host_lines.h"
 #include "check/settings.h"
+#include "check/stretch_failure.h"
 #include "check/stretch_limits.h"
 #include "check/stretch_plan.h"
 
@@ -67,16 +68,6 @@ struct LogRead {
   Chain before;  // the chain ahead of the lines it took
   Chain after;   // the chain once it had taken them
 };
-
-// A log that stopped a walk over the stretch: it could not be opened
-// (open_failed) or read (read_failed).
-struct LogFailure {
-  ReadStatus status = ReadStatus::read;
-  char path[kPathSize] = {};
-};
-
-// Shows the failure with the screen's message; returns its result.
-Result show_log_failure(Services& services, const LogFailure& failure);
 
 // What a walk over the stretch gives beside its chain.
 struct Walked {
