@@ -812,6 +812,20 @@ TEST(Stretch, ARunOpensEachLogOnce) {
   }
 }
 
+// A log whose last line has no line end is finished where a later day's
+// log is there: the look back knows it from the later logs it read, and
+// opens none of them again.
+TEST(Stretch, TheLookBackTellsALaterLogFromWhatItRead) {
+  Days d("96/03/03 21:00:00");
+  d.log(3, 3, login("96/03/03 20:00:00") + logout("96/03/03 21:00:00"));
+  d.log(3, 4, login("96/03/03 21:00:00") + kLogout + "96/03/04 08:00:00");
+  d.log(3, 5, kChat + login("96/03/04 08:00:00") + logout("96/03/05 08:00:00"));
+  EXPECT_EQ(d.run(3, 5), Verdict::ok) << d.h.files.errors();
+  EXPECT_EQ(d.record(), "96/03/05 08:00:00");
+  EXPECT_EQ(d.h.files.open_count("LOG/NF0304.LOG"), 1);
+  EXPECT_EQ(d.h.files.open_count("LOG/NF0305.LOG"), 1);
+}
+
 TEST(Nights, RecordThatNoLogJoinsIsDoubtfulWhereDaysBetweenHadLogs) {
   Days d("96/01/20 20:00:00");
   for (int day = 1; day <= 4; ++day) {

@@ -367,6 +367,30 @@ TEST(Bulk, ReadsAfterAnOddPlaceBeginOnTheFilesCacheLinesAndLoseNoByte) {
   }
 }
 
+// A reading that goes back to bytes still in the buffer takes them from
+// there; a stream that may have written reads them again from the file.
+TEST(Bulk, ReadingAgainFromBytesStillInTheBufferReadsThemOnce) {
+  std::string bytes;
+  for (int k = 0; bytes.size() < 1000; ++k) bytes += "line " + std::to_string(k) + "\r\n";
+  for (const bool update : {false, true}) {
+    MemoryFileSystem files;
+    files.add_file("F", bytes);
+    TextIo io(files);
+    TextStream* stream = update ? io.open_for_update("F") : io.open_for_reading("F");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(stream->unread_bytes().size, bytes.size());
+    stream->take_bytes(10);
+    for (const std::int64_t place : {std::int64_t{0}, std::int64_t{500}}) {
+      const int reads = files.reads();
+      ASSERT_EQ(stream->read_from(place), 0);
+      const textio::ByteSpan span = stream->unread_bytes();
+      EXPECT_EQ(std::string(span.bytes, span.size), bytes.substr(static_cast<std::size_t>(place))) << update;
+      EXPECT_EQ(files.reads() - reads, update ? 1 : 0) << update << " " << place;
+    }
+    stream->close();
+  }
+}
+
 TEST(Position, TellStandsAfterTheLastByteTakenAndBeforeAnEndingEof) {
   struct Case {
     std::string bytes;

@@ -1,5 +1,7 @@
 #include "check/host_lines.h"
 
+#include <utility>
+
 #include "check/texts.h"
 #include "textio/line_rules.h"
 #include "textio/log_line_end.h"
@@ -124,6 +126,15 @@ long HostLog::line_number_at(std::int64_t offset) {
   if (line_end < 0) return 0;
   const std::int64_t ends = textio::count_line_ends(stream_, offset, textio::log_rules(static_cast<char>(line_end)));
   return ends < 0 ? 0 : static_cast<long>(ends + 1);
+}
+
+void HostLog::swap(HostLog& other) {
+  reader_.reset();
+  other.reader_.reset();
+  std::swap(stream_, other.stream_);
+  std::swap(length_, other.length_);
+  std::swap(unended_from_, other.unended_from_);
+  std::swap(line_end_, other.line_end_);
 }
 
 void HostLog::close() {

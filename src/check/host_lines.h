@@ -101,6 +101,8 @@ class HostLog {
   // Where a reading ends: the log's length at the open, or that line end.
   std::int64_t end() const { return length_; }
   void close();
+  // Trades open logs with `other`; a reading under way in either is over.
+  void swap(HostLog& other);
   // The open log's stream, for reading its bytes as they are.
   textio::TextStream* stream() { return stream_; }
   // The log's line end, LF or CR, as textio::log_line_end tells it from

@@ -13,8 +13,15 @@ namespace {
 // finished.  One that others could have written, or that was changed
 // before its day (an older year's, it may be), tells nothing.
 bool later_log_there(Services& services, const Settings& settings, const platform::Date& today,
-                     const platform::Date& date) {
-  for (long back = days_between(date, today) - 1; back >= 0; --back) {
+                     const LaterLogsSeen& seen, const platform::Date& date) {
+  const long first = days_between(date, today) - 1;
+  if (first <= seen.looked_back) {  // the look back opened them all already
+    for (long back = first; back >= 0; --back) {
+      if (seen.tells[back]) return true;
+    }
+    return false;
+  }
+  for (long back = first; back >= 0; --back) {
     const platform::Date later = days_before(today, static_cast<int>(back));
     char path[kPathSize];
     if (!compose_log_name(settings, later, path)) continue;
@@ -43,13 +50,13 @@ bool only_closing_bytes(HostLog& log, std::int64_t at, std::int64_t length) {
 }  // namespace
 
 ReadStatus settle_end(Services& services, const Settings& settings, const platform::Date& today, bool whole_lines,
-                      HostLog& log, const platform::Date& date, std::int64_t from) {
+                      const LaterLogsSeen& seen, HostLog& log, const platform::Date& date, std::int64_t from) {
   const std::int64_t length = log.end();
   if (length < 0) return whole_lines ? ReadStatus::read_failed : ReadStatus::read;  // read as it comes
   const std::int64_t last = log.last_line_end(from);
   if (last < 0) return ReadStatus::read_failed;
   const bool ended = last == length || only_closing_bytes(log, last, length);
-  if (!ended && later_log_there(services, settings, today, date)) return ReadStatus::read;
+  if (!ended && later_log_there(services, settings, today, seen, date)) return ReadStatus::read;
   if (whole_lines) {
     log.end_reading_at(last);
   } else if (!ended) {

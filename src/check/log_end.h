@@ -16,15 +16,26 @@
 #include "check/host_lines.h"
 #include "check/services.h"
 #include "check/settings.h"
+#include "check/stretch_limits.h"
 #include "platform/clock.h"
 
 namespace check {
 
+// What a look back saw of the logs it opened, by days before today: those
+// that tell that the terminal program went on to them (trusted, and not
+// changed before their day).  It looked as far back as `looked_back`
+// (-1: no look back).
+struct LaterLogsSeen {
+  bool tells[kDaysBack + 1] = {};
+  int looked_back = -1;
+};
+
 // Settles where the reading of the open log of `date`, from `from` (a
 // line start), ends.  Returns read, or read_failed where the log cannot
-// be read (a watch must know its length).
+// be read (a watch must know its length).  Whether a later day's log is
+// there is told by `seen` where the look back opened them all.
 ReadStatus settle_end(Services& services, const Settings& settings, const platform::Date& today, bool whole_lines,
-                      HostLog& log, const platform::Date& date, std::int64_t from);
+                      const LaterLogsSeen& seen, HostLog& log, const platform::Date& date, std::int64_t from);
 
 }  // namespace check
 

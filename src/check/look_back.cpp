@@ -44,6 +44,8 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   LogFacts& facts = kept.facts;
   ReadStatus status = open_day(walk, log, path, date, facts, 0);
   if (status == ReadStatus::missing) return kOk;
+  const long back = days_between(date, walk.today);
+  walk.seen.tells[back] = status == ReadStatus::read && facts.known && days_between(facts.file.modified, date) <= 0;
   Chain unused(walk.settings.record);
   DayFeed day = day_feed(chain != nullptr ? *chain : unused, walk.from_record, date, counts_from(walk, date),
                          kFromTheRecord);
@@ -107,6 +109,7 @@ Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chai
     Looked looked;
     const Result result = look_at(walk, date, back == 0 ? &chain : nullptr, looked, walk.kept[back]);
     if (result < 0) return result;
+    walk.seen.looked_back = back;
     if (back == 1) yesterday = looked;
     if (back >= 2 && looked != Looked::missing) start.gap = true;
     if (looked != Looked::holds_record) continue;

@@ -9,7 +9,7 @@ namespace {
 
 // The place after the last logout line, for the next run.
 void place_after(Services& services, const Settings& settings, const Chain& chain,
-                 const std::vector<FingerprintedPlace>& fingerprinted, Place& place) {
+                 const std::vector<FingerprintedPlace>& fingerprinted, HostLog* open, Place& place) {
   place = Place{};
   const Where& at = chain.last_logout_at();
   char path[kPathSize];
@@ -25,6 +25,8 @@ void place_after(Services& services, const Settings& settings, const Chain& chai
   }
   if (known != nullptr) {
     place.fingerprint = known->fingerprint;
+  } else if (open != nullptr) {
+    if (fingerprint_bytes(open->stream(), at.end, place.fingerprint) != 0) return;
   } else {
     // Its log was read by the look back, and is open no longer.
     HostLog log(services);
@@ -48,9 +50,9 @@ bool lies_after(const Place& a, const Place& b) {
 }  // namespace
 
 Place place_for_next_run(Services& services, const Settings& settings, bool place_kept, const Chain& chain,
-                         const std::vector<FingerprintedPlace>& fingerprinted) {
+                         const std::vector<FingerprintedPlace>& fingerprinted, HostLog* open) {
   Place place;
-  place_after(services, settings, chain, fingerprinted, place);
+  place_after(services, settings, chain, fingerprinted, open, place);
   // The clock went back (or the time zone moved west) since a run: the log
   // of its place, a later day's, holds sessions that it checked, and a
   // place in an earlier log would have a run read them again after this

@@ -27,11 +27,12 @@ struct FingerprintedPlace {
 };
 
 // The place after the last logout of `chain`; its fingerprint is one of
-// `fingerprinted`, else taken through a new open of its log (one that the
-// look back read and closed).  Notes why none is recorded where the path
-// cannot be told.
+// `fingerprinted`, else taken through `open`, its log still open where
+// not nullptr, else through a new open of its log (one that the look back
+// read and closed).  Notes why none is recorded where the path cannot be
+// told.
 Place place_for_next_run(Services& services, const Settings& settings, bool place_kept, const Chain& chain,
-                         const std::vector<FingerprintedPlace>& fingerprinted);
+                         const std::vector<FingerprintedPlace>& fingerprinted, HostLog* open);
 
 }  // namespace check
 

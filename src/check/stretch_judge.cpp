@@ -91,7 +91,7 @@ Result read_day(Walk& walk, Chain& chain, const PlannedLog& planned, bool first)
   HostLog& log = at_place ? walk.place_log : today ? walk.today_log : own;
   LogFacts own_facts;
   LogFacts& facts = at_place ? walk.place_facts : today ? walk.today_facts : own_facts;
-  ReadStatus status = at_place ? settle_end(walk.services, walk.settings, walk.today, walk.way.whole_lines, log, date, offset) : open_day(walk, log, path, date, facts, offset);
+  ReadStatus status = at_place ? settle(walk, log, date, offset) : open_day(walk, log, path, date, facts, offset);
   if (status == ReadStatus::missing) return kOk;
   // A watch is told the lines before the place too: it knows them when
   // the log is written again.
@@ -117,14 +117,23 @@ Result read_day(Walk& walk, Chain& chain, const PlannedLog& planned, bool first)
     if (status == ReadStatus::read) break;
   }
   if (status != ReadStatus::read) return log_failed(walk, path, status);
-  fingerprint_last_logout(walk, log, date, chain);
-  if (walk.from_record != nullptr) fingerprint_last_logout(walk, log, date, *walk.from_record);
+  if (walk.from_record != nullptr && !same_day(date, walk.today)) {
+    fingerprint_last_logout(walk, log, date, chain);
+    fingerprint_last_logout(walk, log, date, *walk.from_record);
+  }
   if (!same_day(date, walk.today)) {
     count_line_of_shown(walk, log, date, chain);
     if (walk.from_record != nullptr) count_line_of_shown(walk, log, date, *walk.from_record);
   }
   day_read(walk, chain, before, date, path, facts, day, log.end(), told, before_place + day.unfed);
-  if (!same_day(date, walk.today)) log.close();
+  if (!same_day(date, walk.today)) {
+    // Its fingerprint is taken once no later log holds the last logout.
+    if (walk.from_record == nullptr && !chain.last_logout().empty() && same_day(chain.last_logout_at().date, date)) {
+      walk.logout_log.swap(log);
+      walk.logout_log_date = date;
+    }
+    log.close();
+  }
   return kOk;
 }
 

@@ -44,7 +44,11 @@ ReadStatus open_day(Walk& walk, HostLog& log, const char* path, const platform::
                     std::int64_t from) {
   const ReadStatus opened = open_stretch_log(walk.services, walk.settings, walk.passed_over, log, path, facts);
   if (opened != ReadStatus::read) return opened;
-  return settle_end(walk.services, walk.settings, walk.today, walk.way.whole_lines, log, date, from);
+  return settle(walk, log, date, from);
+}
+
+ReadStatus settle(Walk& walk, HostLog& log, const platform::Date& date, std::int64_t from) {
+  return settle_end(walk.services, walk.settings, walk.today, walk.way.whole_lines, walk.seen, log, date, from);
 }
 
 // Hands the log of `date`, read as far as `end`, to the watch.
@@ -68,6 +72,14 @@ bool older_years_log(Walk& walk, const char* path, const platform::Date& date, c
 std::int64_t counts_from(const Walk& walk, const platform::Date& date) {
   const bool kept = walk.read_on_from_place && same_day(date, walk.settings.place.date);
   return kept ? walk.settings.place.offset : 0;
+}
+
+HostLog* open_log_of(Walk& walk, const platform::Date& date) {
+  if (walk.today_log.is_open() && same_day(date, walk.today)) return &walk.today_log;
+  if (walk.logout_log.is_open() && same_day(date, walk.logout_log_date)) return &walk.logout_log;
+  if (walk.place_log.is_open() && same_day(date, walk.settings.place.date)) return &walk.place_log;
+  if (walk.record_log.is_open() && same_day(date, walk.record_log_date)) return &walk.record_log;
+  return nullptr;
 }
 
 // The lines kept of a log, as a watch is told them.

@@ -15,6 +15,7 @@
 #include "check/day_feed.h"
 #include "check/host_lines.h"
 #include "check/kept_line.h"
+#include "check/log_end.h"
 #include "check/passed_over.h"
 #include "check/services.h"
 #include "check/settings.h"
@@ -69,6 +70,9 @@ struct Walk {
   // left for their lines.
   KeptLog kept[kDaysBack + 1] = {};
   std::size_t kept_room = kKeptHostLines;
+  // Of the logs that the look back opened, those that tell that the
+  // terminal program went on to them (log_end.h).
+  LaterLogsSeen seen = {};
   PassedOver passed_over = {};
   LogFailure failure = {};  // what stopped the walk
   // Where the look back found the record in a log, the stretch is also
@@ -92,6 +96,10 @@ struct Walk {
   // for the same reason.
   HostLog record_log{services};
   platform::Date record_log_date = {};
+  // In a walk from a place, the log before today's that holds the chain's
+  // last logout, open: the place for the next run may be taken there.
+  HostLog logout_log{services};
+  platform::Date logout_log_date = {};
   // The lines of links, counted while their logs were open.
   std::vector<LineOfLink> lines_of_links = {};
 };
@@ -110,6 +118,10 @@ Result log_failed(Walk& walk, const char* path, ReadStatus status);
 ReadStatus open_day(Walk& walk, HostLog& log, const char* path, const platform::Date& date, LogFacts& facts,
                     std::int64_t from);
 
+// Settles where the reading of the open log of `date` from `from` ends
+// (log_end.h).
+ReadStatus settle(Walk& walk, HostLog& log, const platform::Date& date, std::int64_t from);
+
 // Hands the log of `date`, read as far as `end`, to the watch.
 void hand_over(Walk& walk, const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines,
                std::size_t unfed, const Chain& before, const Chain& after);
@@ -123,6 +135,9 @@ bool older_years_log(Walk& walk, const char* path, const platform::Date& date, c
 // Where the lines of the log of `date` begin to count: the place, in the
 // log of a place that a run kept while the clock stood back; else 0.
 std::int64_t counts_from(const Walk& walk, const platform::Date& date);
+
+// The log of `date` where the walk holds it open still, or nullptr.
+HostLog* open_log_of(Walk& walk, const platform::Date& date);
 
 // The lines kept of a log, as a watch is told them.
 std::vector<HostLine> host_lines(const KeptLog& kept);

@@ -214,6 +214,17 @@ int TextStream::facts(const char* path, platform::FileFacts& facts) {
 
 
 int TextStream::read_from(std::int64_t offset) {
+  // A stream for reading whose buffer holds the bytes from `offset` on, as
+  // far as the reading goes: they are taken from there, not read again.
+  const std::int64_t buffered_end = buffer_offset_ + static_cast<std::int64_t>(end_);
+  if (!writable_ && mode_ == Mode::reading && !stream_error_ && offset >= buffer_offset_ && offset <= buffered_end &&
+      (read_limit_ < 0 || buffered_end <= read_limit_)) {
+    begin_ = static_cast<std::size_t>(offset - buffer_offset_);
+    end_of_file_ = false;
+    text_end_ = -1;
+    last_line_ended_ = false;
+    return 0;
+  }
   if (!flush_buffer() || files_->seek(handle_, offset, platform::Origin::start) != offset) {
     stream_error_ = true;
     return -1;
