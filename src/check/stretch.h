@@ -34,6 +34,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "check/chain.h"
@@ -61,12 +62,16 @@ struct StretchCheck {
 struct LogRead {
   platform::Date date;
   std::int64_t end = 0;  // how far the reading went
-  // Its host lines up there, from its start (at most kKeptHostLines), of
-  // which the chain took those after the first `unfed`.
+  bool fed = false;      // the chain took some of its lines
+  // Of today's log and the day before's, which a watch follows: its host
+  // lines up there, from its start (at most kKeptHostLines), of which the
+  // chain took those after the first `unfed`, and the chain ahead of them.
   std::vector<HostLine> lines;
   std::size_t unfed = 0;
-  Chain before;  // the chain ahead of the lines it took
-  Chain after;   // the chain once it had taken them
+  std::optional<Chain> before;
+  // The chain once it had taken them, where it holds more warning and
+  // doubtful links than it did after any log before.
+  std::optional<Chain> after;
 };
 
 // What a walk over the stretch gives beside its chain.

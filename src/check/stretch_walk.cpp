@@ -1,6 +1,7 @@
 #include "check/stretch_walk.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "check/calendar.h"
 #include "check/log_end.h"
@@ -54,7 +55,19 @@ ReadStatus settle(Walk& walk, HostLog& log, const platform::Date& date, std::int
 // Hands the log of `date`, read as far as `end`, to the watch.
 void hand_over(Walk& walk, const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines,
                std::size_t unfed, const Chain& before, const Chain& after) {
-  if (walk.way.reads != nullptr) walk.way.reads->push_back(LogRead{date, end, lines, unfed, before, after});
+  if (walk.way.reads == nullptr) return;
+  LogRead read{date, end, lines.size() > unfed, {}, 0, std::nullopt, std::nullopt};
+  if (days_between(date, walk.today) <= 1) {
+    read.lines = lines;
+    read.unfed = unfed;
+    read.before = before;
+  }
+  const int links = after.warnings() + after.doubtful();
+  if (links > walk.links_handed) {
+    read.after = after;
+    walk.links_handed = links;
+  }
+  walk.way.reads->push_back(std::move(read));
 }
 
 // A log changed before the day its name stands for, none of whose times

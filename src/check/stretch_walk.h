@@ -66,6 +66,7 @@ struct Walk {
   // from it (PlannedLog::counts_from).
   bool read_on_from_place = false;
   int logs_read = 0;  // the logs of the stretch read so far
+  int links_handed = 0;  // the most warning and doubtful links of a chain handed to the watch
   // The logs that the look back read, by days before today, and the room
   // left for their lines.
   KeptLog kept[kDaysBack + 1] = {};

@@ -66,10 +66,10 @@ void know_read(Watch& watch, const LogRead& read) {
   for (FollowedLog& log : watch.logs) {
     if (!same_day(log.date, read.date)) continue;
     log.offset = read.end;
-    know_lines(log, read.lines, read.unfed, &read.before);
+    know_lines(log, read.lines, read.unfed, read.before ? &*read.before : nullptr);
   }
-  if (read.lines.size() > read.unfed) watch.last_fed = read.date;
-  tell_new_links(watch, read.after);
+  if (read.fed) watch.last_fed = read.date;
+  if (read.after) tell_new_links(watch, *read.after);
 }
 
 FollowedLog fresh_log(const platform::Date& date, bool awaited) {
