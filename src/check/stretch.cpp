@@ -64,13 +64,11 @@ Planned plan_stretch(Walk& walk) {
   return planned;
 }
 
-// Plans the stretch and judges it.
-Judgement plan_and_judge(Walk& walk, StretchPlan& plan) {
-  Planned planned = plan_stretch(walk);
-  plan = planned.plan;
-  if (planned.result < 0) return Judgement{planned.result, Chain(walk.settings.record), false};
-  const Chain fresh(walk.settings.record);
-  return judge_stretch(walk, plan, planned.read ? *planned.read : Chains{fresh, fresh});
+// The chains that the judgement begins with: those the look back read the
+// stretch into, else fresh ones that expect the record.
+Chains first_chains(const Settings& settings, const Planned& planned) {
+  if (planned.read) return *planned.read;
+  return Chains{Chain(settings.record), Chain(settings.record)};
 }
 
 // Closes the judged stretch: finishes its chain, counts the line of the
@@ -106,31 +104,34 @@ Walked walk_stretch(Services& services, const Settings& settings, const platform
   way.whole_lines = true;
   way.reads = &walked.reads;
   Walk walk{services, settings, way, today};
-  StretchPlan plan;
-  Judgement judged = plan_and_judge(walk, plan);
-  walked.result = judged.result;
+  const Planned planned = plan_stretch(walk);
+  walked.result = planned.result;
+  walked.start = planned.plan.start;
+  if (walked.result >= 0) {
+    const Judgement judged = judge_stretch(walk, planned.plan, first_chains(settings, planned));
+    walked.result = judged.result;
+    walked.from_record = judged.from_record;
+    if (judged.result >= 0) chain = judged.chain;
+  }
   walked.failure = walk.failure;
-  walked.start = plan.start;
-  walked.from_record = judged.from_record;
-  if (judged.result >= 0) chain = judged.chain;
   return walked;
 }
 
 Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, StretchCheck& check) {
   const WalkWay way;
   Walk walk{services, settings, way, today};
-  StretchPlan plan;
-  const Judgement judged = plan_and_judge(walk, plan);
+  const Planned planned = plan_stretch(walk);
+  if (planned.result < 0) return show_log_failure(services, walk.failure);
+  const Judgement judged = judge_stretch(walk, planned.plan, first_chains(settings, planned));
   if (judged.result < 0) return show_log_failure(services, walk.failure);
-  return close_stretch(walk, plan, judged.chain, check);
+  return close_stretch(walk, planned.plan, judged.chain, check);
 }
 
 Result check_plan(Services& services, const Settings& settings, const platform::Date& today, const StretchPlan& plan,
                   StretchCheck& check) {
   const WalkWay way;
   Walk walk{services, settings, way, today};
-  const Chain fresh(settings.record);
-  const Judgement judged = judge_stretch(walk, plan, Chains{fresh, fresh});
+  const Judgement judged = judge_stretch(walk, plan, Chains{Chain(settings.record), Chain(settings.record)});
   if (judged.result < 0) return show_log_failure(services, walk.failure);
   return close_stretch(walk, plan, judged.chain, check);
 }
