@@ -1,34 +1,14 @@
-// The stretch: the logs that a run reads, from where the last run stopped
-// up to today.
-//
-// Where VELDOR.DEF holds a place that still serves (see place.h), the
-// stretch is the rest of that log from its offset, then the log of each
-// later day up to today's, in date order.  Where it does not (no `*p`, a
-// log that no longer holds the same bytes, a place that the recorded
-// logout's line does not end at, a place dated in the future or a year or
-// more back), the run looks back from today, over kDaysBack days, for the
-// newest log holding a line equal to the record, and the stretch begins at
-// that log's start; with none (or no record yet), it is yesterday's log
-// and today's.
-//
-// A place dated in the future (the clock went back, or the time zone
-// moved west, since the run that recorded it) stays until a run records
-// one after it: its log holds sessions that were checked.  Once its day
-// has come and it no longer follows the record, the walk reads its log on
-// from it.
-//
-// A day without a log is passed over, and so is a log that others could
-// have written (see trust.h), with a note.  A log changed before the day
-// its name stands for, none of whose times sorts after the logout expected
-// when the chain comes to it, is an older year's log of that date: passed
-// over with a note.  Each log is read once, as far as it reached when it
-// was opened: the walk after a look back takes the logs that the look
-// back read from the host lines it kept of them (a log with more than it
-// keeps is read again).  The newest log, which the terminal program may
-// still be writing, may end in a line without its line end (a run leaves a
-// logout line there for the next run, and checks a login line as it
-// stands; a watch reads such a line once it ends);
-// a log that a later day's log follows is finished.
+// The check of a stretch, the logs a run reads from where the last run
+// stopped up to today, in three steps over values:
+//   the plan (stretch_plan.h): from VELDOR.DEF's place where it still
+//     serves (place_check.h), else from the log where a look back finds the
+//     record (look_back.h);
+//   the judgement (stretch_judge.h): each planned log read once, as far as
+//     it reached at its open (log_end.h), its host lines through the chain;
+//     a missing or untrusted log passed over, with a note (passed_over.h),
+//     an older year's log not fed;
+//   the close (stretch_close.h): the verdict told, the place for the next
+//     run.
 #ifndef VELDOR_CHECK_STRETCH_H_
 #define VELDOR_CHECK_STRETCH_H_
 
@@ -46,7 +26,6 @@
 #include "check/stretch_plan.h"
 
 namespace check {
-
 
 // What the check of a stretch found, for the report and the update.
 struct StretchCheck {

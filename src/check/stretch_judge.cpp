@@ -39,7 +39,6 @@ void fingerprint_last_logout(Walk& walk, HostLog& log, const platform::Date& dat
   if (fingerprint_bytes(log.stream(), at.end, known.fingerprint) == 0) walk.fingerprinted.push_back(known);
 }
 
-
 // Counts the line of the link that `chain` shows, while its log, the open
 // log of `date`, is at hand: a log before today's is closed once read.
 void count_line_of_shown(Walk& walk, HostLog& log, const platform::Date& date, const Chain& chain) {
