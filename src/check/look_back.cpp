@@ -36,7 +36,9 @@ void keep_lines(Walk& walk, KeptLog& kept, const std::vector<HostLine>& lines) {
 // Reads the log of `date` for a line equal to the record, and keeps its
 // lines in `kept`; with `chain`, feeds them to it on the way (today's log,
 // the newest).
-Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& looked, KeptLog& kept) {
+Result look_at(Walk& walk, const platform::Date& date, Chains* chains, Looked& looked, KeptLog& kept) {
+  Chain* chain = chains != nullptr ? &chains->chain : nullptr;
+  Chain* from_record = chains != nullptr ? &chains->from_record : nullptr;
   looked = Looked::missing;
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return kOk;
@@ -47,7 +49,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   const long back = days_between(date, walk.today);
   walk.seen.tells[back] = status == ReadStatus::read && facts.known && days_between(facts.file.modified, date) <= 0;
   Chain unused(walk.settings.record);
-  DayFeed day = day_feed(chain != nullptr ? *chain : unused, walk.from_record, date, counts_from(walk, date),
+  DayFeed day = day_feed(chain != nullptr ? *chain : unused, from_record, date, counts_from(walk, date),
                          kFromTheRecord);
   kept.whole = true;
   bool found = false;
@@ -79,7 +81,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
   if (chain != nullptr && older_years_log(walk, path, date, facts, day)) {
     kept.unfed = kept.lines.size();
     *chain = Chain(walk.settings.record);
-    if (walk.from_record != nullptr) *walk.from_record = Chain(walk.settings.record);
+    *from_record = Chain(walk.settings.record);
     return kOk;
   }
   if (chain != nullptr) ++walk.logs_read;
@@ -99,7 +101,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& loo
 // begins with yesterday's log.  Today's log is read into `chain` on the
 // way: where the stretch holds no other log before it, `chained` tells that
 // the stretch is read.
-Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chain, Start& start, bool& chained) {
+Result look_back_for_record(Walk& walk, const platform::Date& today, Chains& chains, Start& start, bool& chained) {
   start = Start{days_before(today, 1), 0, false, false};
   chained = false;
   if (walk.settings.record.empty()) return kOk;
@@ -107,7 +109,7 @@ Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chai
   for (int back = 0; back <= kDaysBack; ++back) {
     const platform::Date date = days_before(today, back);
     Looked looked;
-    const Result result = look_at(walk, date, back == 0 ? &chain : nullptr, looked, walk.kept[back]);
+    const Result result = look_at(walk, date, back == 0 ? &chains : nullptr, looked, walk.kept[back]);
     if (result < 0) return result;
     walk.seen.looked_back = back;
     if (back == 1) yesterday = looked;
@@ -120,8 +122,7 @@ Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chai
   // With no log that joins, and none yesterday, today's reading is the stretch.
   if (!start.joined && yesterday == Looked::missing && walk.logs_read > 0) chained = true;
   if (!chained) {
-    chain = Chain(walk.settings.record);
-    if (walk.from_record != nullptr) *walk.from_record = Chain(walk.settings.record);
+    chains = Chains{Chain(walk.settings.record), Chain(walk.settings.record)};
     walk.logs_read = 0;
     return kOk;
   }
@@ -129,7 +130,7 @@ Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chai
   if (compose_log_name(walk.settings, today, path)) note_unended(walk, path, walk.kept[0].facts);
   if (walk.way.reads != nullptr) {
     hand_over(walk, today, walk.kept[0].end, host_lines(walk.kept[0]), walk.kept[0].unfed,
-              Chain(walk.settings.record), chain);
+              Chain(walk.settings.record), chains.chain);
   }
   return kOk;
 }

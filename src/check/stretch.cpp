@@ -44,9 +44,7 @@ Planned plan_stretch(Walk& walk) {
   Chains chains{Chain(settings.record), Chain(settings.record)};
   plan.at_place = place.serves;
   if (!place.serves) {
-    walk.from_record = &chains.from_record;
-    planned.result = look_back_for_record(walk, today, chains.chain, start, chained);
-    walk.from_record = nullptr;
+    planned.result = look_back_for_record(walk, today, chains, start, chained);
     if (planned.result < 0) return planned;
     plan.from_record = start.joined;
     plan.record_unjoined = !start.joined && (start.gap || record_is_old(settings, today));

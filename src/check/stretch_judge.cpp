@@ -52,13 +52,13 @@ void count_line_of_shown(Walk& walk, HostLog& log, const platform::Date& date, c
 
 // What the walk does once it has fed a log of the stretch, read up to
 // `end`, to the chains.
-void day_read(Walk& walk, Chain& chain, const Before& before, const platform::Date& date, const char* path,
-              const LogFacts& facts, const DayFeed& day, std::int64_t end, const std::vector<HostLine>& lines,
-              std::size_t unfed) {
+void day_read(Walk& walk, Chain& chain, Chain* from_record, const Before& before, const platform::Date& date,
+              const char* path, const LogFacts& facts, const DayFeed& day, std::int64_t end,
+              const std::vector<HostLine>& lines, std::size_t unfed) {
   note_read(walk, path, facts);
   if (older_years_log(walk, path, date, facts, day)) {
     chain = before.chain;
-    if (walk.from_record != nullptr) *walk.from_record = before.from_record;
+    if (from_record != nullptr) *from_record = before.from_record;
     unfed = lines.size();
   }
   hand_over(walk, date, end, lines, unfed, before.chain, chain);
@@ -67,21 +67,21 @@ void day_read(Walk& walk, Chain& chain, const Before& before, const platform::Da
 // Reads the planned log into the chain, or takes its lines from what the
 // look back kept of it.  An older year's log of the date leaves the chain
 // as it was.  `first`: the stretch's first log, which the second reading
-// takes from the record on.
-Result read_day(Walk& walk, Chain& chain, const PlannedLog& planned, bool first) {
+// takes from the record on, into `from_record` where not nullptr.
+Result read_day(Walk& walk, Chain& chain, Chain* from_record, const PlannedLog& planned, bool first) {
   const platform::Date& date = planned.date;
   const std::int64_t offset = planned.from;
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return kOk;
   // Without a second reading, the chain's lines alone.
-  const Before before{chain, walk.from_record != nullptr ? *walk.from_record : chain};
-  DayFeed day = day_feed(chain, walk.from_record, date, planned.counts_from, first ? kFromTheRecord : 0);
+  const Before before{chain, from_record != nullptr ? *from_record : chain};
+  DayFeed day = day_feed(chain, from_record, date, planned.counts_from, first ? kFromTheRecord : 0);
   const long back = days_between(date, walk.today);
   if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
     const KeptLog& kept = walk.kept[back];
     feed(day, walk.settings.record, kept.lines);
     const std::vector<HostLine> told = walk.way.reads != nullptr ? host_lines(kept) : std::vector<HostLine>{};
-    day_read(walk, chain, before, date, path, kept.facts, day, kept.end, told, day.unfed);
+    day_read(walk, chain, from_record, before, date, path, kept.facts, day, kept.end, told, day.unfed);
     return kOk;
   }
   HostLog own(walk.services);
@@ -116,18 +116,18 @@ Result read_day(Walk& walk, Chain& chain, const PlannedLog& planned, bool first)
     if (status == ReadStatus::read) break;
   }
   if (status != ReadStatus::read) return log_failed(walk, path, status);
-  if (walk.from_record != nullptr && !same_day(date, walk.today)) {
+  if (from_record != nullptr && !same_day(date, walk.today)) {
     fingerprint_last_logout(walk, log, date, chain);
-    fingerprint_last_logout(walk, log, date, *walk.from_record);
+    fingerprint_last_logout(walk, log, date, *from_record);
   }
   if (!same_day(date, walk.today)) {
     count_line_of_shown(walk, log, date, chain);
-    if (walk.from_record != nullptr) count_line_of_shown(walk, log, date, *walk.from_record);
+    if (from_record != nullptr) count_line_of_shown(walk, log, date, *from_record);
   }
-  day_read(walk, chain, before, date, path, facts, day, log.end(), told, before_place + day.unfed);
+  day_read(walk, chain, from_record, before, date, path, facts, day, log.end(), told, before_place + day.unfed);
   if (!same_day(date, walk.today)) {
     // Its fingerprint is taken once no later log holds the last logout.
-    if (walk.from_record == nullptr && !chain.last_logout().empty() && same_day(chain.last_logout_at().date, date)) {
+    if (from_record == nullptr && !chain.last_logout().empty() && same_day(chain.last_logout_at().date, date)) {
       walk.logout_log.swap(log);
       walk.logout_log_date = date;
     }
@@ -172,14 +172,12 @@ long line_of_link(Walk& walk, const Where& where) {
 Judgement judge_stretch(Walk& walk, const StretchPlan& plan, Chains chains) {
   if (plan.at_place) chains.chain.begins_at_place(plan.start);
   if (plan.record_unjoined) chains.chain.record_unjoined();
-  walk.from_record = plan.from_record ? &chains.from_record : nullptr;
+  Chain* from_record = plan.from_record ? &chains.from_record : nullptr;
   Judgement judged{kOk, chains.chain, false};
   for (std::size_t i = 0; i < plan.logs.size(); ++i) {
-    judged.result = read_day(walk, chains.chain, plan.logs[i], i == 0);
-    if (judged.result < 0) break;
+    judged.result = read_day(walk, chains.chain, from_record, plan.logs[i], i == 0);
+    if (judged.result < 0) return judged;
   }
-  walk.from_record = nullptr;
-  if (judged.result < 0) return judged;
   judged.chain = chains.chain;
   if (plan.from_record && warns(chains.from_record) && !warns(chains.chain)) {
     judged.chain = chains.from_record;

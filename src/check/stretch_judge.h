@@ -13,12 +13,6 @@
 
 namespace check {
 
-// The chain of the stretch, and its second reading from the record on.
-struct Chains {
-  Chain chain;
-  Chain from_record;
-};
-
 // What the judgement of a stretch found: its chain, unfinished.
 struct Judgement {
   Result result = kOk;

@@ -56,6 +56,19 @@ struct LineOfLink {
   long line;
 };
 
+// The chain of the stretch, and its second reading from the record on.
+// Where the look back found the record in a log, the stretch is also read
+// into `from_record` from the log's first line equal to the record on: the
+// lines before it in that log were checked by the runs before, and one of
+// them that another user sent (a logout with a later time) must not lead
+// the chain.  The chain reads them all, so that a line equal to the record
+// that another user sent after an intruder's login hides nothing.  A
+// warning of either reading warns.
+struct Chains {
+  Chain chain;
+  Chain from_record;
+};
+
 // The state of one walk over the stretch.
 struct Walk {
   Services& services;
@@ -76,14 +89,6 @@ struct Walk {
   LaterLogsSeen seen = {};
   PassedOver passed_over = {};
   LogFailure failure = {};  // what stopped the walk
-  // Where the look back found the record in a log, the stretch is also
-  // read into `from_record` from the log's first line equal to the record
-  // on: the lines before it in that log were checked by the runs before,
-  // and one of them that another user sent (a logout with a later time)
-  // must not lead the chain.  The chain reads them all, so that a line
-  // equal to the record that another user sent after an intruder's login
-  // hides nothing.  A warning of either reading warns.
-  Chain* from_record = nullptr;
   // The fingerprints before the last logout of each log read, a few.
   std::vector<FingerprintedPlace> fingerprinted = {};
   // The log of the place that serves, open from its check to its reading;
