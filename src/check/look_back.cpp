@@ -34,9 +34,10 @@ void keep_lines(Walk& walk, KeptLog& kept, const std::vector<HostLine>& lines) {
 }
 
 // Reads the log of `date` for a line equal to the record, and keeps its
-// lines in `kept`; with `chain`, feeds them to it on the way (today's log,
-// the newest).
-Result look_at(Walk& walk, const platform::Date& date, Chains* chains, Looked& looked, KeptLog& kept) {
+// lines in `kept`; with `chains`, feeds them to those on the way, from
+// `counts_from` on (today's log, the newest).
+Result look_at(Walk& walk, const platform::Date& date, Chains* chains, std::int64_t counts_from, Looked& looked,
+               KeptLog& kept) {
   Chain* chain = chains != nullptr ? &chains->chain : nullptr;
   Chain* from_record = chains != nullptr ? &chains->from_record : nullptr;
   looked = Looked::missing;
@@ -49,7 +50,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chains* chains, Looked& l
   const long back = days_between(date, walk.today);
   walk.seen.tells[back] = status == ReadStatus::read && facts.known && days_between(facts.file.modified, date) <= 0;
   Chain unused(walk.settings.record);
-  DayFeed day = day_feed(chain != nullptr ? *chain : unused, from_record, date, counts_from(walk, date),
+  DayFeed day = day_feed(chain != nullptr ? *chain : unused, from_record, date, counts_from,
                          kFromTheRecord);
   kept.whole = true;
   bool found = false;
@@ -101,7 +102,8 @@ Result look_at(Walk& walk, const platform::Date& date, Chains* chains, Looked& l
 // begins with yesterday's log.  Today's log is read into `chain` on the
 // way: where the stretch holds no other log before it, `chained` tells that
 // the stretch is read.
-Result look_back_for_record(Walk& walk, const platform::Date& today, Chains& chains, Start& start, bool& chained) {
+Result look_back_for_record(Walk& walk, const platform::Date& today, std::int64_t today_counts_from, Chains& chains,
+                            Start& start, bool& chained) {
   start = Start{days_before(today, 1), 0, false, false};
   chained = false;
   if (walk.settings.record.empty()) return kOk;
@@ -109,7 +111,7 @@ Result look_back_for_record(Walk& walk, const platform::Date& today, Chains& cha
   for (int back = 0; back <= kDaysBack; ++back) {
     const platform::Date date = days_before(today, back);
     Looked looked;
-    const Result result = look_at(walk, date, back == 0 ? &chains : nullptr, looked, walk.kept[back]);
+    const Result result = look_at(walk, date, back == 0 ? &chains : nullptr, today_counts_from, looked, walk.kept[back]);
     if (result < 0) return result;
     walk.seen.looked_back = back;
     if (back == 1) yesterday = looked;

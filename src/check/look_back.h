@@ -25,10 +25,12 @@ struct Start {
 };
 
 // Looks back from today for the log that the stretch begins with.
-// Today's log is read into `chains` on the way:
+// Today's log is read into `chains` on the way, its lines from
+// `today_counts_from` on (PlannedLog::counts_from):
 // where the stretch holds no other log before it, `chained` tells that the
 // stretch is read.
-Result look_back_for_record(Walk& walk, const platform::Date& today, Chains& chains, Start& start, bool& chained);
+Result look_back_for_record(Walk& walk, const platform::Date& today, std::int64_t today_counts_from, Chains& chains,
+                            Start& start, bool& chained);
 
 }  // namespace check
 

@@ -20,6 +20,13 @@ bool record_is_old(const Settings& settings, const platform::Date& today) {
   return settings.place.set && days_between(settings.place.date, today) >= kPlaceDays;
 }
 
+// Where the lines of the log of `date` begin to count: the place, in the
+// log of a place that a run kept while the clock stood back; else 0.
+std::int64_t counts_from(const Settings& settings, const PlaceJudged& place, const platform::Date& date) {
+  const bool kept = place.read_on && same_day(date, settings.place.date);
+  return kept ? settings.place.offset : 0;
+}
+
 // The plan, and the chains that the look back read the stretch into
 // where it read it all (today's log alone).
 struct Planned {
@@ -38,13 +45,12 @@ Planned plan_stretch(Walk& walk) {
   const PlaceJudged place =
       judge_place(walk.services, settings, today, walk.passed_over, walk.place_log, walk.place_facts);
   plan.place_kept = place.kept;
-  walk.read_on_from_place = place.read_on;
   Start start{settings.place.date, settings.place.offset, true, false};
   bool chained = false;
   Chains chains{Chain(settings.record), Chain(settings.record)};
   plan.at_place = place.serves;
   if (!place.serves) {
-    planned.result = look_back_for_record(walk, today, chains, start, chained);
+    planned.result = look_back_for_record(walk, today, counts_from(settings, place, today), chains, start, chained);
     if (planned.result < 0) return planned;
     plan.from_record = start.joined;
     plan.record_unjoined = !start.joined && (start.gap || record_is_old(settings, today));
@@ -57,7 +63,7 @@ Planned plan_stretch(Walk& walk) {
   const long days = days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {
     const platform::Date date = days_after(start.date, static_cast<int>(day));
-    plan.logs.push_back(PlannedLog{date, day == 0 ? start.offset : 0, counts_from(walk, date)});
+    plan.logs.push_back(PlannedLog{date, day == 0 ? start.offset : 0, counts_from(settings, place, date)});
   }
   return planned;
 }

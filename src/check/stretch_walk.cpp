@@ -80,13 +80,6 @@ bool older_years_log(Walk& walk, const char* path, const platform::Date& date, c
   return true;
 }
 
-// Where the lines of the log of `date` begin to count: the place, in the
-// log of a place that a run kept while the clock stood back; else 0.
-std::int64_t counts_from(const Walk& walk, const platform::Date& date) {
-  const bool kept = walk.read_on_from_place && same_day(date, walk.settings.place.date);
-  return kept ? walk.settings.place.offset : 0;
-}
-
 HostLog* open_log_of(Walk& walk, const platform::Date& date) {
   if (walk.today_log.is_open() && same_day(date, walk.today)) return &walk.today_log;
   if (walk.logout_log.is_open() && same_day(date, walk.logout_log_date)) return &walk.logout_log;

@@ -75,9 +75,6 @@ struct Walk {
   const Settings& settings;
   const WalkWay& way;
   platform::Date today{};
-  // The last run's place does not follow the record: its log is read on
-  // from it (PlannedLog::counts_from).
-  bool read_on_from_place = false;
   int logs_read = 0;  // the logs of the stretch read so far
   int links_handed = 0;  // the most warning and doubtful links of a chain handed to the watch
   // The logs that the look back read, by days before today, and the room
@@ -137,10 +134,6 @@ void hand_over(Walk& walk, const platform::Date& date, std::int64_t end, const s
 // year's log of that date: the chain goes on as if it were missing.
 bool older_years_log(Walk& walk, const char* path, const platform::Date& date, const LogFacts& facts,
                      const DayFeed& day);
-
-// Where the lines of the log of `date` begin to count: the place, in the
-// log of a place that a run kept while the clock stood back; else 0.
-std::int64_t counts_from(const Walk& walk, const platform::Date& date);
 
 // The log of `date` where the walk holds it open still, or nullptr.
 HostLog* open_log_of(Walk& walk, const platform::Date& date);
