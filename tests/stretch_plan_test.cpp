@@ -1,7 +1,9 @@
 // A stretch planned by hand and judged: the plan alone says which logs are
-// read and where each begins.
+// read and where each begins; and what a watch's walk hands over of each
+// log it read.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,41 @@ TEST(StretchPlan, JudgesTheLogsThePlanNamesFromWhereEachBegins) {
     EXPECT_EQ(checked.closing.place.offset, static_cast<std::int64_t>((login(kEvening) + logout(kNight)).size()));
     EXPECT_EQ(stage.files.open_handles(), 0);
   }
+}
+
+// A watch's walk hands over every log it read, but keeps the lines and
+// the chain before them only of today's log and the day before's, which
+// the watch follows, and the chain after a log only where new links came:
+// a place weeks old keeps no more than two days of lines.
+TEST(StretchWalk, HandsOverEachLogKeepingLinesOfTheTwoFollowed) {
+  Stage stage;
+  const std::string chat = "hello\r\n";
+  stage.files.add_file("VELDOR.DEF", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + kRecord + "\r\n*z\r\n");
+  stage.files.add_file("LOG/NF0303.LOG", chat + logout(kRecord));  // holds the record
+  stage.files.add_file("LOG/NF0304.LOG", chat);
+  stage.files.add_file("LOG/NF0305.LOG", login(kForged) + logout(kNight));  // an intruder today
+  check::Settings settings;
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+  check::Chain chain(settings.record);
+  const check::Walked walked = check::walk_stretch(stage.services, settings, {1996, 3, 5}, chain);
+  ASSERT_EQ(walked.result, 0);
+  ASSERT_EQ(walked.reads.size(), 3u);
+  const check::LogRead& oldest = walked.reads[0];
+  EXPECT_TRUE(oldest.fed);
+  EXPECT_TRUE(oldest.lines.empty()) << "the watch does not follow the log of two days back";
+  EXPECT_FALSE(oldest.before.has_value());
+  const check::LogRead& day_before = walked.reads[1];
+  EXPECT_FALSE(day_before.fed);
+  EXPECT_EQ(day_before.end, static_cast<std::int64_t>(chat.size()));
+  EXPECT_TRUE(day_before.before.has_value());
+  EXPECT_FALSE(day_before.after.has_value()) << "no link came with it";
+  const check::LogRead& today = walked.reads[2];
+  EXPECT_EQ(today.lines.size(), 2u);
+  ASSERT_TRUE(today.before.has_value());
+  EXPECT_EQ(today.before->warnings(), 0);
+  ASSERT_TRUE(today.after.has_value());
+  EXPECT_EQ(today.after->warnings(), 1);
+  EXPECT_EQ(chain.warnings(), 1);
 }
 
 }  // namespace
