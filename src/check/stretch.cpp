@@ -118,6 +118,7 @@ Walked walk_stretch(Services& services, const Settings& settings, const platform
     if (judged.result >= 0) chain = judged.chain;
   }
   walked.failure = walk.failure;
+  walked.passed_over = walk.passed_over;
   return walked;
 }
 
@@ -128,6 +129,7 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
   if (planned.result < 0) return show_log_failure(services, walk.failure);
   const Judgement judged = judge_stretch(walk, planned.plan, first_chains(settings, planned));
   if (judged.result < 0) return show_log_failure(services, walk.failure);
+  walk.passed_over.note_the_rest(services);
   return close_stretch(walk, planned.plan, judged.chain, check);
 }
 
@@ -137,6 +139,7 @@ Result check_plan(Services& services, const Settings& settings, const platform::
   Walk walk{services, settings, way, today};
   const Judgement judged = judge_stretch(walk, plan, Chains{Chain(settings.record), Chain(settings.record)});
   if (judged.result < 0) return show_log_failure(services, walk.failure);
+  walk.passed_over.note_the_rest(services);
   return close_stretch(walk, plan, judged.chain, check);
 }
 

@@ -20,6 +20,7 @@
 #include "check/chain.h"
 #include "check/failure.h"
 #include "check/host_lines.h"
+#include "check/passed_over.h"
 #include "check/settings.h"
 #include "check/stretch_failure.h"
 #include "check/stretch_limits.h"
@@ -62,6 +63,9 @@ struct Walked {
   bool from_record = false;
   std::vector<LogRead> reads;  // each log read, in the order the walk read them
   LogFailure failure;  // where `result` is a failure, not shown yet
+  // The logs passed over; those past the first few of a kind are noted by
+  // the caller once it has told the reads (PassedOver::note_the_rest).
+  PassedOver passed_over;
 };
 
 // Walks the stretch that ends `today` into `chain`, which expects the

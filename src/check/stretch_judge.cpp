@@ -183,7 +183,6 @@ Judgement judge_stretch(Walk& walk, const StretchPlan& plan, Chains chains) {
     judged.chain = chains.from_record;
     judged.from_record = true;
   }
-  walk.passed_over.note_the_rest(walk.services);
   return judged;
 }
 

@@ -22,8 +22,7 @@ struct Judgement {
   bool from_record = false;
 };
 
-// Reads the logs of `plan` into `chains`, and judges them; notes the logs
-// passed over past the first few once all are read.
+// Reads the logs of `plan` into `chains`, and judges them.
 Judgement judge_stretch(Walk& walk, const StretchPlan& plan, Chains chains);
 
 // Whether the line of a link shown is told: in the notes of a verdict

@@ -87,6 +87,7 @@ Result walk(Watch& watch, const platform::Date& today) {
   watch.logs[kToday] = fresh_log(today, true);
   const Walked walked = walk_stretch(watch.services, watch.settings, today, watch.chain);
   for (const LogRead& read : walked.reads) know_read(watch, read);
+  if (walked.result >= 0) walked.passed_over.note_the_rest(watch.services);
   watch.logs[kDayBefore].pass_over = days_between(watch.logs[kDayBefore].date, walked.start) > 0;
   // The chain is the second reading's, which warned: its links are told
   // from the first.
