@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/stretch.h"
@@ -71,10 +72,11 @@ TEST(StretchPlan, JudgesTheLogsThePlanNamesFromWhereEachBegins) {
   }
 }
 
-// A watch's walk hands over every log it read, but keeps the lines and
-// the chain before them only of today's log and the day before's, which
-// the watch follows, and the chain after a log only where new links came:
-// a place weeks old keeps no more than two days of lines.
+// A watch's walk reads the planned logs one at a time and hands over each,
+// but keeps the lines and the chain before them only of today's log and
+// the day before's, which the watch follows, and the chain after a log
+// only where new links came: a place weeks old keeps no more than two
+// days of lines.
 TEST(StretchWalk, HandsOverEachLogKeepingLinesOfTheTwoFollowed) {
   Stage stage;
   const std::string chat = "hello\r\n";
@@ -84,20 +86,30 @@ TEST(StretchWalk, HandsOverEachLogKeepingLinesOfTheTwoFollowed) {
   stage.files.add_file("LOG/NF0305.LOG", login(kForged) + logout(kNight));  // an intruder today
   check::Settings settings;
   ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
-  check::Chain chain(settings.record);
-  const check::Walked walked = check::walk_stretch(stage.services, settings, {1996, 3, 5}, chain);
-  ASSERT_EQ(walked.result, 0);
-  ASSERT_EQ(walked.reads.size(), 3u);
-  const check::LogRead& oldest = walked.reads[0];
+  check::WatchWalk walk(stage.services, settings, {1996, 3, 5});
+  ASSERT_EQ(walk.plan(), 0);
+  EXPECT_TRUE(walk.take_reads().empty()) << "the look back found the record two days back: nothing judged yet";
+  std::vector<check::LogRead> reads;
+  while (!walk.done()) {
+    ASSERT_EQ(walk.read_next(), 0);
+    std::vector<check::LogRead> taken = walk.take_reads();
+    ASSERT_EQ(taken.size(), 1u) << "a log at a time";
+    reads.push_back(std::move(taken.front()));
+  }
+  ASSERT_EQ(reads.size(), 3u);
+  bool from_record = true;
+  const check::Chain chain = walk.finish(stage.services, from_record);
+  EXPECT_FALSE(from_record);
+  const check::LogRead& oldest = reads[0];
   EXPECT_TRUE(oldest.fed);
   EXPECT_TRUE(oldest.lines.empty()) << "the watch does not follow the log of two days back";
   EXPECT_FALSE(oldest.before.has_value());
-  const check::LogRead& day_before = walked.reads[1];
+  const check::LogRead& day_before = reads[1];
   EXPECT_FALSE(day_before.fed);
   EXPECT_EQ(day_before.end, static_cast<std::int64_t>(chat.size()));
   EXPECT_TRUE(day_before.before.has_value());
   EXPECT_FALSE(day_before.after.has_value()) << "no link came with it";
-  const check::LogRead& today = walked.reads[2];
+  const check::LogRead& today = reads[2];
   EXPECT_EQ(today.lines.size(), 2u);
   ASSERT_TRUE(today.before.has_value());
   EXPECT_EQ(today.before->warnings(), 0);

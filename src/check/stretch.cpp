@@ -1,5 +1,6 @@
 #include "check/stretch.h"
 
+#include <memory>
 #include <optional>
 
 #include "check/calendar.h"
@@ -102,25 +103,52 @@ Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCh
 
 }  // namespace
 
-Walked walk_stretch(Services& services, const Settings& settings, const platform::Date& today, Chain& chain) {
-  Walked walked;
-  WalkWay way;
-  way.whole_lines = true;
-  way.reads = &walked.reads;
-  Walk walk{services, settings, way, today};
-  const Planned planned = plan_stretch(walk);
-  walked.result = planned.result;
-  walked.start = planned.plan.start;
-  if (walked.result >= 0) {
-    const Judgement judged = judge_stretch(walk, planned.plan, first_chains(settings, planned));
-    walked.result = judged.result;
-    walked.from_record = judged.from_record;
-    if (judged.result >= 0) chain = judged.chain;
+struct WatchWalk::State {
+  State(Services& services, const Settings& settings, const platform::Date& today)
+      : walk{services, settings, way, today} {
+    way.whole_lines = true;
+    way.reads = &reads;
   }
-  walked.failure = walk.failure;
-  walked.passed_over = walk.passed_over;
-  return walked;
+  std::vector<LogRead> reads;
+  WalkWay way;
+  Walk walk;
+  Planned planned;
+  Chains chains{Chain(walk.settings.record), Chain(walk.settings.record)};
+  std::size_t next = 0;
+};
+
+WatchWalk::WatchWalk(Services& services, const Settings& settings, const platform::Date& today)
+    : state_(std::make_unique<State>(services, settings, today)) {}
+
+WatchWalk::~WatchWalk() = default;
+
+Result WatchWalk::plan() {
+  state_->planned = plan_stretch(state_->walk);
+  if (state_->planned.result < 0) return state_->planned.result;
+  state_->chains = begin_judgement(state_->planned.plan, first_chains(state_->walk.settings, state_->planned));
+  return kOk;
 }
+
+bool WatchWalk::done() const { return state_->next >= state_->planned.plan.logs.size(); }
+
+Result WatchWalk::read_next() { return judge_log(state_->walk, state_->planned.plan, state_->next++, state_->chains); }
+
+std::vector<LogRead> WatchWalk::take_reads() {
+  std::vector<LogRead> taken;
+  taken.swap(state_->reads);
+  return taken;
+}
+
+platform::Date WatchWalk::start() const { return state_->planned.plan.start; }
+
+Chain WatchWalk::finish(Services& services, bool& from_record) {
+  state_->walk.passed_over.note_the_rest(services);
+  const Judgement judged = end_judgement(state_->planned.plan, state_->chains);
+  from_record = judged.from_record;
+  return judged.chain;
+}
+
+Result WatchWalk::show_failure(Services& services) const { return show_log_failure(services, state_->walk.failure); }
 
 Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, StretchCheck& check) {
   const WalkWay way;

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -54,28 +55,42 @@ struct LogRead {
   std::optional<Chain> after;
 };
 
-// What a walk over the stretch gives beside its chain.
-struct Walked {
-  Result result = kOk;
-  platform::Date start{};  // the day whose log the stretch begins with
-  // The chain is the look back's second reading, from the record on,
-  // which warned where the reading of all its lines did not.
-  bool from_record = false;
-  std::vector<LogRead> reads;  // each log read, in the order the walk read them
-  LogFailure failure;  // where `result` is a failure, not shown yet
-  // The logs passed over; those past the first few of a kind are noted by
-  // the caller once it has told the reads (PassedOver::note_the_rest).
-  PassedOver passed_over;
-};
+// The walk of a watch over the stretch that ends `today`, a log at a time,
+// so that the watch tells each log's links before the next is read: the
+// same plan and judgement as a run's, each log read as far as it reached
+// at its open, up to its last line end (the newest may still be written;
+// the watch reads its last line once it ends).
+class WatchWalk {
+ public:
+  WatchWalk(Services& services, const Settings& settings, const platform::Date& today);
+  WatchWalk(const WatchWalk&) = delete;
+  WatchWalk& operator=(const WatchWalk&) = delete;
+  ~WatchWalk();
 
-// Walks the stretch that ends `today` into `chain`, which expects the
-// record, and leaves the chain unfinished, as a watch reads it: each log
-// as far as it reached at its open, up to its last line end (the newest
-// may still be written; the watch reads its last line once it ends).
-// Fails as check_stretch does when a log could not be opened or read, and
-// leaves the failure for the caller to show once it has told the reads;
-// a stretch without any log is no failure here (no reads).
-Walked walk_stretch(Services& services, const Settings& settings, const platform::Date& today, Chain& chain);
+  // Plans the stretch; the look back may read it all on the way.
+  Result plan();
+  // Whether every planned log is read.
+  bool done() const;
+  // Reads the next planned log.
+  Result read_next();
+  // The logs read since the last call, in the order read (a log passed
+  // over gives none).
+  std::vector<LogRead> take_reads();
+  // The day whose log the stretch begins with (once planned).
+  platform::Date start() const;
+  // Once every log is read: the chain, unfinished, and whether it is the
+  // look back's second reading, from the record on, which warned where the
+  // reading of all its lines did not; notes the logs passed over after
+  // the first few.
+  Chain finish(Services& services, bool& from_record);
+  // Where plan or read_next failed (a log could not be opened or read):
+  // shows the failure with the screen's message, and returns its result.
+  Result show_failure(Services& services) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Checks the stretch that ends `today`, and says on standard error why
 // each warning or doubtful mark was given.  Fails with the screen's message

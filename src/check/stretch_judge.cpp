@@ -168,22 +168,31 @@ long line_of_link(Walk& walk, const Where& where) {
   return line_number_at(walk.services, path, where.start);
 }
 
-// Reads the logs of `plan` into `chains`, and judges them.
-Judgement judge_stretch(Walk& walk, const StretchPlan& plan, Chains chains) {
+Chains begin_judgement(const StretchPlan& plan, Chains chains) {
   if (plan.at_place) chains.chain.begins_at_place(plan.start);
   if (plan.record_unjoined) chains.chain.record_unjoined();
+  return chains;
+}
+
+Result judge_log(Walk& walk, const StretchPlan& plan, std::size_t n, Chains& chains) {
   Chain* from_record = plan.from_record ? &chains.from_record : nullptr;
-  Judgement judged{kOk, chains.chain, false};
-  for (std::size_t i = 0; i < plan.logs.size(); ++i) {
-    judged.result = read_day(walk, chains.chain, from_record, plan.logs[i], i == 0);
-    if (judged.result < 0) return judged;
-  }
-  judged.chain = chains.chain;
+  return read_day(walk, chains.chain, from_record, plan.logs[n], n == 0);
+}
+
+Judgement end_judgement(const StretchPlan& plan, const Chains& chains) {
   if (plan.from_record && warns(chains.from_record) && !warns(chains.chain)) {
-    judged.chain = chains.from_record;
-    judged.from_record = true;
+    return Judgement{kOk, chains.from_record, true};
   }
-  return judged;
+  return Judgement{kOk, chains.chain, false};
+}
+
+Judgement judge_stretch(Walk& walk, const StretchPlan& plan, Chains chains) {
+  chains = begin_judgement(plan, chains);
+  for (std::size_t n = 0; n < plan.logs.size(); ++n) {
+    const Result result = judge_log(walk, plan, n, chains);
+    if (result < 0) return Judgement{result, chains.chain, false};
+  }
+  return end_judgement(plan, chains);
 }
 
 }  // namespace check

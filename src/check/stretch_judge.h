@@ -6,6 +6,8 @@
 #ifndef VELDOR_CHECK_STRETCH_JUDGE_H_
 #define VELDOR_CHECK_STRETCH_JUDGE_H_
 
+#include <cstddef>
+
 #include "check/chain.h"
 #include "check/failure.h"
 #include "check/stretch_plan.h"
@@ -22,8 +24,17 @@ struct Judgement {
   bool from_record = false;
 };
 
-// Reads the logs of `plan` into `chains`, and judges them.
+// Reads the logs of `plan` into `chains`, and judges them: the steps
+// below in turn.
 Judgement judge_stretch(Walk& walk, const StretchPlan& plan, Chains chains);
+
+// The chains as the judgement of `plan` begins with them.
+Chains begin_judgement(const StretchPlan& plan, Chains chains);
+// Reads log `n` of `plan` into `chains`.
+Result judge_log(Walk& walk, const StretchPlan& plan, std::size_t n, Chains& chains);
+// The judgement once every log is read: the second reading's chain where
+// it warned and the first did not.
+Judgement end_judgement(const StretchPlan& plan, const Chains& chains);
 
 // Whether the line of a link shown is told: in the notes of a verdict
 // other than OK, and in the history.

@@ -79,25 +79,36 @@ FollowedLog fresh_log(const platform::Date& date, bool awaited) {
   return log;
 }
 
-// Reads the stretch into the watch's chain, and learns from each log read
-// where to follow it.  The day before, where the stretch begins later, is
-// followed from its end.
+// Learns where the walk left each log it read, and tells its links.
+void know_reads(Watch& watch, WatchWalk& walk) {
+  for (const LogRead& read : walk.take_reads()) know_read(watch, read);
+}
+
+// Reads the stretch into the watch's chain a log at a time, and learns
+// from each log read where to follow it.  The day before, where the
+// stretch begins later, is followed from its end.
 Result walk(Watch& watch, const platform::Date& today) {
   watch.logs[kDayBefore] = fresh_log(days_before(today, 1), false);
   watch.logs[kToday] = fresh_log(today, true);
-  const Walked walked = walk_stretch(watch.services, watch.settings, today, watch.chain);
-  for (const LogRead& read : walked.reads) know_read(watch, read);
-  if (walked.result >= 0) walked.passed_over.note_the_rest(watch.services);
-  watch.logs[kDayBefore].pass_over = days_between(watch.logs[kDayBefore].date, walked.start) > 0;
+  WatchWalk walk(watch.services, watch.settings, today);
+  Result result = walk.plan();
+  know_reads(watch, walk);
+  while (result >= 0 && !walk.done()) {
+    result = walk.read_next();
+    know_reads(watch, walk);
+  }
+  if (result < 0) return walk.show_failure(watch.services);
+  bool from_record = false;
+  watch.chain = walk.finish(watch.services, from_record);
+  watch.logs[kDayBefore].pass_over = days_between(watch.logs[kDayBefore].date, walk.start()) > 0;
   // The chain is the second reading's, which warned: its links are told
   // from the first.
-  if (walked.from_record) {
+  if (from_record) {
     watch.told = 0;
     tell_new_links(watch);
     for (FollowedLog& log : watch.logs) log.before.reset();
   }
-  if (walked.result < 0) return show_log_failure(watch.services, walked.failure);
-  return walked.result;
+  return kOk;
 }
 
 // Moves on to a new day: today's log becomes the day before's.
