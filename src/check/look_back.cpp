@@ -97,22 +97,21 @@ Result look_at(Walk& walk, const platform::Date& date, Chains* chains, std::int6
 
 }  // namespace
 
-// Looks back from today for the newest log that holds a line equal to the
-// record; the stretch begins at its start.  With none, or no record, it
-// begins with yesterday's log.  Today's log is read into `chain` on the
-// way: where the stretch holds no other log before it, `chained` tells that
-// the stretch is read.
-Result look_back_for_record(Walk& walk, const platform::Date& today, std::int64_t today_counts_from, Chains& chains,
-                            Start& start, bool& chained) {
-  start = Start{days_before(today, 1), 0, false, false};
-  chained = false;
-  if (walk.settings.record.empty()) return kOk;
+// The newest log that holds a line equal to the record begins the
+// stretch, at its start; with none, or no record, yesterday's log does.
+LookedBack look_back_for_record(Walk& walk, const platform::Date& today, std::int64_t today_counts_from,
+                                Chains& chains) {
+  LookedBack found{kOk, Start{days_before(today, 1), 0, false, false}, false};
+  Start& start = found.start;
+  bool& chained = found.chained;
+  if (walk.settings.record.empty()) return found;
   Looked yesterday = Looked::missing;
   for (int back = 0; back <= kDaysBack; ++back) {
     const platform::Date date = days_before(today, back);
     Looked looked;
-    const Result result = look_at(walk, date, back == 0 ? &chains : nullptr, today_counts_from, looked, walk.kept[back]);
-    if (result < 0) return result;
+    const Result result =
+        look_at(walk, date, back == 0 ? &chains : nullptr, today_counts_from, looked, walk.kept[back]);
+    if (result < 0) return LookedBack{result, start, chained};
     walk.seen.looked_back = back;
     if (back == 1) yesterday = looked;
     if (back >= 2 && looked != Looked::missing) start.gap = true;
@@ -126,7 +125,7 @@ Result look_back_for_record(Walk& walk, const platform::Date& today, std::int64_
   if (!chained) {
     chains = Chains{Chain(walk.settings.record), Chain(walk.settings.record)};
     walk.logs_read = 0;
-    return kOk;
+    return found;
   }
   char path[kPathSize];
   if (compose_log_name(walk.settings, today, path)) note_unended(walk, path, walk.kept[0].facts);
@@ -134,7 +133,7 @@ Result look_back_for_record(Walk& walk, const platform::Date& today, std::int64_
     hand_over(walk, today, walk.kept[0].end, host_lines(walk.kept[0]), walk.kept[0].unfed,
               Chain(walk.settings.record), chains.chain);
   }
-  return kOk;
+  return found;
 }
 
 }  // namespace check

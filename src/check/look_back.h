@@ -24,13 +24,20 @@ struct Start {
   bool gap;     // not joined, and logs of days before yesterday are there
 };
 
+// What the look back found.
+struct LookedBack {
+  Result result = kOk;  // a log could not be opened or read (Walk::failure)
+  Start start{};
+  // The stretch holds no log before today's, which the look back read into
+  // the chains on the way: the stretch is read.
+  bool chained = false;
+};
+
 // Looks back from today for the log that the stretch begins with.
 // Today's log is read into `chains` on the way, its lines from
-// `today_counts_from` on (PlannedLog::counts_from):
-// where the stretch holds no other log before it, `chained` tells that the
-// stretch is read.
-Result look_back_for_record(Walk& walk, const platform::Date& today, std::int64_t today_counts_from, Chains& chains,
-                            Start& start, bool& chained);
+// `today_counts_from` on (PlannedLog::counts_from).
+LookedBack look_back_for_record(Walk& walk, const platform::Date& today, std::int64_t today_counts_from,
+                                Chains& chains);
 
 }  // namespace check
 

@@ -51,7 +51,10 @@ Planned plan_stretch(Walk& walk) {
   Chains chains{Chain(settings.record), Chain(settings.record)};
   plan.at_place = place.serves;
   if (!place.serves) {
-    planned.result = look_back_for_record(walk, today, counts_from(settings, place, today), chains, start, chained);
+    const LookedBack found = look_back_for_record(walk, today, counts_from(settings, place, today), chains);
+    planned.result = found.result;
+    start = found.start;
+    chained = found.chained;
     if (planned.result < 0) return planned;
     plan.from_record = start.joined;
     plan.record_unjoined = !start.joined && (start.gap || record_is_old(settings, today));
