@@ -1,758 +1,92 @@
 #include "check/stretch.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <deque>
-#include <vector>
+#include <memory>
+#include <optional>
 
 #include "check/calendar.h"
-#include "check/day_feed.h"
-#include "check/fnv1a.h"
-#include "check/host_lines.h"
-#include "check/log_name.h"
-#include "check/place.h"
-#include "check/texts.h"
-#include "check/trust.h"
+#include "check/look_back.h"
+#include "check/place_check.h"
+#include "check/stretch_close.h"
+#include "check/stretch_failure.h"
+#include "check/stretch_judge.h"
+#include "check/stretch_walk.h"
 #include "check/verdict_notes.h"
 
 namespace check {
 
 namespace {
 
-constexpr char kMarkerLogouts[] = "a logout line whose time VELDOR.DEF could not keep (a '*' first, or 0x1A) was left out";
-
-// Where the stretch begins.
-struct Start {
-  platform::Date date;
-  std::int64_t offset;
-  bool joined;  // at the last run's place, or at a log that holds the record
-  bool gap;     // not joined, and logs of days before yesterday are there
-};
-
-// What the look back kept of a log that it read, so that the walk takes
-// the log from here and does not read it again: its host lines, where they
-// all fit, and what the reading told.  In pieces, so that keeping more
-// lines copies none.
-struct KeptLog {
-  bool whole = false;  // every host line of the log is in `lines`
-  std::deque<KeptLine> lines;
-  LogFacts facts;
-  std::int64_t end = 0;  // how far the reading went
-  std::size_t unfed = 0;  // of today's lines, read into the chain on the way: those it did not take
-};
-
-bool holds_record(const std::vector<HostLine>& lines, const Stamp& record) {
-  for (const HostLine& line : lines) {
-    if (line.stamp == record) return true;
-  }
-  return false;
-}
-
-// The fingerprint of the bytes of the log of `date` before `offset`, taken
-// while the log was open.
-struct FingerprintedPlace {
-  platform::Date date;
-  std::int64_t offset;
-  std::uint64_t fingerprint;
-};
-
-// The line, counted from 1, of the link at `where`.
-struct LineOfLink {
-  Where where;
-  long line;
-};
-
-// The state of one walk over the stretch.
-struct Walk {
-  Services& services;
-  const Settings& settings;
-  const WalkWay& way;
-  WalkFacts& facts;
-  platform::Date today{};
-  // The logs that the look back read, by days before today, and the room
-  // left for their lines.
-  KeptLog kept[kDaysBack + 1] = {};
-  std::size_t kept_room = kKeptHostLines;
-  // Of the logs that the look back opened, by days before today, those
-  // that tell that the terminal program went on to them (later_log_there);
-  // the look back looked as far back as `looked_back`.
-  bool tells[kDaysBack + 1] = {};
-  int looked_back = -1;
-  // The logs whose distrust was noted, by a fingerprint of their names: the look
-  // back and the walk may open a log twice, and the note comes once.
-  std::uint64_t noted[2 * kDaysBack] = {};
-  int noted_count = 0;
-  // Where the look back found the record in a log, the stretch is also
-  // read into `from_record` from the log's first line equal to the record
-  // on: the lines before it in that log were checked by the runs before,
-  // and one of them that another user sent (a logout with a later time)
-  // must not lead the chain.  The chain reads them all, so that a line
-  // equal to the record that another user sent after an intruder's login
-  // hides nothing.  A warning of either reading warns.
-  Chain* from_record = nullptr;
-  // The fingerprints before the last logout of each log read, a few.
-  std::vector<FingerprintedPlace> fingerprinted = {};
-  // The log of the place that serves, open from its check to its reading;
-  // today's log, open from its reading until the check is told, where
-  // the line of the link shown may stand.
-  HostLog place_log{services};
-  LogFacts place_facts = {};
-  HostLog today_log{services};
-  LogFacts today_facts = {};
-  // The log before today's where the look back found the record, open
-  // for the same reason.
-  HostLog record_log{services};
-  platform::Date record_log_date = {};
-  // In a walk from a place, the log before today's that holds the chain's
-  // last logout, open: the place for the next run may be taken there.
-  HostLog logout_log{services};
-  platform::Date logout_log_date = {};
-  // The lines of links, counted while their logs were open.
-  std::vector<LineOfLink> lines_of_links = {};
-};
-
-// Whether `path` is noted already; notes it where there is room.
-bool noted_before(Walk& walk, const char* path) {
-  const std::uint64_t name = fnv1a(kFnv1aStart, path, std::strlen(path));
-  for (int i = 0; i < walk.noted_count; ++i) {
-    if (walk.noted[i] == name) return true;
-  }
-  if (walk.noted_count < 2 * kDaysBack) walk.noted[walk.noted_count++] = name;
-  return false;
-}
-
-// The logs passed over, not trusted or an older year's, that are noted one
-// by one: a folder of logs that others may write, or of last year's logs
-// of the days not run, would push the report off the screen.
-constexpr int kUntrustedNoted = 3;
-constexpr int kOlderNoted = 3;
-
-// Notes `text` of VELDOR.DEF, by the path that the run read it by.
-void note_settings(Walk& walk, const char* text) { walk.services.diagnostics.note(walk.settings.path, text); }
-
-// The note that counts the logs of a kind passed over after the first few.
-void note_more(Services& services, int noted, int one_by_one, const char* what) {
-  if (noted <= one_by_one) return;
-  char text[96];
-  const int more = noted - one_by_one;
-  std::snprintf(text, sizeof text, "%d more %s %s", more, more == 1 ? "log" : "logs", what);
-  services.diagnostics.note("", text);
-}
-
-// Opens the log at `path`, passing over one that is missing or that others
-// could have written (trust.h), with a note.  Returns read when it is open,
-// missing when passed over, or open_failed.
-ReadStatus open_log(Walk& walk, HostLog& log, const char* path, LogFacts& facts) {
-  const OpenedLog opened = open_trusted_log(log, walk.services.io.files(), path, walk.settings, facts);
-  if (opened.how == Opened::trusted) return ReadStatus::read;
-  if (opened.how == Opened::missing) return ReadStatus::missing;
-  if (opened.how == Opened::failed) return ReadStatus::open_failed;
-  if (!noted_before(walk, path) && ++walk.facts.untrusted_noted <= kUntrustedNoted) {
-    walk.services.diagnostics.note(path, opened.distrust);
-  }
-  if (walk.facts.untrusted++ == 0) std::memcpy(walk.facts.first_untrusted, path, std::strlen(path) + 1);
-  return ReadStatus::missing;
-}
-
-// Notes what a reading of the log at `path` left out, or took as it stood.
-void note_unended(Walk& walk, const char* path, const LogFacts& facts) {
-  if (facts.marker_logouts > 0) walk.services.diagnostics.note(path, kMarkerLogouts);
-  if (facts.unended_logout) {
-    walk.services.diagnostics.note(path, "its last line, a logout, has no line end yet: left for the next run");
-  }
-  if (facts.unended_login) {
-    walk.services.diagnostics.note(path, "its last line, a login, has no line end yet: checked as it stands, and "
-                                         "again by the next run");
-  }
-}
-
-// Counts a log of the stretch read, and notes what it left out.
-void note_read(Walk& walk, const char* path, const LogFacts& facts) {
-  ++walk.facts.logs_read;
-  note_unended(walk, path, facts);
-}
-
-Result log_failed(Walk& walk, const char* path, ReadStatus status) {
-  if (status == ReadStatus::open_failed) {
-    return fail(walk.services, {kOpenFailed, texts::kLogOpenFailed, false, path, nullptr});
-  }
-  return fail(walk.services, {kReadFailed, texts::kLogReadFailed, true, path, nullptr});
-}
-
-// Whether a log of a day after `date`, up to today, is one that the walk
-// reads: the terminal program has gone on to it, so the log of `date` is
-// finished.  One that others could have written, or that was changed
-// before its day (an older year's, it may be), tells nothing.
-bool later_log_there(Walk& walk, const platform::Date& date) {
-  const long first = days_between(date, walk.today) - 1;
-  if (first <= walk.looked_back) {  // the look back opened them all already
-    for (long back = first; back >= 0; --back) {
-      if (walk.tells[back]) return true;
-    }
-    return false;
-  }
-  for (long back = first; back >= 0; --back) {
-    const platform::Date later = days_before(walk.today, static_cast<int>(back));
-    char path[kPathSize];
-    if (!compose_log_name(walk.settings, later, path)) continue;
-    HostLog log(walk.services);
-    LogFacts facts;
-    if (open_trusted_log(log, walk.services.io.files(), path, walk.settings, facts).how != Opened::trusted) continue;
-    if (!facts.known || days_between(facts.file.modified, later) > 0) continue;
-    return true;
-  }
-  return false;
-}
-
-// Whether the bytes of the log from `at` up to `length` are only what a
-// terminal program may leave after its last line: 0x1A and CR or LF.
-bool only_closing_bytes(HostLog& log, std::int64_t at, std::int64_t length) {
-  char bytes[16];
-  if (length - at > static_cast<std::int64_t>(sizeof bytes)) return false;
-  const auto size = static_cast<std::size_t>(length - at);
-  if (log.stream()->read_at(at, bytes, size) != 0) return false;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (bytes[i] != '\x1A' && bytes[i] != '\r' && bytes[i] != '\n') return false;
-  }
-  return true;
-}
-
-// Opens the log of `date` as open_log does.  The newest log, which the
-// terminal program may still be writing, may end in a line that it has
-// not ended yet: a logout time cut short there would be recorded, and the
-// next run would warn.  A run leaves such a logout line for the next run,
-// and checks a login line there as it stands (a time cut short can only
-// give the doubtful mark, and the next run checks it again); a watch ends
-// its reading at the last line end, and reads the line once it ends.  A
-// log that a later day's log follows is finished, and read whole.
-ReadStatus settle_end(Walk& walk, HostLog& log, const platform::Date& date, std::int64_t from);
-
-ReadStatus open_day(Walk& walk, HostLog& log, const char* path, const platform::Date& date, LogFacts& facts,
-                    std::int64_t from) {
-  const ReadStatus opened = open_log(walk, log, path, facts);
-  if (opened != ReadStatus::read) return opened;
-  return settle_end(walk, log, date, from);
-}
-
-// Where the reading of the open log of `date` from `from` ends (see
-// open_day).
-ReadStatus settle_end(Walk& walk, HostLog& log, const platform::Date& date, std::int64_t from) {
-  const std::int64_t length = log.end();
-  if (length < 0) return walk.way.whole_lines ? ReadStatus::read_failed : ReadStatus::read;  // read as it comes
-  const std::int64_t last = log.last_line_end(from);
-  if (last < 0) return ReadStatus::read_failed;
-  const bool ended = last == length || only_closing_bytes(log, last, length);
-  if (!ended && later_log_there(walk, date)) return ReadStatus::read;
-  if (walk.way.whole_lines) {
-    log.end_reading_at(last);
-  } else if (!ended) {
-    log.leave_logout_after(last);
-  }
-  return ReadStatus::read;
-}
-
-void tell_observer(Walk& walk, const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines,
-                   std::size_t unfed, const Chain& before) {
-  if (walk.way.observer != nullptr) walk.way.observer->log_read(date, end, lines, unfed, before);
-}
-
-// Adds `lines` to those told to the observer, as far as they fit.
-void add_told(std::vector<HostLine>& told, const std::vector<HostLine>& lines) {
-  const std::size_t room = kKeptHostLines - told.size();
-  told.insert(told.end(), lines.begin(), lines.begin() + static_cast<long>(lines.size() < room ? lines.size() : room));
-}
-
-// Whether the line of the open log that ends at `offset` is a logout line
-// whose time is the record, as it is after the place that a run recorded.
-bool follows_record(HostLog& log, std::int64_t offset, const Stamp& record) {
-  constexpr std::size_t kBack = 512;  // a host line is shorter, with what may follow its time
-  char bytes[kBack];
-  const std::int64_t from = offset > static_cast<std::int64_t>(kBack) ? offset - static_cast<std::int64_t>(kBack) : 0;
-  const auto size = static_cast<std::size_t>(offset - from);
-  const int line_end = log.log_line_end();
-  if (size == 0 || line_end < 0 || log.stream()->read_at(from, bytes, size) != 0) return false;
-  // The line end before the line's own: a CR or an LF that ends no line (a
-  // dropped byte) may stand inside it.
-  std::size_t at = size - 1;
-  while (at > 0 && bytes[at - 1] != static_cast<char>(line_end)) --at;
-  if (at == 0 && from > 0) return false;
-  std::vector<HostLine> lines;
-  LogFacts facts;
-  const std::int64_t length = log.end();
-  log.end_reading_at(offset);
-  const ReadStatus status = log.read_all(from + static_cast<std::int64_t>(at), lines, facts);
-  log.end_reading_at(length);
-  if (status != ReadStatus::read) return false;
-  if (lines.empty()) return false;
-  const HostLine& last = lines.back();
-  return last.kind == LineKind::logout && last.end == offset && last.stamp == record;
-}
-
-// Whether the place that VELDOR.DEF holds still serves; says why not.
-bool place_serves(Walk& walk, const platform::Date& today, Start& start) {
-  const Place& place = walk.settings.place;
-  if (!place.set && walk.settings.place_given) note_settings(walk, "its place (*p) cannot be read");
-  if (!place.set) return false;
-  const long age = days_between(place.date, today);
-  const char* why = nullptr;
-  char path[kPathSize];
-  char absolute[kPathSize];
-  HostLog& log = walk.place_log;
-  LogFacts& facts = walk.place_facts;
-  std::uint64_t fingerprint = 0;
-  if (age < 0) {
-    // A month ahead at most: a clock a year ahead left no place to keep.
-    walk.facts.place_kept = age >= -kDaysBack;
-    why = walk.facts.place_kept ? "its place is dated in the future (did the clock go back?): it stays, and the "
-                                  "record is looked for"
-                                : "its place is dated in the future";
-  } else if (age >= kPlaceDays) {
-    why = "its place is a year or more old";
-  } else if (!compose_log_name(walk.settings, place.date, path) ||
-             walk.services.io.files().make_absolute(path, absolute, sizeof absolute) != 0 ||
-             std::strcmp(absolute, place.log_path) != 0) {
-    why = "its place names another log";
-  } else if (open_log(walk, log, path, facts) != ReadStatus::read) {
-    why = "the log of its place cannot be read";
-  } else if (!facts.known || facts.file.size < place.offset) {
-    why = "the log of its place is shorter than the place";
-  } else if (fingerprint_bytes(log.stream(), place.offset, fingerprint) != 0 || fingerprint != place.fingerprint) {
-    why = "the log of its place no longer holds the same text";
-  } else if (!follows_record(log, place.offset, walk.settings.record)) {
-    why = "its place does not follow the recorded logout (the clock went back, or *a was changed): the record is "
-          "looked for";
-    walk.facts.place_kept = true;
-    walk.facts.read_on_from_place = true;
-  }
-  if (why != nullptr) {
-    log.close();
-    note_settings(walk, why);
-    return false;
-  }
-  start = Start{place.date, place.offset, true, false};
-  return true;
-}
-
-// A log changed before the day its name stands for, none of whose times
-// sorts after the logout expected when the chain came to it, is an older
-// year's log of that date: the chain goes on as if it were missing.
-bool older_years_log(Walk& walk, const char* path, const platform::Date& date, const LogFacts& facts,
-                     const DayFeed& day) {
-  if (!facts.known || days_between(facts.file.modified, date) <= 0 || day.later_seen) return false;
-  if (!noted_before(walk, path) && ++walk.facts.older_noted <= kOlderNoted) {
-    walk.services.diagnostics.note(path, "changed before its day and holds nothing newer: an older year's log, passed over");
-  }
-  return true;
-}
-
-// What the look back found in one log.
-enum class Looked { missing, read, holds_record };
-
-// Where the lines of the log of `date` begin to count: the place, in the
-// log of a place that a run kept while the clock stood back; else 0.
-std::int64_t counts_from(const Walk& walk, const platform::Date& date) {
-  const bool kept = walk.facts.read_on_from_place && same_day(date, walk.settings.place.date);
-  return kept ? walk.settings.place.offset : 0;
-}
-
-// The lines kept of a log, as a watch is told them.
-std::vector<HostLine> host_lines(const KeptLog& kept) {
-  std::vector<HostLine> lines;
-  lines.reserve(kept.lines.size());
-  for (const KeptLine& line : kept.lines) lines.push_back(host_line(line));
-  return lines;
-}
-
-// Keeps `lines`, the next of a log's, where the room left allows.
-void keep_lines(Walk& walk, KeptLog& kept, const std::vector<HostLine>& lines) {
-  if (!kept.whole) return;
-  if (lines.size() > walk.kept_room) {
-    kept.whole = false;  // the walk reads the log again: its room is free for other logs
-    walk.kept_room += kept.lines.size();
-    kept.lines.clear();
-    kept.lines.shrink_to_fit();
-    return;
-  }
-  for (const HostLine& line : lines) kept.lines.push_back(kept_line(line));
-  walk.kept_room -= lines.size();
-}
-
-// Reads the log of `date` for a line equal to the record, and keeps its
-// lines in `kept`; with `chain`, feeds them to it on the way (today's log,
-// the newest).
-Result look_at(Walk& walk, const platform::Date& date, Chain* chain, Looked& looked, KeptLog& kept) {
-  looked = Looked::missing;
-  char path[kPathSize];
-  if (!compose_log_name(walk.settings, date, path)) return kOk;
-  HostLog& log = same_day(date, walk.today) ? walk.today_log : walk.record_log;
-  LogFacts& facts = kept.facts;
-  ReadStatus status = open_day(walk, log, path, date, facts, 0);
-  if (status == ReadStatus::missing) return kOk;
-  const long back = days_between(date, walk.today);
-  walk.tells[back] = status == ReadStatus::read && facts.known && days_between(facts.file.modified, date) <= 0;
-  Chain unused(walk.settings.record);
-  DayFeed day = day_feed(chain != nullptr ? *chain : unused, walk.from_record, date, counts_from(walk, date),
-                         kFromTheRecord);
-  kept.whole = true;
-  bool found = false;
-  std::int64_t last_logout_end = -1;
-  if (status == ReadStatus::read) status = log.begin_reading(0);
-  std::vector<HostLine> lines;
-  lines.reserve(kHostLinesAtOnce);
-  while (status == ReadStatus::read || status == ReadStatus::more) {
-    lines.clear();
-    status = log.next_lines(lines, kHostLinesAtOnce, facts);
-    if (status == ReadStatus::read_failed) break;
-    found = found || holds_record(lines, walk.settings.record);
-    for (const HostLine& line : lines) {
-      if (line.kind == LineKind::logout) last_logout_end = line.end;
-    }
-    keep_lines(walk, kept, lines);
-    if (chain != nullptr) feed(day, walk.settings.record, lines);
-    if (status == ReadStatus::read) break;
-  }
-  if (status != ReadStatus::read) return log_failed(walk, path, status);
-  kept.end = log.end();
-  // The walk may take the place for the next run from this log's last
-  // logout once the log is closed.
-  FingerprintedPlace known{date, last_logout_end, 0};
-  if (last_logout_end >= 0 && fingerprint_bytes(log.stream(), last_logout_end, known.fingerprint) == 0) {
-    walk.fingerprinted.push_back(known);
-  }
-  kept.unfed = day.unfed;
-  if (chain != nullptr && older_years_log(walk, path, date, facts, day)) {
-    kept.unfed = kept.lines.size();
-    *chain = Chain(walk.settings.record);
-    if (walk.from_record != nullptr) *walk.from_record = Chain(walk.settings.record);
-    return kOk;
-  }
-  if (chain != nullptr) ++walk.facts.logs_read;
-  looked = found ? Looked::holds_record : Looked::read;
-  if (!found) walk.record_log.close();
-  if (found) walk.record_log_date = date;
-  if (looked == Looked::holds_record && chain == nullptr) {
-    walk.services.diagnostics.note(path, "holds the logout that VELDOR.DEF records; the days since were checked");
-  }
-  return kOk;
-}
-
-// Looks back from today for the newest log that holds a line equal to the
-// record; the stretch begins at its start.  With none, or no record, it
-// begins with yesterday's log.  Today's log is read into `chain` on the
-// way: where the stretch holds no other log before it, `chained` tells that
-// the stretch is read.
-Result look_back_for_record(Walk& walk, const platform::Date& today, Chain& chain, Start& start, bool& chained) {
-  start = Start{days_before(today, 1), 0, false, false};
-  chained = false;
-  if (walk.settings.record.empty()) return kOk;
-  Looked yesterday = Looked::missing;
-  for (int back = 0; back <= kDaysBack; ++back) {
-    const platform::Date date = days_before(today, back);
-    Looked looked;
-    const Result result = look_at(walk, date, back == 0 ? &chain : nullptr, looked, walk.kept[back]);
-    if (result < 0) return result;
-    walk.looked_back = back;
-    if (back == 1) yesterday = looked;
-    if (back >= 2 && looked != Looked::missing) start.gap = true;
-    if (looked != Looked::holds_record) continue;
-    start = Start{date, 0, true, false};
-    chained = back == 0;
-    break;
-  }
-  // With no log that joins, and none yesterday, today's reading is the stretch.
-  if (!start.joined && yesterday == Looked::missing && walk.facts.logs_read > 0) chained = true;
-  if (!chained) {
-    chain = Chain(walk.settings.record);
-    if (walk.from_record != nullptr) *walk.from_record = Chain(walk.settings.record);
-    walk.facts.logs_read = 0;
-    return kOk;
-  }
-  char path[kPathSize];
-  if (compose_log_name(walk.settings, today, path)) note_unended(walk, path, walk.kept[0].facts);
-  if (walk.way.observer != nullptr) {
-    tell_observer(walk, today, walk.kept[0].end, host_lines(walk.kept[0]), walk.kept[0].unfed,
-                  Chain(walk.settings.record));
-  }
-  return kOk;
-}
-
-// The chains before a log of the stretch: an older year's log leaves
-// them so.
-struct Before {
-  Chain chain;
-  Chain from_record;
-};
-
-// Keeps the fingerprint of the bytes before the last logout of `chain`,
-// where that line stands in the open log of `date`: the place for the
-// next run may come from it.
-void fingerprint_last_logout(Walk& walk, HostLog& log, const platform::Date& date, const Chain& chain) {
-  const Where& at = chain.last_logout_at();
-  if (chain.last_logout().empty() || !same_day(at.date, date)) return;
-  for (const FingerprintedPlace& known : walk.fingerprinted) {
-    if (same_day(known.date, date) && known.offset == at.end) return;
-  }
-  FingerprintedPlace known{date, at.end, 0};
-  if (fingerprint_bytes(log.stream(), at.end, known.fingerprint) == 0) walk.fingerprinted.push_back(known);
-}
-
-// Whether the line of a link shown is told: in the notes of a verdict
-// other than OK, and in the history.
-bool line_wanted(const Walk& walk, Verdict verdict) {
-  return verdict != Verdict::ok || walk.settings.history[0] != '\0';
-}
-
-// Counts the line of the link that `chain` shows, while its log, the open
-// log of `date`, is at hand: a log before today's is closed once read.
-void count_line_of_shown(Walk& walk, HostLog& log, const platform::Date& date, const Chain& chain) {
-  const Link& shown = chain.shown();
-  if (!shown.set || !same_day(shown.where.date, date) || !line_wanted(walk, chain.verdict())) return;
-  for (const LineOfLink& known : walk.lines_of_links) {
-    if (same_day(known.where.date, date) && known.where.start == shown.where.start) return;
-  }
-  walk.lines_of_links.push_back({shown.where, log.line_number_at(shown.where.start)});
-}
-
-// The line of the link at `where`: counted already, or through today's
-// log, still open; else the log is opened for it (one that the look back
-// read and closed).
-long line_of_link(Walk& walk, const Where& where) {
-  for (const LineOfLink& known : walk.lines_of_links) {
-    if (same_day(known.where.date, where.date) && known.where.start == where.start) return known.line;
-  }
-  if (walk.today_log.is_open() && same_day(where.date, walk.today)) return walk.today_log.line_number_at(where.start);
-  if (walk.place_log.is_open() && same_day(where.date, walk.settings.place.date)) {
-    return walk.place_log.line_number_at(where.start);
-  }
-  if (walk.record_log.is_open() && same_day(where.date, walk.record_log_date)) {
-    return walk.record_log.line_number_at(where.start);
-  }
-  char path[kPathSize];
-  if (!compose_log_name(walk.settings, where.date, path)) return 0;
-  return line_number_at(walk.services, path, where.start);
-}
-
-// What the walk does once it has fed a log of the stretch, read up to
-// `end`, to the chains.
-void day_read(Walk& walk, Chain& chain, const Before& before, const platform::Date& date, const char* path,
-              const LogFacts& facts, const DayFeed& day, std::int64_t end, const std::vector<HostLine>& lines,
-              std::size_t unfed) {
-  note_read(walk, path, facts);
-  if (older_years_log(walk, path, date, facts, day)) {
-    chain = before.chain;
-    if (walk.from_record != nullptr) *walk.from_record = before.from_record;
-    unfed = lines.size();
-  }
-  tell_observer(walk, date, end, lines, unfed, before.chain);
-}
-
-// Reads the log of `date` from `offset` into the chain, or takes its lines
-// from what the look back kept of it.  An older year's log of the date
-// leaves the chain as it was.  `first`: the stretch's first log, which
-// the second reading takes from the record on.
-Result read_day(Walk& walk, Chain& chain, const platform::Date& date, std::int64_t offset, bool first) {
-  char path[kPathSize];
-  if (!compose_log_name(walk.settings, date, path)) return kOk;
-  // Without a second reading, the chain's lines alone.
-  const Before before{chain, walk.from_record != nullptr ? *walk.from_record : chain};
-  DayFeed day = day_feed(chain, walk.from_record, date, counts_from(walk, date), first ? kFromTheRecord : 0);
-  const long back = days_between(date, walk.today);
-  if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
-    const KeptLog& kept = walk.kept[back];
-    feed(day, walk.settings.record, kept.lines);
-    const std::vector<HostLine> told = walk.way.observer != nullptr ? host_lines(kept) : std::vector<HostLine>{};
-    day_read(walk, chain, before, date, path, kept.facts, day, kept.end, told, day.unfed);
-    return kOk;
-  }
-  HostLog own(walk.services);
-  const bool at_place = walk.place_log.is_open() && offset > 0 && same_day(date, walk.settings.place.date);
-  const bool today = same_day(date, walk.today);
-  HostLog& log = at_place ? walk.place_log : today ? walk.today_log : own;
-  LogFacts own_facts;
-  LogFacts& facts = at_place ? walk.place_facts : today ? walk.today_facts : own_facts;
-  ReadStatus status = at_place ? settle_end(walk, log, date, offset) : open_day(walk, log, path, date, facts, offset);
-  if (status == ReadStatus::missing) return kOk;
-  // A watch is told the lines before the place too: it knows them when
-  // the log is written again.
-  std::vector<HostLine> told;
-  std::size_t before_place = 0;
-  if (status == ReadStatus::read && walk.way.observer != nullptr && offset > 0) {
-    const std::int64_t end = log.end();
-    LogFacts unread;
-    log.end_reading_at(offset);
-    status = log.read_all(0, told, unread);
-    log.end_reading_at(end);
-    before_place = told.size();
-  }
-  if (status == ReadStatus::read) status = log.begin_reading(offset);
-  std::vector<HostLine> lines;
-  lines.reserve(kHostLinesAtOnce);
-  while (status == ReadStatus::read || status == ReadStatus::more) {
-    lines.clear();
-    status = log.next_lines(lines, kHostLinesAtOnce, facts);
-    if (status == ReadStatus::read_failed) break;
-    feed(day, walk.settings.record, lines);
-    if (walk.way.observer != nullptr) add_told(told, lines);
-    if (status == ReadStatus::read) break;
-  }
-  if (status != ReadStatus::read) return log_failed(walk, path, status);
-  if (walk.from_record != nullptr && !same_day(date, walk.today)) {
-    fingerprint_last_logout(walk, log, date, chain);
-    fingerprint_last_logout(walk, log, date, *walk.from_record);
-  }
-  if (!same_day(date, walk.today)) {
-    count_line_of_shown(walk, log, date, chain);
-    if (walk.from_record != nullptr) count_line_of_shown(walk, log, date, *walk.from_record);
-  }
-  day_read(walk, chain, before, date, path, facts, day, log.end(), told, before_place + day.unfed);
-  if (!same_day(date, walk.today)) {
-    // Its fingerprint is taken once no later log holds the last logout.
-    if (walk.from_record == nullptr && !chain.last_logout().empty() && same_day(chain.last_logout_at().date, date)) {
-      walk.logout_log.swap(log);
-      walk.logout_log_date = date;
-    }
-    log.close();
-  }
-  return kOk;
-}
-
-// The log of `date` where the walk holds it open still, or nullptr.
-HostLog* open_log_of(Walk& walk, const platform::Date& date) {
-  if (walk.today_log.is_open() && same_day(date, walk.today)) return &walk.today_log;
-  if (walk.logout_log.is_open() && same_day(date, walk.logout_log_date)) return &walk.logout_log;
-  if (walk.place_log.is_open() && same_day(date, walk.settings.place.date)) return &walk.place_log;
-  if (walk.record_log.is_open() && same_day(date, walk.record_log_date)) return &walk.record_log;
-  return nullptr;
-}
-
-// The place after the last logout line, for the next run.
-void place_after(Walk& walk, const Chain& chain, Place& place) {
-  place = Place{};
-  const Where& at = chain.last_logout_at();
-  char path[kPathSize];
-  if (chain.last_logout().empty() || !compose_log_name(walk.settings, at.date, path)) return;
-  if (walk.services.io.files().make_absolute(path, place.log_path, sizeof place.log_path) != 0) {
-    walk.services.diagnostics.note(path, "its full path cannot be told or is too long: no place recorded, and the "
-                                         "next run looks back for the record");
-    return;
-  }
-  const FingerprintedPlace* known = nullptr;
-  for (const FingerprintedPlace& candidate : walk.fingerprinted) {
-    if (same_day(candidate.date, at.date) && candidate.offset == at.end) known = &candidate;
-  }
-  HostLog* open = open_log_of(walk, at.date);
-  if (known != nullptr) {
-    place.fingerprint = known->fingerprint;
-  } else if (open != nullptr) {
-    if (fingerprint_bytes(open->stream(), at.end, place.fingerprint) != 0) return;
-  } else {
-    // Its log was read by the look back, and is open no longer.
-    HostLog log(walk.services);
-    LogFacts facts;
-    if (log.open(path, facts) != ReadStatus::read || fingerprint_bytes(log.stream(), at.end, place.fingerprint) != 0) {
-      return;
-    }
-  }
-  place.date = at.date;
-  place.offset = at.end;
-  place.set = true;
-}
-
-// Whether the chain, once finished, warns.
-bool warns(const Chain& chain) {
-  Chain finished = chain;
-  finished.finish();
-  return finished.verdict() == Verdict::warning;
-}
-
-// Whether place `a` lies after place `b`: in a later day's log, or further
-// in the same day's.
-bool lies_after(const Place& a, const Place& b) {
-  const long days = days_between(b.date, a.date);
-  return a.set && (days > 0 || (days == 0 && a.offset > b.offset));
-}
-
 // The last run's place is a year or more old.
 bool record_is_old(const Settings& settings, const platform::Date& today) {
   return settings.place.set && days_between(settings.place.date, today) >= kPlaceDays;
 }
 
-// Today's log as an absolute path, for the failure when the stretch holds
-// no log; and, where VELDOR.DEF's folder holds the log that a relative
-// `*d` names, a hint that says so.
-Result no_log(Walk& walk, const platform::Date& today) {
-  char path[kPathSize];
-  char absolute[kPathSize];
-  compose_log_name(walk.settings, today, path);
-  platform::FileSystem& files = walk.services.io.files();
-  const bool relative = files.make_absolute(path, absolute, sizeof absolute) == 0 && std::strcmp(absolute, path) != 0;
-  // The walk's last open was today's log's.
-  const Result result = fail(walk.services, {kOpenFailed, texts::kLogOpenFailed, false, relative ? absolute : path,
-                                             walk.facts.untrusted > 0 ? "no log of the days checked could be trusted" : nullptr});
-  const char* directory = walk.settings.directory;
-  char beside[2 * kPathSize];
-  if (!relative || directory == nullptr || *directory == '\0') return result;
-  std::snprintf(beside, sizeof beside, "%s%s", directory, path);
-  textio::TextStream* there = walk.services.io.open_for_reading(beside);
-  if (there == nullptr) return result;
-  there->close();
-  char hint[3 * kPathSize];
-  std::snprintf(hint, sizeof hint, "did you mean %s? A relative *d counts from the current folder", beside);
-  walk.services.diagnostics.note("", hint);
-  return result;
+// Where the lines of the log of `date` begin to count: the place, in the
+// log of a place that a run kept while the clock stood back; else 0.
+std::int64_t counts_from(const Settings& settings, const PlaceJudged& place, const platform::Date& date) {
+  const bool kept = place.read_on && same_day(date, settings.place.date);
+  return kept ? settings.place.offset : 0;
 }
 
-Result walk_over(Walk& walk, const platform::Date& today, Chain& chain) {
-  Services& services = walk.services;
+// The plan, and the chains that the look back read the stretch into
+// where it read it all (today's log alone).
+struct Planned {
+  Result result = kOk;
+  StretchPlan plan;
+  std::optional<Chains> read;
+};
+
+// Plans the stretch that ends today: at the last run's place where it
+// serves, else from the log where the look back found the record.
+Planned plan_stretch(Walk& walk) {
   const Settings& settings = walk.settings;
-  WalkFacts& facts = walk.facts;
-  walk.today = today;
-  Start start{};
+  const platform::Date& today = walk.today;
+  Planned planned;
+  StretchPlan& plan = planned.plan;
+  const PlaceJudged place =
+      judge_place(walk.services, settings, today, walk.passed_over, walk.place_log, walk.place_facts);
+  plan.place_kept = place.kept;
+  Start start{settings.place.date, settings.place.offset, true, false};
   bool chained = false;
-  Chain from_record(settings.record);
-  if (place_serves(walk, today, start)) {
-    chain.begins_at_place(start.date);
-  } else {
-    walk.from_record = &from_record;
-    const Result found = look_back_for_record(walk, today, chain, start, chained);
-    if (found < 0) return found;
-    if (!start.joined) walk.from_record = nullptr;
-    if (!start.joined && (start.gap || record_is_old(settings, today))) chain.record_unjoined();
+  Chains chains{Chain(settings.record), Chain(settings.record)};
+  plan.at_place = place.serves;
+  if (!place.serves) {
+    const LookedBack found = look_back_for_record(walk, today, counts_from(settings, place, today), chains);
+    planned.result = found.result;
+    start = found.start;
+    chained = found.chained;
+    if (planned.result < 0) return planned;
+    plan.from_record = start.joined;
+    plan.record_unjoined = !start.joined && (start.gap || record_is_old(settings, today));
   }
-  facts.start = start.date;
-  const long days = chained ? -1 : days_between(start.date, today);
+  plan.start = start.date;
+  if (chained) {
+    planned.read = chains;
+    return planned;
+  }
+  const long days = days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {
-    const Result read =
-        read_day(walk, chain, days_after(start.date, static_cast<int>(day)), day == 0 ? start.offset : 0, day == 0);
-    if (read < 0) return read;
+    const platform::Date date = days_after(start.date, static_cast<int>(day));
+    plan.logs.push_back(PlannedLog{date, day == 0 ? start.offset : 0, counts_from(settings, place, date)});
   }
-  if (walk.from_record != nullptr && warns(from_record) && !warns(chain)) {
-    chain = from_record;
-    facts.from_record = true;
-  }
-  note_more(services, facts.untrusted_noted, kUntrustedNoted, "passed over as not trusted");
-  note_more(services, facts.older_noted, kOlderNoted, "of an older year passed over");
-  return kOk;
+  return planned;
 }
 
-}  // namespace
-
-Result walk_stretch(Services& services, const Settings& settings, const platform::Date& today, const WalkWay& way,
-                    Chain& chain, WalkFacts& facts) {
-  facts = WalkFacts{};
-  Walk walk{services, settings, way, facts};
-  return walk_over(walk, today, chain);
+// The chains that the judgement begins with: those the look back read the
+// stretch into, else fresh ones that expect the record.
+Chains first_chains(const Settings& settings, const Planned& planned) {
+  if (planned.read) return *planned.read;
+  return Chains{Chain(settings.record), Chain(settings.record)};
 }
 
-Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, StretchCheck& check) {
-  Chain chain(settings.record);
-  WalkFacts facts;
-  const WalkWay way;
-  Walk walk{services, settings, way, facts};
-  const Result walked = walk_over(walk, today, chain);
-  if (walked < 0) return walked;
-  if (facts.logs_read == 0) return no_log(walk, today);
+// Closes the judged stretch: finishes its chain, counts the line of the
+// link shown where that is told, and settles the place for the next run;
+// then tells the verdict.
+Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCheck& check) {
+  const Settings& settings = walk.settings;
+  if (walk.logs_read == 0) {
+    return fail_without_logs(walk.services, settings, walk.today, walk.passed_over.untrusted_count() > 0);
+  }
   chain.finish();
   check = StretchCheck{};
   check.verdict = chain.verdict();
@@ -763,17 +97,81 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
   check.closing.logout = chain.last_logout();
   // The line of the link shown, for the notes and the history, counted
   // through its log's handle only where one of them tells it.
-  if (check.shown.set && line_wanted(walk, check.verdict)) check.shown_line = line_of_link(walk, check.shown.where);
-  place_after(walk, chain, check.closing.place);
-  // The clock went back (or the time zone moved west) since a run: the log
-  // of its place, a later day's, holds sessions that it checked, and a
-  // place in an earlier log would have a run read them again after this
-  // one's, once that day comes.  That place stays until a run's place lies
-  // after it: while it does not follow the record, a run looks back for
-  // the record, and reads the log of the place on from it.
-  if (facts.place_kept && !lies_after(check.closing.place, settings.place)) check.closing.place = settings.place;
-  tell_verdict(services, settings, check, facts.untrusted > 0 ? facts.first_untrusted : "");
+  if (check.shown.set && line_wanted(settings, check.verdict)) check.shown_line = line_of_link(walk, check.shown.where);
+  check.closing.place = place_for_next_run(walk.services, settings, plan.place_kept, chain, walk.fingerprinted,
+                                           open_log_of(walk, chain.last_logout_at().date));
+  tell_verdict(walk.services, settings, check, walk.passed_over.first_untrusted());
   return kOk;
+}
+
+}  // namespace
+
+struct WatchWalk::State {
+  State(Services& services, const Settings& settings, const platform::Date& today)
+      : walk{services, settings, way, today} {
+    way.whole_lines = true;
+    way.reads = &reads;
+  }
+  std::vector<LogRead> reads;
+  WalkWay way;
+  Walk walk;
+  Planned planned;
+  Chains chains{Chain(walk.settings.record), Chain(walk.settings.record)};
+  std::size_t next = 0;
+};
+
+WatchWalk::WatchWalk(Services& services, const Settings& settings, const platform::Date& today)
+    : state_(std::make_unique<State>(services, settings, today)) {}
+
+WatchWalk::~WatchWalk() = default;
+
+Result WatchWalk::plan() {
+  state_->planned = plan_stretch(state_->walk);
+  if (state_->planned.result < 0) return state_->planned.result;
+  state_->chains = begin_judgement(state_->planned.plan, first_chains(state_->walk.settings, state_->planned));
+  return kOk;
+}
+
+bool WatchWalk::done() const { return state_->next >= state_->planned.plan.logs.size(); }
+
+Result WatchWalk::read_next() { return judge_log(state_->walk, state_->planned.plan, state_->next++, state_->chains); }
+
+std::vector<LogRead> WatchWalk::take_reads() {
+  std::vector<LogRead> taken;
+  taken.swap(state_->reads);
+  return taken;
+}
+
+platform::Date WatchWalk::start() const { return state_->planned.plan.start; }
+
+Chain WatchWalk::finish(Services& services, bool& from_record) {
+  state_->walk.passed_over.note_the_rest(services);
+  const Judgement judged = end_judgement(state_->planned.plan, state_->chains);
+  from_record = judged.from_record;
+  return judged.chain;
+}
+
+Result WatchWalk::show_failure(Services& services) const { return show_log_failure(services, state_->walk.failure); }
+
+Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, StretchCheck& check) {
+  const WalkWay way;
+  Walk walk{services, settings, way, today};
+  const Planned planned = plan_stretch(walk);
+  if (planned.result < 0) return show_log_failure(services, walk.failure);
+  const Judgement judged = judge_stretch(walk, planned.plan, first_chains(settings, planned));
+  if (judged.result < 0) return show_log_failure(services, walk.failure);
+  walk.passed_over.note_the_rest(services);
+  return close_stretch(walk, planned.plan, judged.chain, check);
+}
+
+Result check_plan(Services& services, const Settings& settings, const platform::Date& today, const StretchPlan& plan,
+                  StretchCheck& check) {
+  const WalkWay way;
+  Walk walk{services, settings, way, today};
+  const Judgement judged = judge_stretch(walk, plan, Chains{Chain(settings.record), Chain(settings.record)});
+  if (judged.result < 0) return show_log_failure(services, walk.failure);
+  walk.passed_over.note_the_rest(services);
+  return close_stretch(walk, plan, judged.chain, check);
 }
 
 }  // namespace check

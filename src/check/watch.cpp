@@ -39,13 +39,13 @@ void keep_worst(Watch& watch) {
   watch.doubted = watch.doubted || watch.chain.doubtful() > 0;
 }
 
-// Shows a notice for each warning or doubtful link that came since the
-// last call.
-void tell_new_links(Watch& watch) {
-  const int kept = watch.chain.warnings() + watch.chain.doubtful();
+// Shows a notice for each warning or doubtful link of `chain`, the
+// watch's chain as it stands or stood, that came since the last call.
+void tell_new_links(Watch& watch, const Chain& chain) {
+  const int kept = chain.warnings() + chain.doubtful();
   int lost = 0;
   for (; watch.told < kept; ++watch.told) {
-    const Link* link = watch.chain.kept_link(watch.told);
+    const Link* link = chain.kept_link(watch.told);
     if (link == nullptr) {
       ++lost;
     } else {
@@ -58,25 +58,19 @@ void tell_new_links(Watch& watch) {
   watch.services.diagnostics.note("", text);
 }
 
-// Learns where the walk over the stretch left today's log and the day
-// before's, and tells the links of each log as it is read.
-class WalkFollower : public WalkObserver {
- public:
-  explicit WalkFollower(Watch& watch) : watch_(watch) {}
-  void log_read(const platform::Date& date, std::int64_t end, const std::vector<HostLine>& lines, std::size_t unfed,
-                const Chain& before) override {
-    for (FollowedLog& log : watch_.logs) {
-      if (!same_day(log.date, date)) continue;
-      log.offset = end;
-      know_lines(log, lines, unfed, &before);
-    }
-    if (lines.size() > unfed) watch_.last_fed = date;
-    tell_new_links(watch_);
-  }
+void tell_new_links(Watch& watch) { tell_new_links(watch, watch.chain); }
 
- private:
-  Watch& watch_;
-};
+// Learns where the walk over the stretch left a log it read (today's, or
+// the day before's), and tells the links that came with it.
+void know_read(Watch& watch, const LogRead& read) {
+  for (FollowedLog& log : watch.logs) {
+    if (!same_day(log.date, read.date)) continue;
+    log.offset = read.end;
+    know_lines(log, read.lines, read.unfed, read.before ? &*read.before : nullptr);
+  }
+  if (read.fed) watch.last_fed = read.date;
+  if (read.after) tell_new_links(watch, *read.after);
+}
 
 FollowedLog fresh_log(const platform::Date& date, bool awaited) {
   FollowedLog log;
@@ -85,26 +79,36 @@ FollowedLog fresh_log(const platform::Date& date, bool awaited) {
   return log;
 }
 
-// Reads the stretch into the watch's chain.  The day before, where the
+// Learns where the walk left each log it read, and tells its links.
+void know_reads(Watch& watch, WatchWalk& walk) {
+  for (const LogRead& read : walk.take_reads()) know_read(watch, read);
+}
+
+// Reads the stretch into the watch's chain a log at a time, and learns
+// from each log read where to follow it.  The day before, where the
 // stretch begins later, is followed from its end.
 Result walk(Watch& watch, const platform::Date& today) {
   watch.logs[kDayBefore] = fresh_log(days_before(today, 1), false);
   watch.logs[kToday] = fresh_log(today, true);
-  WalkFollower follower(watch);
-  WalkWay way;
-  way.whole_lines = true;
-  way.observer = &follower;
-  WalkFacts facts;
-  const Result result = walk_stretch(watch.services, watch.settings, today, way, watch.chain, facts);
-  watch.logs[kDayBefore].pass_over = days_between(watch.logs[kDayBefore].date, facts.start) > 0;
+  WatchWalk walk(watch.services, watch.settings, today);
+  Result result = walk.plan();
+  know_reads(watch, walk);
+  while (result >= 0 && !walk.done()) {
+    result = walk.read_next();
+    know_reads(watch, walk);
+  }
+  if (result < 0) return walk.show_failure(watch.services);
+  bool from_record = false;
+  watch.chain = walk.finish(watch.services, from_record);
+  watch.logs[kDayBefore].pass_over = days_between(watch.logs[kDayBefore].date, walk.start()) > 0;
   // The chain is the second reading's, which warned: its links are told
   // from the first.
-  if (facts.from_record) {
+  if (from_record) {
     watch.told = 0;
     tell_new_links(watch);
     for (FollowedLog& log : watch.logs) log.before.reset();
   }
-  return result;
+  return kOk;
 }
 
 // Moves on to a new day: today's log becomes the day before's.

@@ -1,8 +1,8 @@
 // The watch (`veldor --watch`): a warning while the user is still online.
 //
 // It reads VELDOR.DEF and the stretch since the recorded place as a run
-// does (walk_stretch), with a notice (watch_notice.h) for each link there
-// that warns or cannot be checked.  Then it follows today's log and the
+// does (WatchWalk, stretch.h), with a notice (watch_notice.h) for each
+// link there that warns or cannot be checked.  Then it follows today's log and the
 // day before's as they grow (followed_log.h), and checks each login whose
 // line end has arrived at once, against the last logout so far, in the
 // same chain: the day before's lines first, then today's.  Once the date
