@@ -228,6 +228,15 @@ const std::string kStampC = "96/03/05 23:30:00";
 const std::string kLater = "96/03/05 07:00:00";
 const std::string kEarlier = "96/03/04 20:00:00";
 const std::string kDay = kPrevious + kStampA + "\r\n" + kChat + kLogout + kStampB + "\r\n";
+// The log's lines that a warning shows around its login line.
+std::string shown_lines(const std::vector<std::string>& before, const std::string& login,
+                        const std::vector<std::string>& after) {
+  std::string shown;
+  for (const std::string& line : before) shown += "  " + line + "\n";
+  shown += "->" + login + "\n";
+  for (const std::string& line : after) shown += "  " + line + "\n";
+  return shown;
+}
 const std::string kNoSession = "veldor: note: no session since the last run\n";
 const std::string kNoRecord = "veldor: note: no logout recorded yet\n";
 const std::string kNoLogout = "veldor: note: no logout line; VELDOR.DEF left as it was\n";
@@ -242,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
                  settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},
         RoadCase{"Warning", settings(kEarlier + "\r\n"), kDay, report_screen(kStampA, kEarlier, Verdict::warning),
                  settings(kStampB + "\r\n", "*b\r\n" + kEarlier + "\r\n*z\r\n"), 0,
-                 "veldor: LOG:1: the login line reports " + kStampA + "; expected " + kEarlier + "\n"},
+                 "veldor: LOG:1: the login line reports " + kStampA + "; expected " + kEarlier + "\n" +
+                     shown_lines({}, kPrevious + kStampA, {kChat.substr(0, kChat.size() - 2)})},
         RoadCase{"Doubtful", settings(kLater + "\r\n"), kDay, report_screen(kStampA, kLater, Verdict::doubtful),
                  settings(kStampB + "\r\n", "*b\r\n" + kLater + "\r\n*z\r\n"), 0,
                  "veldor: LOG:1: the login line reports " + kStampA + ", earlier than the " + kLater + " expected\n"},
@@ -263,7 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kDay + kPrevious + "96/03/05 22:00:00\r\n" + kLogout + kStampC + "\r\n",
                  report_screen("96/03/05 22:00:00", kStampB, Verdict::warning),
                  settings(kStampC + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0,
-                 "veldor: LOG:4: the login line reports 96/03/05 22:00:00; expected " + kStampB + "\n"},
+                 "veldor: LOG:4: the login line reports 96/03/05 22:00:00; expected " + kStampB + "\n" +
+                     shown_lines({kChat.substr(0, kChat.size() - 2), kLogout + kStampB}, kPrevious + "96/03/05 22:00:00",
+                                 {kLogout + kStampC})},
         RoadCase{"Utf8LogWithByteOrderMark", settings(kStampA + "\r\n"),
                  "\xEF\xBB\xBF" + screen::kPreviousUtf8 + kStampA + "\n" + screen::kLogoutUtf8 + kStampB + "\n",
                  report_screen(kStampA, kStampA, Verdict::ok), settings(kStampB + "\r\n", "*b\r\n" + kStampA + "\r\n*z\r\n"), 0},

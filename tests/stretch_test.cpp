@@ -200,8 +200,13 @@ TEST(Stretch, SaysWhyOnStandardError) {
     std::string record, log, errors;
   };
   for (const Case& c : {
+           // A warning shows the log's lines around its login line, the
+           // line marked, so that a quoted login shows as such.
            Case{"warning", kA, login(kA) + logout(kB) + kChat + login(kC) + logout(kD),
-                "veldor: LOG/NF0305.LOG:4: the login line reports 96/03/05 12:00:00; expected 96/03/05 09:00:00\n"},
+                "veldor: LOG/NF0305.LOG:4: the login line reports 96/03/05 12:00:00; expected 96/03/05 09:00:00\n"
+                "  " + logout(kB).substr(0, logout(kB).size() - 2) + "\n  " + kChat.substr(0, kChat.size() - 2) +
+                    "\n->" + login(kC).substr(0, login(kC).size() - 2) + "\n  " +
+                    logout(kD).substr(0, logout(kD).size() - 2) + "\n"},
            Case{"earlier", kB, kChat + login(kA) + logout(kC),
                 "veldor: LOG/NF0305.LOG:2: the login line reports 96/03/04 23:10:00, earlier than the 96/03/05 09:00:00 "
                 "expected\n"},

@@ -97,7 +97,11 @@ Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCh
   check.closing.logout = chain.last_logout();
   // The line of the link shown, for the notes and the history, counted
   // through its log's handle only where one of them tells it.
-  if (check.shown.set && line_wanted(settings, check.verdict)) check.shown_line = line_of_link(walk, check.shown.where);
+  if (check.shown.set && line_wanted(settings, check.verdict)) {
+    LineOfLink link = line_of_link(walk, check.shown.where, check.verdict == Verdict::warning);
+    check.shown_line = link.line;
+    check.shown_around = std::move(link.around);
+  }
   check.closing.place = place_for_next_run(walk.services, settings, plan.place_kept, chain, walk.fingerprinted,
                                            open_log_of(walk, chain.last_logout_at().date));
   tell_verdict(walk.services, settings, check, walk.passed_over.first_untrusted());

@@ -39,6 +39,14 @@ void fingerprint_last_logout(Walk& walk, HostLog& log, const platform::Date& dat
   if (fingerprint_bytes(log.stream(), at.end, known.fingerprint) == 0) walk.fingerprinted.push_back(known);
 }
 
+// The line of the link at `where` in its open `log`, and with `around` the
+// bytes around it, read through the same handle.
+LineOfLink link_in(HostLog& log, const Where& where, bool around) {
+  LineOfLink link{where, log.line_number_at(where.start), {}};
+  if (around) link.around = read_around_login(log, where.start);
+  return link;
+}
+
 // Counts the line of the link that `chain` shows, while its log, the open
 // log of `date`, is at hand: a log before today's is closed once read.
 void count_line_of_shown(Walk& walk, HostLog& log, const platform::Date& date, const Chain& chain) {
@@ -47,7 +55,7 @@ void count_line_of_shown(Walk& walk, HostLog& log, const platform::Date& date, c
   for (const LineOfLink& known : walk.lines_of_links) {
     if (same_day(known.where.date, date) && known.where.start == shown.where.start) return;
   }
-  walk.lines_of_links.push_back({shown.where, log.line_number_at(shown.where.start)});
+  walk.lines_of_links.push_back(link_in(log, shown.where, chain.verdict() == Verdict::warning));
 }
 
 // What the walk does once it has fed a log of the stretch, read up to
@@ -152,20 +160,25 @@ bool line_wanted(const Settings& settings, Verdict verdict) {
 // The line of the link at `where`: counted already, or through today's
 // log, still open; else the log is opened for it (one that the look back
 // read and closed).
-long line_of_link(Walk& walk, const Where& where) {
+LineOfLink line_of_link(Walk& walk, const Where& where, bool around) {
   for (const LineOfLink& known : walk.lines_of_links) {
-    if (same_day(known.where.date, where.date) && known.where.start == where.start) return known.line;
+    if (same_day(known.where.date, where.date) && known.where.start == where.start && (known.around.set || !around)) {
+      return known;
+    }
   }
-  if (walk.today_log.is_open() && same_day(where.date, walk.today)) return walk.today_log.line_number_at(where.start);
+  if (walk.today_log.is_open() && same_day(where.date, walk.today)) return link_in(walk.today_log, where, around);
   if (walk.place_log.is_open() && same_day(where.date, walk.settings.place.date)) {
-    return walk.place_log.line_number_at(where.start);
+    return link_in(walk.place_log, where, around);
   }
   if (walk.record_log.is_open() && same_day(where.date, walk.record_log_date)) {
-    return walk.record_log.line_number_at(where.start);
+    return link_in(walk.record_log, where, around);
   }
   char path[kPathSize];
-  if (!compose_log_name(walk.settings, where.date, path)) return 0;
-  return line_number_at(walk.services, path, where.start);
+  if (!compose_log_name(walk.settings, where.date, path)) return {where, 0, {}};
+  HostLog log(walk.services);
+  LogFacts facts;
+  if (log.open(path, facts) != ReadStatus::read) return {where, 0, {}};
+  return link_in(log, where, around);
 }
 
 Chains begin_judgement(const StretchPlan& plan, Chains chains) {

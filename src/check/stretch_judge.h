@@ -40,9 +40,10 @@ Judgement end_judgement(const StretchPlan& plan, const Chains& chains);
 // other than OK, and in the history.
 bool line_wanted(const Settings& settings, Verdict verdict);
 
-// The line, counted from 1, of the link at `where` in its log; 0 when it
-// cannot be told.
-long line_of_link(Walk& walk, const Where& where);
+// The line, counted from 1, of the link at `where` in its log (0 when it
+// cannot be told), and, where `around` (a verdict other than OK shows
+// them: a warning), the bytes around it.
+LineOfLink line_of_link(Walk& walk, const Where& where, bool around);
 
 }  // namespace check
 

@@ -14,6 +14,7 @@
 #include "check/chain.h"
 #include "check/day_feed.h"
 #include "check/host_lines.h"
+#include "check/login_context.h"
 #include "check/kept_line.h"
 #include "check/log_end.h"
 #include "check/passed_over.h"
@@ -50,10 +51,12 @@ struct KeptLog {
   std::size_t unfed = 0;  // of today's lines, read into the chain on the way: those it did not take
 };
 
-// The line, counted from 1, of the link at `where`.
+// The line, counted from 1, of the link at `where`, and the bytes around
+// it where a warning shows them.
 struct LineOfLink {
   Where where;
-  long line;
+  long line = 0;
+  LoginBytes around;
 };
 
 // The chain of the stretch, and its second reading from the record on.

@@ -31,6 +31,8 @@ struct Watch {
   bool doubted = false;
   // The log that the chain took its last line from.
   platform::Date last_fed{};
+  // The warnings whose log lines may still be shown after their notice.
+  int blocks_left = kContextBlocks;
 };
 
 // Keeps what the chain's links told so far.
@@ -49,7 +51,7 @@ void tell_new_links(Watch& watch, const Chain& chain) {
     if (link == nullptr) {
       ++lost;
     } else {
-      show_notice(watch.services, watch.settings, *link);
+      show_notice(watch.services, watch.settings, *link, watch.blocks_left);
     }
   }
   if (lost == 0) return;

@@ -135,7 +135,8 @@ int show_notice(Services& services, const Settings& settings, const Link& link, 
   LogFacts facts;
   const bool opened = log.open(path, facts) == ReadStatus::read;
   const long line = opened ? log.line_number_at(link.where.start) : 0;
-  const LoginBytes around = opened && blocks_left > 0 ? read_around_login(log, link.where.start) : LoginBytes{};
+  const bool shows_lines = blocks_left > 0 && verdict_of(link.why) == Verdict::warning;
+  const LoginBytes around = opened && shows_lines ? read_around_login(log, link.where.start) : LoginBytes{};
   log.close();
   if (services.console.print_text(notice_text(link, where_text(path, line)).c_str()) != 0) return -1;
   if (services.console.flush() != 0) return -1;

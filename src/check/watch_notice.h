@@ -30,9 +30,9 @@ inline constexpr std::size_t kNoticeColumns = 80;
 // notice could not be written to standard output.
 int show_notice(Services& services, const Settings& settings, const Link& link);
 
-// The same, and then, while `blocks_left` is above 0, the log's lines
-// around the link's line on standard error (check/login_context.h),
-// counting them off `blocks_left`.
+// The same, and then for a warning, while `blocks_left` is above 0, the
+// log's lines around the link's line on standard error
+// (check/login_context.h), counting them off `blocks_left`.
 int show_notice(Services& services, const Settings& settings, const Link& link, int& blocks_left);
 
 // The notice's bytes for `link`, as show_notice writes them (before the
