@@ -358,7 +358,8 @@ TEST(Hostile, ALaterLogThatIsNotReadLeavesTheNewestUnfinished) {
     EXPECT_EQ(d.record(), "96/03/04 20:00:00") << last_years << d.h.files.errors();
     d.log(3, 4, "9:00\r\n");
     d.log(3, 6, login("96/03/05 00:09:00") + logout("96/03/06 01:00:00"));
-    EXPECT_EQ(d.run(3, 6), Verdict::ok) << last_years << d.h.files.errors();
+    // A log passed over as not trusted leaves the stretch doubtful at best.
+    EXPECT_EQ(d.run(3, 6), last_years ? Verdict::ok : Verdict::doubtful) << last_years << d.h.files.errors();
   }
 }
 
@@ -857,6 +858,29 @@ TEST(Hostile, EachLogNotTrustedIsNotedOnce) {
 
 // A folder of logs that others may write: a few notes, then their count,
 // so that the report stays on the screen.
+// A log of the stretch passed over as not trusted (a shared group may
+// write it) hides whatever sessions it holds: the run is doubtful with a
+// note, never OK; one passed over before the stretch began changes nothing.
+// Today's log missing where the stretch holds others is told.
+TEST(Hostile, AnUntrustedLogOfTheStretchIsNoOk) {
+  Days d("96/03/04 20:00:00");
+  d.log(3, 4, login("96/03/04 20:00:00") + logout("96/03/04 21:00:00"));
+  d.log(3, 5, login("96/03/05 09:00:00") + logout("96/03/05 10:00:00"));  // an intruder's trace
+  d.h.files.set_group_write("LOG/NF0305.LOG", true, true, true, true);  // a group with another member
+  EXPECT_EQ(d.run(3, 5), Verdict::doubtful) << d.h.files.errors();
+  EXPECT_NE(d.h.files.errors().find("LOG/NF0305.LOG: note: passed over as not trusted: the sessions in it are not "
+                                    "checked, so this is no OK"),
+            std::string::npos)
+      << d.h.files.errors();
+  Days gap("96/03/04 20:00:00");
+  gap.log(3, 4, login("96/03/04 20:00:00") + logout("96/03/04 21:00:00"));
+  EXPECT_EQ(gap.run(3, 6), Verdict::ok) << gap.h.files.errors();
+  EXPECT_NE(gap.h.files.errors().find("veldor: note: no log of today (LOG/NF0306.LOG): a session today, if any, is "
+                                      "not in this check; if you had one, the next run may warn: set *a to its logout"),
+            std::string::npos)
+      << gap.h.files.errors();
+}
+
 // A few notes of the logs passed over, then their count, so that the
 // report stays on the screen: logs that others may write, and last year's
 // logs of the days not run.
@@ -888,7 +912,9 @@ TEST(Hostile, ManyLogsPassedOverAreCountedAfterAFew) {
       c.pass_over(d, name, day);
     }
     d.log(3, 10, login("96/03/01 22:00:00") + logout("96/03/10 21:00:00"));
-    EXPECT_EQ(d.run(3, 10), Verdict::ok) << c.name;
+    // Logs passed over as not trusted leave it doubtful at best.
+    const bool untrusted = std::string(c.name) == "not trusted";
+    EXPECT_EQ(d.run(3, 10), untrusted ? Verdict::doubtful : Verdict::ok) << c.name;
     const std::string& errors = d.h.files.errors();
     EXPECT_EQ(occurrences(errors, c.noted), 3u) << errors;
     EXPECT_EQ(occurrences(errors, c.counted), 1u) << errors;

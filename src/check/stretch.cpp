@@ -1,9 +1,11 @@
 #include "check/stretch.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "check/calendar.h"
+#include "check/log_name.h"
 #include "check/look_back.h"
 #include "check/place_check.h"
 #include "check/stretch_close.h"
@@ -82,7 +84,27 @@ Chains first_chains(const Settings& settings, const Planned& planned) {
 // Closes the judged stretch: finishes its chain, counts the line of the
 // link shown where that is told, and settles the place for the next run;
 // then tells the verdict.
-Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCheck& check) {
+// Today's log missing while the stretch holds others: a session today,
+// which the terminal program did not log, is not in the check.
+void note_no_log_of_today(Walk& walk) {
+  char path[kPathSize];
+  platform::FileFacts facts;
+  if (walk.today_log.is_open() || !compose_log_name(walk.settings, walk.today, path) ||
+      walk.services.io.files().path_facts(path, facts) == 0) {
+    return;
+  }
+  char text[kPathSize + 160];
+  std::snprintf(text, sizeof text,
+                "no log of today (%s): a session today, if any, is not in this check; if you had one, the next run "
+                "may warn: set *a to its logout",
+                path);
+  walk.services.diagnostics.note("", text);
+}
+
+// `untrusted_read`: a log of the stretch was passed over as not trusted
+// (another user may have written it): its sessions are not checked, and
+// nothing seen of them is no all clear.
+Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCheck& check, bool untrusted_read) {
   const Settings& settings = walk.settings;
   if (walk.logs_read == 0) {
     return fail_without_logs(walk.services, settings, walk.today, walk.passed_over.untrusted_count() > 0);
@@ -90,6 +112,7 @@ Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCh
   chain.finish();
   check = StretchCheck{};
   check.verdict = chain.verdict();
+  if (untrusted_read && check.verdict == Verdict::ok) check.verdict = Verdict::doubtful;
   check.shown = chain.shown();
   if (!check.shown.set) check.shown.expected = settings.record;  // nothing to show beside the record
   check.warnings = chain.warnings();
@@ -105,6 +128,11 @@ Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCh
   check.closing.place = place_for_next_run(walk.services, settings, plan.place_kept, chain, walk.fingerprinted,
                                            open_log_of(walk, chain.last_logout_at().date));
   tell_verdict(walk.services, settings, check, walk.passed_over.first_untrusted());
+  if (untrusted_read && chain.verdict() == Verdict::ok) {
+    walk.services.diagnostics.note(walk.passed_over.first_untrusted(),
+                                   "passed over as not trusted: the sessions in it are not checked, so this is no OK");
+  }
+  note_no_log_of_today(walk);
   return kOk;
 }
 
@@ -162,10 +190,11 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
   Walk walk{services, settings, way, today};
   const Planned planned = plan_stretch(walk);
   if (planned.result < 0) return show_log_failure(services, walk.failure);
+  const int untrusted_planning = walk.passed_over.untrusted_count();
   const Judgement judged = judge_stretch(walk, planned.plan, first_chains(settings, planned));
   if (judged.result < 0) return show_log_failure(services, walk.failure);
   walk.passed_over.note_the_rest(services);
-  return close_stretch(walk, planned.plan, judged.chain, check);
+  return close_stretch(walk, planned.plan, judged.chain, check, walk.passed_over.untrusted_count() > untrusted_planning);
 }
 
 Result check_plan(Services& services, const Settings& settings, const platform::Date& today, const StretchPlan& plan,
@@ -175,7 +204,7 @@ Result check_plan(Services& services, const Settings& settings, const platform::
   const Judgement judged = judge_stretch(walk, plan, Chains{Chain(settings.record), Chain(settings.record)});
   if (judged.result < 0) return show_log_failure(services, walk.failure);
   walk.passed_over.note_the_rest(services);
-  return close_stretch(walk, plan, judged.chain, check);
+  return close_stretch(walk, plan, judged.chain, check, walk.passed_over.untrusted_count() > 0);
 }
 
 }  // namespace check
