@@ -413,6 +413,10 @@ TEST(Watch, VerdictStatusTellsTheWorstLinkSeen) {
   const auto trust = [](Stage& stage) { stage.files.set_owner(kToday, MemoryFileSystem::kUser); };
   EXPECT_EQ(watch({kSettings, {kToday, kFirstSession}}, {distrust}, true).status, 5);
   EXPECT_EQ(watch({kSettings, {kToday, kFirstSession}}, {distrust, trust, kNothing}, true).status, 0);
+  // A watch that read no log at all (the log folder missing) saw nothing:
+  // no all clear.
+  EXPECT_EQ(watch({kSettings}, {kNothing}, true).status, 5);
+  EXPECT_EQ(watch({kSettings}, {kNothing}, false).status, 0);
 }
 
 // A log rewritten in steps, as an editor or a copy may do it: cut to

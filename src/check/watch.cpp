@@ -33,6 +33,8 @@ struct Watch {
   platform::Date last_fed{};
   // The warnings whose log lines may still be shown after their notice.
   int blocks_left = kContextBlocks;
+  // The walk over the stretch read a log: nothing read is no all clear.
+  bool stretch_read = false;
 };
 
 // Keeps what the chain's links told so far.
@@ -83,7 +85,10 @@ FollowedLog fresh_log(const platform::Date& date, bool awaited) {
 
 // Learns where the walk left each log it read, and tells its links.
 void know_reads(Watch& watch, WatchWalk& walk) {
-  for (const LogRead& read : walk.take_reads()) know_read(watch, read);
+  for (const LogRead& read : walk.take_reads()) {
+    watch.stretch_read = true;
+    know_read(watch, read);
+  }
 }
 
 // Reads the stretch into the watch's chain a log at a time, and learns
@@ -140,13 +145,18 @@ void look(Watch& watch) {
 }
 
 // A log that the watch cannot read or trust as it ends may hold logins
-// that nobody checked: the doubtful mark, where nothing warned.
+// that nobody checked, and a watch that read no log at all saw nothing:
+// the doubtful mark, where nothing warned.
 std::int16_t final_status(const RunOptions& options, const Watch& watch) {
   if (!options.verdict_status) return kExitOk;
   if (watch.warned || watch.chain.warnings() > 0) return kExitWarning;
   bool unread = false;
-  for (const FollowedLog& log : watch.logs) unread = unread || log.said == Said::failed || log.said == Said::distrusted;
-  return watch.doubted || watch.chain.doubtful() > 0 || unread ? kExitDoubtful : kExitOk;
+  bool read_any = watch.stretch_read;
+  for (const FollowedLog& log : watch.logs) {
+    unread = unread || log.said == Said::failed || log.said == Said::distrusted;
+    read_any = read_any || log.opened;
+  }
+  return watch.doubted || watch.chain.doubtful() > 0 || unread || !read_any ? kExitDoubtful : kExitOk;
 }
 
 // Has the wait watch the followed logs themselves, as they are now.
