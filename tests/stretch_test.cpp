@@ -881,6 +881,21 @@ TEST(Hostile, AnUntrustedLogOfTheStretchIsNoOk) {
       << gap.h.files.errors();
 }
 
+// A first run with no log of yesterday or today fails on today's log, and
+// says which days it looked at and the newest older log that stands there.
+TEST(Nights, AFirstRunWithOnlyAnOlderLogNamesIt) {
+  Days d("");
+  d.log(2, 20, login("96/02/20 20:00:00") + logout("96/02/20 21:00:00"));
+  d.h.clock.date = {1996, 3, 5};
+  d.h.files.clear_output();
+  EXPECT_EQ(d.h.run(), 2);
+  EXPECT_NE(d.h.files.errors().find("veldor: note: no logout recorded yet, so a first run looks only at yesterday's "
+                                    "log and today's (LOG/NF0304.LOG, LOG/NF0305.LOG); LOG/NF0220.LOG stands there: "
+                                    "set *a to the logout that its first login reports, and run again\n"),
+            std::string::npos)
+      << d.h.files.errors();
+}
+
 // A few notes of the logs passed over, then their count, so that the
 // report stays on the screen: logs that others may write, and last year's
 // logs of the days not run.

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/calendar.h"
 #include "check/log_name.h"
+#include "check/stretch_limits.h"
 #include "check/texts.h"
 
 namespace check {
@@ -15,6 +17,44 @@ Result show_log_failure(Services& services, const LogFailure& failure) {
   return fail(services, {kReadFailed, texts::kLogReadFailed, true, failure.path, nullptr});
 }
 
+namespace {
+
+// A first run (no record yet) looks at yesterday's log and today's alone:
+// says so, and names the newest older log of the same naming that stands
+// in the folder, looked for by name over the year before.
+void note_first_run_search(Services& services, const Settings& settings, const platform::Date& today) {
+  if (!settings.record.empty()) return;
+  char yesterday[kPathSize];
+  char newest[kPathSize];
+  char named[kPathSize];
+  if (!compose_log_name(settings, days_before(today, 1), yesterday) || !compose_log_name(settings, today, named)) return;
+  // A missing folder is told already, and holds no older log.
+  platform::FileFacts facts;
+  char folder[kPathSize];
+  std::snprintf(folder, sizeof folder, "%s", named);
+  char* last = std::strrchr(folder, '/');
+  if (last != nullptr && last != folder) {
+    *last = '\0';
+    if (services.io.files().path_facts(folder, facts) != 0) return;
+  }
+  char text[4 * kPathSize];
+  int n = std::snprintf(text, sizeof text,
+                        "no logout recorded yet, so a first run looks only at yesterday's log and today's (%s, %s)",
+                        yesterday, named);
+  for (int back = 2; back < kPlaceDays; ++back) {
+    if (!compose_log_name(settings, days_before(today, back), newest)) return;
+    if (services.io.files().path_facts(newest, facts) != 0) continue;
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof text) {
+      std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n),
+                    "; %s stands there: set *a to the logout that its first login reports, and run again", newest);
+    }
+    break;
+  }
+  services.diagnostics.note("", text);
+}
+
+}  // namespace
+
 Result fail_without_logs(Services& services, const Settings& settings, const platform::Date& today,
                          bool untrusted_seen) {
   char path[kPathSize];
@@ -25,6 +65,7 @@ Result fail_without_logs(Services& services, const Settings& settings, const pla
   // The walk's last open was today's log's.
   const Result result = fail(services, {kOpenFailed, texts::kLogOpenFailed, false, relative ? absolute : path,
                                         untrusted_seen ? "no log of the days checked could be trusted" : nullptr});
+  note_first_run_search(services, settings, today);
   const char* directory = settings.directory;
   char beside[2 * kPathSize];
   if (!relative || directory == nullptr || *directory == '\0') return result;

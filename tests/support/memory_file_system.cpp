@@ -243,7 +243,14 @@ int MemoryFileSystem::may_write(const char* path) {
 
 int MemoryFileSystem::path_facts(const char* path, platform::FileFacts& facts) {
   auto it = files_.find(path);
-  if (it == files_.end()) return -1;
+  if (it == files_.end()) {
+    // A folder stands where a file lies under it.
+    const std::string folder = std::string(path) + "/";
+    const auto under = files_.lower_bound(folder);
+    if (under == files_.end() || under->first.compare(0, folder.size(), folder) != 0) return -1;
+    facts = platform::FileFacts{};
+    return 0;
+  }
   facts = it->second.facts;
   facts.size = static_cast<std::int64_t>(it->second.bytes.size());
   return 0;
