@@ -123,9 +123,9 @@ TEST(LinesAroundLogin, LinesAreCutAt78Columns) {
       {"ascii", std::string(100, 'x'), LogCharset::shift_jis, std::string(78, 'x')},
       {"ascii_utf8", std::string(100, 'x'), LogCharset::utf8, std::string(78, 'x')},
       {"wide_sjis", wide_sjis, LogCharset::shift_jis, wide_sjis.substr(0, 78)},
-      {"wide_sjis_odd", "x" + wide_sjis, LogCharset::shift_jis, "x" + wide_sjis.substr(0, 76)},
+      {"wide_sjis_odd", 'x' + wide_sjis, LogCharset::shift_jis, wide_sjis.substr(0, 76).insert(0, 1, 'x')},
       {"wide_utf8", wide_utf8, LogCharset::utf8, wide_utf8.substr(0, 39 * 3)},
-      {"wide_utf8_odd", "x" + wide_utf8, LogCharset::utf8, "x" + wide_utf8.substr(0, 38 * 3)},
+      {"wide_utf8_odd", 'x' + wide_utf8, LogCharset::utf8, wide_utf8.substr(0, 38 * 3).insert(0, 1, 'x')},
       {"escapes", std::string(40, '\x1B'), LogCharset::shift_jis, [] {
          std::string s;
          for (int i = 0; i < 39; ++i) s += "^[";
@@ -134,7 +134,8 @@ TEST(LinesAroundLogin, LinesAreCutAt78Columns) {
       {"escape_not_split", std::string(75, 'x') + "\xFF", LogCharset::utf8, std::string(75, 'x')},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(check::lines_around_login(c.line + "\r\n", 0, '\n', c.charset), Lines{"->" + c.shown}) << c.name;
+    const std::string shown = std::string("->").append(c.shown);
+    EXPECT_EQ(check::lines_around_login(c.line + "\r\n", 0, '\n', c.charset), Lines{shown}) << c.name;
   }
 }
 

@@ -34,8 +34,9 @@ void add_missing_separator(Services& services, const SettingsLocation& location,
   platform::FileSystem& files = services.io.files();
   char log[kPathSize];
   if (!compose_log_name(settings, today, log) || path_stands(files, log)) return;
-  char folder[kPathSize];
-  std::snprintf(folder, sizeof folder, "%s/", directory);
+  char folder[kPathSize];  // fits: length + 2 <= kPathSize
+  std::memcpy(folder, directory, length);
+  std::memcpy(folder + length, "/", 2);
   if (opening(files, folder) != platform::Failure::not_regular) return;
   Settings joined = settings;
   std::memcpy(joined.log_directory, folder, length + 2);
