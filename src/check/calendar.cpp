@@ -44,10 +44,7 @@ bool same_day(const platform::Date& a, const platform::Date& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
-namespace {
-
-// The digits at `text`, at least one and at most `most`, with no digit after them.
-bool read_digits(const char*& text, int most, int& number) {
+bool read_digits(const char*& text, int most, std::int64_t& number) {
   number = 0;
   int digits = 0;
   while (*text >= '0' && *text <= '9' && digits < most) {
@@ -57,12 +54,21 @@ bool read_digits(const char*& text, int most, int& number) {
   return digits > 0 && !(*text >= '0' && *text <= '9');
 }
 
+namespace {
+
+bool read_small(const char*& text, int most, int& number) {
+  std::int64_t read = 0;
+  const bool ok = read_digits(text, most, read);
+  number = static_cast<int>(read);
+  return ok;
+}
+
 }  // namespace
 
 bool read_date(const char*& text, platform::Date& date) {
   int year, month, day;
-  if (!read_digits(text, 4, year) || *text++ != '/' || !read_digits(text, 2, month) || *text++ != '/' ||
-      !read_digits(text, 2, day)) {
+  if (!read_small(text, 4, year) || *text++ != '/' || !read_small(text, 2, month) || *text++ != '/' ||
+      !read_small(text, 2, day)) {
     return false;
   }
   if (month < 1 || month > 12 || day < 1 || day > 31) return false;

@@ -4,6 +4,8 @@
 #ifndef VELDOR_CHECK_CALENDAR_H_
 #define VELDOR_CHECK_CALENDAR_H_
 
+#include <cstdint>
+
 #include "platform/clock.h"
 
 namespace check {
@@ -21,6 +23,10 @@ bool same_day(const platform::Date& a, const platform::Date& b);
 // month and day) at `text`, and moves `text` past it.  Returns false for
 // anything else, or a month or day out of its range.
 bool read_date(const char*& text, platform::Date& date);
+
+// The digits at `text` as a number, at least one and at most `most`, with
+// no digit after them; `text` moves past them.
+bool read_digits(const char*& text, int most, std::int64_t& number);
 
 }  // namespace check
 

@@ -13,18 +13,6 @@ namespace {
 
 constexpr std::int64_t kPrintedBytes = 4096;  // at the log's start, and before the offset
 
-// Reads the digits at `p` as a number of at most `most` digits, and at
-// least one.
-bool read_number(const char*& p, int most, std::int64_t& number) {
-  number = 0;
-  int digits = 0;
-  while (*p >= '0' && *p <= '9' && digits < most) {
-    number = number * 10 + (*p++ - '0');
-    ++digits;
-  }
-  return digits > 0 && !(*p >= '0' && *p <= '9');
-}
-
 bool read_hex(const char*& p, std::uint64_t& value) {
   value = 0;
   for (int i = 0; i < 16; ++i, ++p) {
@@ -43,7 +31,7 @@ bool parse_place(const char* value, Place& place) {
   Place read;
   const char* p = value;
   if (!read_date(p, read.date) || *p++ != ' ') return false;
-  if (!read_number(p, 18, read.offset) || *p++ != ' ') return false;
+  if (!read_digits(p, 18, read.offset) || *p++ != ' ') return false;
   if (!read_hex(p, read.fingerprint) || *p++ != ' ') return false;
   const std::size_t length = std::strlen(p);
   if (length == 0 || length >= sizeof read.log_path || std::strchr(p, '*') != nullptr) return false;
