@@ -86,7 +86,7 @@ TEST_P(EveryKindTest, TheScanFindsWhatThePlainReadingFinds) {
   ASSERT_TRUE(expected.has_logout);
   Stage stage;
   check::StretchCheck day;
-  ASSERT_EQ(check_one_log(stage, record, log, day), 0);
+  ASSERT_EQ(check_one_log(stage, record, log, day), check::Result::ok);
   EXPECT_EQ(std::string(day.shown.host.text()), expected.shown_host);
   EXPECT_EQ(std::string(day.closing.logout.text()), expected.logout);
 }

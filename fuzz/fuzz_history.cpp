@@ -14,6 +14,8 @@
 #include "check/history.h"
 #include "harness.h"
 
+using check::Result;
+
 namespace {
 
 constexpr char kSettings[] = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*l\r\nVELDOR.HIS\r\n*a\r\n96/03/04 23:00:00\r\n*z\r\n";
@@ -59,7 +61,7 @@ bool control_free(const std::string& text) {
 
 // The history printed with standard output a terminal or not.
 struct Printed {
-  check::Result result;
+  Result result;
   std::string out;
 };
 
@@ -68,7 +70,7 @@ Printed print(const std::string& history, bool terminal) {
   stage.files.set_output_is_device(terminal);
   stage.files.add_file("VELDOR.DEF", kSettings);
   stage.files.add_file("VELDOR.HIS", history);
-  const check::Result result = check::print_history(stage.services, "VELDOR.DEF", nullptr);
+  const Result result = check::print_history(stage.services, "VELDOR.DEF", nullptr);
   stage.console.flush();
   stage.diagnostics.release();
   if (stage.files.contents("VELDOR.HIS") != history || stage.files.contents("VELDOR.DEF") != kSettings) std::abort();
@@ -93,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < fields.size(); ++i) line += (i > 0 ? "\t" : "") + fields[i];
     shown.push_back(line);
   }
-  const check::Result expected = unreadable ? check::kReadFailed : check::kOk;
+  const Result expected = unreadable ? Result::read_failed : Result::ok;
 
   const Printed piped = print(history, false);
   if (piped.result != expected) std::abort();

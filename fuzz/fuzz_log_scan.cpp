@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string log(reinterpret_cast<const char*>(data + 1 + record_size), size - 1 - record_size);
   Stage stage;
   check::StretchCheck day;
-  if (check_one_log(stage, record, log, day) != check::kOk) std::abort();
+  if (check_one_log(stage, record, log, day) != check::Result::ok) std::abort();
   if (day.shown.host.size() > 22 || day.closing.logout.size() > 22) std::abort();
   if (!stage.files.output().empty() || stage.files.open_handles() != 0) std::abort();
 

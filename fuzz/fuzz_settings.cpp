@@ -10,20 +10,22 @@
 #include "check/settings.h"
 #include "harness.h"
 
+using check::Result;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   Stage stage;
   stage.files.add_file("VELDOR.DEF", bytes);
   check::Settings settings;
-  const check::Result result = check::read_settings(stage.services, "VELDOR.DEF", settings);
+  const Result result = check::read_settings(stage.services, "VELDOR.DEF", settings);
   stage.diagnostics.release();
-  if (result != check::kOk && result != check::kReadFailed) std::abort();
+  if (result == Result::open_failed || result == Result::write_failed) std::abort();
   char log_path[check::kPathSize];
-  if (result == check::kOk && check::compose_log_name(settings, {1996, 3, 5}, log_path) &&
+  if (result == Result::ok && check::compose_log_name(settings, {1996, 3, 5}, log_path) &&
       std::strchr(log_path, '\n') != nullptr) {
     std::abort();
   }
   if (stage.files.contents("VELDOR.DEF") != bytes) std::abort();
-  if (result != check::kOk && (stage.files.output().empty() || stage.files.errors().empty())) std::abort();
+  if (result != Result::ok && (stage.files.output().empty() || stage.files.errors().empty())) std::abort();
   return 0;
 }

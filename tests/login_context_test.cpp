@@ -178,7 +178,7 @@ TEST(TellVerdict, ShowsTheLinesAroundTheLoginAfterTheReason) {
     Stage stage;
     const Mail mail = quoted_mail(c.previous, c.logout, "\r\n");
     check::StretchCheck day;
-    ASSERT_EQ(check_one_log(stage, "2027/01/13 22:00:00", mail.bytes, day), check::kOk) << c.name;
+    ASSERT_EQ(check_one_log(stage, "2027/01/13 22:00:00", mail.bytes, day), check::Result::ok) << c.name;
     ASSERT_EQ(day.verdict, check::Verdict::warning) << c.name;
     check::HostLog opened(stage.services);
     check::LogFacts facts;
@@ -186,7 +186,7 @@ TEST(TellVerdict, ShowsTheLinesAroundTheLoginAfterTheReason) {
     day.shown_around = check::read_around_login(opened, day.shown.where.start);
     opened.close();
     check::Settings settings;
-    ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), check::kOk);
+    ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), check::Result::ok);
     stage.files.clear_errors();
     check::tell_verdict(stage.services, settings, day, "");
     std::string expected = "veldor: LOG/NF0305.LOG:5: the login line reports 2027/01/13 23:59:00; expected "

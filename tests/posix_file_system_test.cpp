@@ -27,6 +27,8 @@
 #include "platform/posix/console_output.h"
 #include "scratch_dir.h"
 
+using check::Result;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,7 +44,7 @@ struct RealDisk : testing::Test {
 
   // Updates the settings file over the real disk with a new logout, as
   // a run does after reading it (nothing read where it is missing).
-  check::Result update(platform::FileSystem& files, const fs::path& settings) {
+  Result update(platform::FileSystem& files, const fs::path& settings) {
     textio::TextIo io(files);
     textio::Console console(io.standard_output());
     FixedClock clock;
@@ -50,11 +52,11 @@ struct RealDisk : testing::Test {
     textio::Diagnostics diagnostics(files);
     check::Services services{io, console, clock, pause_unused, diagnostics};
     check::Settings read{};
-    if (fs::exists(settings) && check::read_settings(services, settings.c_str(), read) != check::kOk) {
-      return check::kReadFailed;
+    if (fs::exists(settings) && check::read_settings(services, settings.c_str(), read) != Result::ok) {
+      return Result::read_failed;
     }
     const check::Closing closing{check::Stamp("96/03/05 21:00:00"), {}};
-    const check::Result result = check::update_settings(services, settings.c_str(), read, closing);
+    const Result result = check::update_settings(services, settings.c_str(), read, closing);
     diagnostics.release();
     io.close_all();
     return result;
@@ -93,12 +95,12 @@ TEST_F(RealDisk, FileThatMayNotGrowFailsTheUpdate) {
   write_file(settings, before);
   platform::posix::ConsoleOutput console(output_fd);
   platform::posix::PosixFileSystem files(console);
-  check::Result result;
+  Result result;
   {
     FileSizeLimit limit(before.size());
     result = update(files, settings);
   }
-  EXPECT_EQ(result, check::kWriteFailed);
+  EXPECT_EQ(result, Result::write_failed);
   EXPECT_EQ(read_file(settings), before);
   EXPECT_NE(read_file(dir / "stdout"), "") << "the message was printed";
 }
@@ -133,20 +135,20 @@ TEST_F(RealDisk, ReadOnlySettingsFailToOpenForTheUpdate) {
   ::chmod(settings.c_str(), 0444);
   platform::posix::ConsoleOutput console(output_fd);
   platform::posix::PosixFileSystem files(console);
-  check::Result result;
+  Result result;
   {
     WithoutDacOverride no_override;
     ASSERT_NE(::faccessat(AT_FDCWD, settings.c_str(), W_OK, AT_EACCESS), 0) << "the file must not be writable here";
     result = update(files, settings);
   }
-  EXPECT_EQ(result, check::kOpenFailed);
+  EXPECT_EQ(result, Result::open_failed);
   EXPECT_EQ(read_file(settings), before);
 }
 
 TEST_F(RealDisk, UpdateNeverCreatesTheFile) {
   platform::posix::ConsoleOutput console(output_fd);
   platform::posix::PosixFileSystem files(console);
-  EXPECT_EQ(update(files, dir / "VELDOR.DEF"), check::kOpenFailed);
+  EXPECT_EQ(update(files, dir / "VELDOR.DEF"), Result::open_failed);
   EXPECT_FALSE(fs::exists(dir / "VELDOR.DEF"));
 }
 

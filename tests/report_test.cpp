@@ -17,16 +17,18 @@ const std::string kDoubtful = screen::verdict_bytes(screen::Verdict::doubtful);
 
 TEST(GotoCell, PrintsOnlyInsideTheScreen) {
   struct Cell {
-    int row, column, result;
+    int row, column;
+    bool inside;
   };
-  for (const Cell cell : {Cell{0, 5, -1}, Cell{26, 5, -1}, Cell{6, 0, -1}, Cell{6, 81, -1}, Cell{255, 255, -1},
-                          Cell{1, 1, 0}, Cell{25, 80, 0}}) {
+  for (const Cell cell : {Cell{0, 5, false}, Cell{26, 5, false}, Cell{6, 0, false}, Cell{6, 81, false},
+                          Cell{255, 255, false}, Cell{1, 1, true}, Cell{25, 80, true}}) {
     Stage stage;
     const auto row = static_cast<std::uint8_t>(cell.row);
     const auto column = static_cast<std::uint8_t>(cell.column);
-    EXPECT_EQ(check::goto_cell(stage.services, row, column), cell.result) << cell.row << "," << cell.column;
+    EXPECT_EQ(check::goto_cell(stage.services, row, column) == check::Result::ok, cell.inside)
+        << cell.row << "," << cell.column;
     const std::string expected =
-        cell.result == 0 ? "\x1B[" + std::to_string(cell.row) + ";" + std::to_string(cell.column) + "H" : "";
+        cell.inside ? "\x1B[" + std::to_string(cell.row) + ";" + std::to_string(cell.column) + "H" : "";
     EXPECT_EQ(stage.files.output(), expected);
   }
 }

@@ -13,6 +13,8 @@
 #include "harness.h"
 #include "screen_texts.h"
 
+using check::Result;
+
 namespace {
 
 using check::SettingsLocation;
@@ -54,7 +56,7 @@ TEST(LocateSettings, TheHistoryWithoutSettingsTellsOnlyStandardError) {
   Stage stage;
   stage.files.set_environment("HOME", "/home/u");
   SettingsLocation found;
-  EXPECT_EQ(check::locate_settings(stage.services, nullptr, check::SettingsUse::history, found), check::kOpenFailed);
+  EXPECT_EQ(check::locate_settings(stage.services, nullptr, check::SettingsUse::history, found), Result::open_failed);
   stage.diagnostics.release();
   EXPECT_EQ(stage.files.output(), "");
   EXPECT_EQ(stage.files.errors(),
@@ -65,7 +67,7 @@ struct LocateCase {
   const char* name;
   const char* argument;            // nullptr: none
   std::vector<std::string> files;  // what stands, with HOME /home/u; "NAME/": a folder
-  check::Result result;
+  Result result;
   const char* path;  // where VELDOR.DEF is read
   const char* folder;
   bool configured;
@@ -75,22 +77,52 @@ struct LocateCase {
 TEST(LocateSettings, ArgumentThenCurrentFolderThenConfigurationFolder) {
   const std::string configured = "/home/u/.config/veldor/VELDOR.DEF";
   for (const LocateCase& c : {
-           LocateCase{"here", nullptr, {"VELDOR.DEF", configured}, check::kOk, "VELDOR.DEF", "", false, ""},
-           LocateCase{"configured", nullptr, {configured}, check::kOk, configured.c_str(), "/home/u/.config/veldor/",
-                      true, ""},
-           LocateCase{"neither", nullptr, {}, check::kOpenFailed, "VELDOR.DEF", "", false,
-                      "veldor: VELDOR.DEF: not in the current folder, nor at " + configured + "\n"},
-           LocateCase{"a folder here", nullptr, {"VELDOR.DEF/"}, check::kOk, "VELDOR.DEF", "", false, ""},
-           LocateCase{"folder with its separator", "conf/", {"conf/VELDOR.DEF", configured}, check::kOk,
-                      "conf/VELDOR.DEF", "conf/", false, ""},
-           LocateCase{"missing folder", "conf/", {configured}, check::kOk, "conf/VELDOR.DEF", "conf/", false, ""},
-           LocateCase{"without its separator", "conf", {"conf/VELDOR.DEF"}, check::kOk, "conf/VELDOR.DEF", "conf/",
-                      false, "veldor: conf: note: a folder, named without its separator: reading conf/VELDOR.DEF\n"},
-           LocateCase{"a glued name that stands", "conf", {"confVELDOR.DEF", "conf/VELDOR.DEF"}, check::kOk,
-                      "confVELDOR.DEF", "conf", false, ""},
-           LocateCase{"neither glued nor joined", "conf", {configured}, check::kOk, "confVELDOR.DEF", "conf", false,
+           LocateCase{"here", nullptr, {"VELDOR.DEF", configured}, Result::ok, "VELDOR.DEF", "", false, ""},
+           LocateCase{"configured",
+                      nullptr,
+                      {configured},
+                      Result::ok,
+                      configured.c_str(),
+                      "/home/u/.config/veldor/",
+                      true,
                       ""},
-           LocateCase{"drive", "C:", {"C:/VELDOR.DEF"}, check::kOk, "C:VELDOR.DEF", "C:", false, ""},
+           LocateCase{"neither",
+                      nullptr,
+                      {},
+                      Result::open_failed,
+                      "VELDOR.DEF",
+                      "",
+                      false,
+                      "veldor: VELDOR.DEF: not in the current folder, nor at " + configured + "\n"},
+           LocateCase{"a folder here", nullptr, {"VELDOR.DEF/"}, Result::ok, "VELDOR.DEF", "", false, ""},
+           LocateCase{"folder with its separator",
+                      "conf/",
+                      {"conf/VELDOR.DEF", configured},
+                      Result::ok,
+                      "conf/VELDOR.DEF",
+                      "conf/",
+                      false,
+                      ""},
+           LocateCase{"missing folder", "conf/", {configured}, Result::ok, "conf/VELDOR.DEF", "conf/", false, ""},
+           LocateCase{"without its separator",
+                      "conf",
+                      {"conf/VELDOR.DEF"},
+                      Result::ok,
+                      "conf/VELDOR.DEF",
+                      "conf/",
+                      false,
+                      "veldor: conf: note: a folder, named without its separator: reading conf/VELDOR.DEF\n"},
+           LocateCase{"a glued name that stands",
+                      "conf",
+                      {"confVELDOR.DEF", "conf/VELDOR.DEF"},
+                      Result::ok,
+                      "confVELDOR.DEF",
+                      "conf",
+                      false,
+                      ""},
+           LocateCase{
+               "neither glued nor joined", "conf", {configured}, Result::ok, "confVELDOR.DEF", "conf", false, ""},
+           LocateCase{"drive", "C:", {"C:/VELDOR.DEF"}, Result::ok, "C:VELDOR.DEF", "C:", false, ""},
        }) {
     Stage stage;
     stage.files.set_environment("HOME", "/home/u");
@@ -108,7 +140,7 @@ TEST(LocateSettings, ArgumentThenCurrentFolderThenConfigurationFolder) {
     EXPECT_STREQ(found.folder, c.folder) << c.name;
     EXPECT_EQ(found.configured, c.configured) << c.name;
     EXPECT_EQ(stage.files.errors(), c.errors) << c.name;
-    EXPECT_EQ(stage.files.output(), c.result < 0 ? screen::kSettingsOpenFailed : "") << c.name;
+    EXPECT_EQ(stage.files.output(), failed(c.result) ? screen::kSettingsOpenFailed : "") << c.name;
     EXPECT_EQ(stage.files.open_handles(), 0) << c.name;
   }
 }
@@ -125,15 +157,15 @@ TEST(LocateSettings, AnUntrustedOneInTheCurrentFolderIsPassedOver) {
     const char* name;
     bool configured_there;
     bool others_write;  // else another owner
-    check::Result result;
+    Result result;
     std::string errors;
   };
   for (const Case& c : {
-           Case{"another's, the configured one read", true, false, check::kOk, note},
-           Case{"writable by others", true, true, check::kOk,
+           Case{"another's, the configured one read", true, false, Result::ok, note},
+           Case{"writable by others", true, true, Result::ok,
                 "veldor: VELDOR.DEF: note: not trusted: other users may write it: passed over, the configuration "
                 "folder's is read\n"},
-           Case{"another's, none configured", false, false, check::kOpenFailed,
+           Case{"another's, none configured", false, false, Result::open_failed,
                 note + "veldor: VELDOR.DEF: not trusted in the current folder, nor at " + configured + "\n"},
        }) {
     Stage stage;
@@ -148,7 +180,7 @@ TEST(LocateSettings, AnUntrustedOneInTheCurrentFolderIsPassedOver) {
     SettingsLocation found;
     EXPECT_EQ(check::locate_settings(stage.services, nullptr, check::SettingsUse::run, found), c.result) << c.name;
     stage.diagnostics.release();
-    if (c.result == check::kOk) {
+    if (c.result == Result::ok) {
       EXPECT_EQ(found.path, configured) << c.name;
     }
     EXPECT_EQ(stage.files.errors(), c.errors) << c.name;
@@ -157,7 +189,7 @@ TEST(LocateSettings, AnUntrustedOneInTheCurrentFolderIsPassedOver) {
   stage.files.add_file("conf/VELDOR.DEF", "*z\r\n");
   stage.files.set_owner("conf/VELDOR.DEF", 4242);
   SettingsLocation found;
-  EXPECT_EQ(check::locate_settings(stage.services, "conf/", check::SettingsUse::run, found), check::kOk);
+  EXPECT_EQ(check::locate_settings(stage.services, "conf/", check::SettingsUse::run, found), Result::ok);
   EXPECT_STREQ(found.path, "conf/VELDOR.DEF");
 }
 
@@ -171,7 +203,7 @@ TEST(LocateSettings, ADryRunTellsOfTheConfigurationFolder) {
     stage.files.set_environment("XDG_CONFIG_HOME", "/c");
     stage.files.add_file("/c/veldor/VELDOR.DEF", "*z\r\n");
     SettingsLocation found;
-    ASSERT_EQ(check::locate_settings(stage.services, nullptr, use, found), check::kOk);
+    ASSERT_EQ(check::locate_settings(stage.services, nullptr, use, found), Result::ok);
     stage.diagnostics.release();
     EXPECT_EQ(stage.files.errors(),
               tell ? "veldor: /c/veldor/VELDOR.DEF: note: the settings in the configuration folder: the current "
@@ -185,7 +217,7 @@ TEST(LocateSettings, AnArgumentTooLongForAPathIsRefused) {
   Stage stage;
   const std::string argument(check::kPathSize - 10, 'a');
   SettingsLocation found;
-  EXPECT_LT(check::locate_settings(stage.services, argument.c_str(), check::SettingsUse::run, found), 0);
+  EXPECT_NE(check::locate_settings(stage.services, argument.c_str(), check::SettingsUse::run, found), Result::ok);
   EXPECT_EQ(stage.files.output(), screen::kDirectoryTooLong);
 }
 

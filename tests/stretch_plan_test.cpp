@@ -12,6 +12,8 @@
 #include "harness.h"
 #include "screen_texts.h"
 
+using check::Result;
+
 namespace {
 
 using check::Verdict;
@@ -56,12 +58,12 @@ TEST(StretchPlan, JudgesTheLogsThePlanNamesFromWhereEachBegins) {
     stage.files.add_file("LOG/NF0304.LOG", kBeforePlace + login(kRecord) + logout(kEvening));
     stage.files.add_file("LOG/NF0305.LOG", login(kEvening) + logout(kNight));
     check::Settings settings;
-    ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+    ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), Result::ok);
     check::StretchPlan plan;
     plan.start = c.logs.front().date;
     plan.logs = c.logs;
     check::StretchCheck checked;
-    ASSERT_EQ(check::check_plan(stage.services, settings, {1996, 3, 5}, plan, checked), 0);
+    ASSERT_EQ(check::check_plan(stage.services, settings, {1996, 3, 5}, plan, checked), Result::ok);
     EXPECT_EQ(checked.verdict, c.verdict);
     EXPECT_EQ(std::string(checked.shown.host.text(), checked.shown.host.size()), c.shown_host);
     // Whatever was judged, the next run begins after the last logout.
@@ -85,13 +87,13 @@ TEST(StretchWalk, HandsOverEachLogKeepingLinesOfTheTwoFollowed) {
   stage.files.add_file("LOG/NF0304.LOG", chat);
   stage.files.add_file("LOG/NF0305.LOG", login(kForged) + logout(kNight));  // an intruder today
   check::Settings settings;
-  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), Result::ok);
   check::WatchWalk walk(stage.services, settings, {1996, 3, 5});
-  ASSERT_EQ(walk.plan(), 0);
+  ASSERT_EQ(walk.plan(), Result::ok);
   EXPECT_TRUE(walk.take_reads().empty()) << "the look back found the record two days back: nothing judged yet";
   std::vector<check::LogRead> reads;
   while (!walk.done()) {
-    ASSERT_EQ(walk.read_next(), 0);
+    ASSERT_EQ(walk.read_next(), Result::ok);
     std::vector<check::LogRead> taken = walk.take_reads();
     ASSERT_EQ(taken.size(), 1u) << "a log at a time";
     reads.push_back(std::move(taken.front()));

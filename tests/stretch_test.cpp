@@ -13,6 +13,8 @@
 #include "screen_texts.h"
 #include "sjis.h"
 
+using check::Result;
+
 namespace {
 
 using check::Verdict;
@@ -41,7 +43,7 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 // Checks today's log alone (the harness's date, 1996-03-05), with the
 // settings of a run without a place.
 struct Checked {
-  int result;
+  Result result;
   check::StretchCheck check;
   std::string errors;
 };
@@ -50,7 +52,7 @@ Checked check_today(const std::string& record, const std::string& log) {
   stage.files.add_file("VELDOR.DEF", kSettingsHead + record + "\r\n*z\r\n");
   stage.files.add_file("LOG/NF0305.LOG", log);
   check::Settings settings;
-  EXPECT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+  EXPECT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), Result::ok);
   Checked checked{};
   checked.result = check::check_stretch(stage.services, settings, {1996, 3, 5}, checked.check);
   stage.diagnostics.release();
@@ -88,7 +90,7 @@ TEST_P(OneDayTest, ChecksTheDayInEveryEncoding) {
                            Twin{"UTF-8, LF only", replace_all(utf8, "\r\n", "\n")},
                            Twin{"CR only", lone_cr ? c.log : replace_all(c.log, "\r\n", "\r")}}) {
     const Checked checked = check_today(c.record, twin.log);
-    ASSERT_EQ(checked.result, 0) << twin.name;
+    ASSERT_EQ(checked.result, Result::ok) << twin.name;
     EXPECT_EQ(checked.check.verdict, c.verdict) << twin.name;
     EXPECT_EQ(std::string(checked.check.shown.host.text()), c.host) << twin.name;
     EXPECT_EQ(std::string(checked.check.shown.expected.text()), c.expected) << twin.name;
@@ -137,9 +139,9 @@ TEST(Stretch, MissingLogFailsToOpenAndNamesIt) {
   Stage stage;
   stage.files.add_file("VELDOR.DEF", kSettingsHead + kA + "\r\n*z\r\n");
   check::Settings settings;
-  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), Result::ok);
   check::StretchCheck day;
-  EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), -2);
+  EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), Result::open_failed);
   stage.diagnostics.release();
   EXPECT_EQ(stage.files.output(), screen::kLogOpenFailed);
   EXPECT_EQ(stage.files.errors(), "veldor: /work/LOG/NF0305.LOG: No such file or directory\n") << "an absolute path";
@@ -152,10 +154,10 @@ TEST(Stretch, MissingLogBesideTheSettingsGivesAHint) {
   stage.files.add_file("conf/VELDOR.DEF", kSettingsHead + kA + "\r\n*z\r\n");
   stage.files.add_file("conf/LOG/NF0305.LOG", login(kA));
   check::Settings settings;
-  ASSERT_EQ(check::read_settings(stage.services, "conf/VELDOR.DEF", settings), 0);
+  ASSERT_EQ(check::read_settings(stage.services, "conf/VELDOR.DEF", settings), Result::ok);
   settings.directory = "conf/";
   check::StretchCheck day;
-  EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), -2);
+  EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), Result::open_failed);
   stage.diagnostics.release();
   EXPECT_EQ(stage.files.errors(),
             "veldor: /work/LOG/NF0305.LOG: No such file or directory\n"
@@ -169,9 +171,9 @@ TEST(Stretch, TildeInTheDirectoryIsTheHomeFolder) {
   stage.files.add_file("VELDOR.DEF", "*d\r\n~/logs/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + kA + "\r\n*z\r\n");
   stage.files.add_file("/home/me/logs/NF0305.LOG", login(kA) + logout(kB));
   check::Settings settings;
-  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), Result::ok);
   check::StretchCheck day;
-  ASSERT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), 0);
+  ASSERT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), Result::ok);
   EXPECT_EQ(day.verdict, Verdict::ok);
   EXPECT_STREQ(day.closing.place.log_path, "/home/me/logs/NF0305.LOG");
 }
@@ -184,9 +186,9 @@ TEST(Stretch, ReadFailureGivesTheReadMessage) {
   stage.files.add_file("LOG/NF0305.LOG", log);
   stage.files.fail_read_at("LOG/NF0305.LOG", 1500);
   check::Settings settings;
-  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), Result::ok);
   check::StretchCheck day;
-  EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), -1);
+  EXPECT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), Result::read_failed);
   stage.diagnostics.release();
   EXPECT_EQ(stage.files.output(), screen::kLogReadFailed);
   EXPECT_EQ(stage.files.errors(), "veldor: LOG/NF0305.LOG: injected failure\n");
@@ -595,7 +597,7 @@ TEST(Stretch, ReadsTodaysLogOnce) {
     log += login(kB) + logout(kC);
     Stage stage;
     check::StretchCheck day;
-    ASSERT_EQ(check_one_log(stage, record, log, day), 0);
+    ASSERT_EQ(check_one_log(stage, record, log, day), Result::ok);
     // Six blocks of the log, the settings' one, the fingerprint's two, the
     // sample that tells its line end, the last bytes that show where its
     // last line ends and, for a warning's line number, the block before
@@ -638,8 +640,8 @@ void check_in_folder(Stage& stage, const std::string& folder, check::StretchChec
   stage.files.add_file("VELDOR.DEF", "*d\r\n" + folder + "\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + kA + "\r\n*z\r\n");
   stage.files.add_file(folder + "NF0305.LOG", login(kA) + logout(kB));
   check::Settings settings;
-  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
-  ASSERT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), 0);
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), Result::ok);
+  ASSERT_EQ(check::check_stretch(stage.services, settings, {1996, 3, 5}, day), Result::ok);
 }
 
 TEST(Stretch, LongAbsoluteDirectory) {

@@ -11,6 +11,8 @@
 #include "harness.h"
 #include "screen_texts.h"
 
+using check::Result;
+
 namespace {
 
 const char kGroupNote[] =
@@ -80,13 +82,13 @@ TEST(Trust, ARunPassesOverALogOfASharedGroup) {
     check::StretchCheck day;
     const std::string log = screen::kPrevious + "96/03/05 03:00:00\r\n" + screen::kLogout + "96/03/05 04:00:00\r\n";
     stage.files.add_file("LOG/NF0305.LOG", log);
-    const check::Result result = check_one_log(stage, "96/03/04 23:00:00", log, day);
+    const Result result = check_one_log(stage, "96/03/04 23:00:00", log, day);
     if (shared) {
-      EXPECT_LT(result, 0) << "no log of the stretch can be trusted";
+      EXPECT_NE(result, Result::ok) << "no log of the stretch can be trusted";
       EXPECT_NE(stage.files.errors().find(std::string("LOG/NF0305.LOG: note: ") + kGroupNote), std::string::npos)
           << stage.files.errors();
     } else {
-      EXPECT_EQ(result, check::kOk) << stage.files.errors();
+      EXPECT_EQ(result, Result::ok) << stage.files.errors();
       EXPECT_EQ(day.verdict, check::Verdict::warning);
     }
   }

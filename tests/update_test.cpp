@@ -11,6 +11,8 @@
 #include "harness.h"
 #include "screen_texts.h"
 
+using check::Result;
+
 namespace {
 
 const std::string kHead = "*d\r\nA:\\LOG\\\r\n*h\r\nLG\r\n*w\r\n.LOG\r\n*a\r\n";
@@ -24,16 +26,16 @@ struct Updating {
     stage.files.clear_errors();  // the reading's notes of a file without *d, *h or *w
   }
   // Without a place, unless one is given.
-  int update(const std::string& logout, const check::Place& place = {}) {
+  Result update(const std::string& logout, const check::Place& place = {}) {
     check::Closing closing{check::Stamp(logout.c_str()), place};
-    const int result = check::update_settings(stage.services, "VELDOR.DEF", settings, closing);
+    const Result result = check::update_settings(stage.services, "VELDOR.DEF", settings, closing);
     stage.diagnostics.release();
     return result;
   }
   const std::string& file() const { return stage.files.contents("VELDOR.DEF"); }
   Stage stage;
   check::Settings settings;
-  int read;
+  Result read;
 };
 
 struct UpdateCase {
@@ -49,8 +51,8 @@ class UpdateTest : public testing::TestWithParam<UpdateCase> {};
 TEST_P(UpdateTest, RewritesTheTailAfterTheFirstStampMarker) {
   const UpdateCase& c = GetParam();
   Updating u(c.file);
-  ASSERT_EQ(u.read, 0);
-  EXPECT_EQ(u.update(c.closing), 0);
+  ASSERT_EQ(u.read, Result::ok);
+  EXPECT_EQ(u.update(c.closing), Result::ok);
   EXPECT_EQ(u.file(), c.after);
   EXPECT_EQ(u.stage.files.output(), "");
   EXPECT_EQ(u.stage.files.errors(), "");
@@ -91,7 +93,7 @@ TEST(Update, DayWithoutLogoutLeavesTheFileUntouched) {
   const std::string file = kHead + "96/03/04 23:59:59\r\n*z\r\n";
   for (const std::string& closing : {std::string(""), std::string("\n")}) {
     Updating u(file);
-    EXPECT_EQ(u.update(closing), 0);
+    EXPECT_EQ(u.update(closing), Result::ok);
     EXPECT_EQ(u.file(), file);
     EXPECT_EQ(u.stage.files.open_count("VELDOR.DEF"), 1) << "not even opened for the update";
   }
@@ -102,11 +104,11 @@ const std::string kFile = kHead + "96/03/04 23:59:59\r\n*b\r\n\r\n*z\r\n";
 TEST(UpdateFailure, MissingOrReadOnlyFileFailsToOpen) {
   Updating missing(kFile);
   missing.stage.files.remove_file("VELDOR.DEF");
-  EXPECT_EQ(missing.update("T\n"), -2);
+  EXPECT_EQ(missing.update("T\n"), Result::open_failed);
   EXPECT_EQ(missing.stage.files.output(), screen::kSettingsOpenFailed);
   EXPECT_EQ(missing.stage.files.errors(), "veldor: VELDOR.DEF: No such file or directory\n");
   Updating read_only(kFile, /*read_only=*/true);
-  EXPECT_EQ(read_only.update("T\n"), -2);
+  EXPECT_EQ(read_only.update("T\n"), Result::open_failed);
   EXPECT_EQ(read_only.stage.files.output(), screen::kSettingsOpenFailed);
   EXPECT_EQ(read_only.file(), kFile);
 }
@@ -114,7 +116,7 @@ TEST(UpdateFailure, MissingOrReadOnlyFileFailsToOpen) {
 TEST(UpdateFailure, NoStampMarkerLeavesTheFileAsItWas) {
   const std::string file = "*d\r\nX\r\n*z\r\n*A\r\n";
   Updating u(file);
-  EXPECT_EQ(u.update("T\n"), -1);
+  EXPECT_EQ(u.update("T\n"), Result::read_failed);
   EXPECT_EQ(u.stage.files.output(), screen::kSettingsReadFailed);
   EXPECT_EQ(u.stage.files.errors(), "veldor: VELDOR.DEF: no *a line to record the logout after\n");
   EXPECT_EQ(u.file(), file);
@@ -135,10 +137,10 @@ class RefusalTest : public testing::TestWithParam<RefusalCase> {};
 TEST_P(RefusalTest, LeavesTheFileAsItWas) {
   const RefusalCase& c = GetParam();
   Updating u(c.file);
-  ASSERT_EQ(u.read, 0);
+  ASSERT_EQ(u.read, Result::ok);
   c.arrange(u);
   const std::string before = u.file();
-  EXPECT_EQ(u.update("96/03/05 21:00:00\n"), -3);
+  EXPECT_EQ(u.update("96/03/05 21:00:00\n"), Result::write_failed);
   EXPECT_EQ(u.stage.files.output(), screen::kSettingsUpdateFailed);
   EXPECT_EQ(u.stage.files.errors(), "veldor: VELDOR.DEF: " + c.error + "\n");
   EXPECT_EQ(u.file(), before);
@@ -163,10 +165,10 @@ TEST(DryRunUpdate, RefusesAsTheUpdateWould) {
   };
   for (const Case& c : cases) {
     Updating real(c.file, c.read_only);
-    const int updated = real.update("96/03/05 21:00:00\n");
+    const Result updated = real.update("96/03/05 21:00:00\n");
     Updating dry(c.file, c.read_only);
     const check::Closing closing{check::Stamp("96/03/05 21:00:00"), {}};
-    const int checked = check::check_update(dry.stage.services, "VELDOR.DEF", dry.settings, closing);
+    const Result checked = check::check_update(dry.stage.services, "VELDOR.DEF", dry.settings, closing);
     dry.stage.diagnostics.release();
     EXPECT_EQ(checked, updated) << c.name;
     EXPECT_EQ(dry.stage.files.errors(), real.stage.files.errors()) << c.name;
@@ -219,7 +221,7 @@ TEST(UpdateFailure, WriteFailureAtAnyBytePutsTheFileBack) {
     for (std::size_t at = kHead.size(); at < kHead.size() + tail.size(); ++at) {
       Updating u(c.file);
       u.stage.files.fail_write_at("VELDOR.DEF", at, /*times=*/1);
-      EXPECT_EQ(u.update("96/03/05 21:00:00\n"), -3) << at;
+      EXPECT_EQ(u.update("96/03/05 21:00:00\n"), Result::write_failed) << at;
       EXPECT_EQ(u.file(), c.file) << "failing at " << at;
       EXPECT_EQ(u.stage.files.output(), screen::kSettingsUpdateFailed);
     }
@@ -229,7 +231,7 @@ TEST(UpdateFailure, WriteFailureAtAnyBytePutsTheFileBack) {
 TEST(UpdateFailure, FailedCloseIsAFailedWrite) {
   Updating u(kFile);
   u.stage.files.fail_close("VELDOR.DEF");
-  EXPECT_EQ(u.update("T\n"), -3);
+  EXPECT_EQ(u.update("T\n"), Result::write_failed);
   EXPECT_EQ(u.stage.files.output(), screen::kSettingsUpdateFailed);
 }
 
@@ -241,16 +243,16 @@ namespace {
 // pass over it: `*p` is no marker of theirs, and the value holds no '*'.
 TEST(Update, WritesThePlaceAfterTheReplacedStamp) {
   Updating u(kHead + "96/03/04 23:10:00\r\n*z\r\n");
-  ASSERT_EQ(u.read, 0);
+  ASSERT_EQ(u.read, Result::ok);
   check::Place place = make_place({1996, 3, 5}, 120, 0xabcu, "/work/A:\\LOG\\LG0305.LOG");
-  EXPECT_EQ(u.update("96/03/05 21:00:00", place), 0);
+  EXPECT_EQ(u.update("96/03/05 21:00:00", place), Result::ok);
   EXPECT_EQ(u.file(), kHead +
                           "96/03/05 21:00:00\r\n*b\r\n96/03/04 23:10:00\r\n*p\r\n1996/03/05 120 0000000000000abc "
                           "/work/A:\\LOG\\LG0305.LOG\r\n*z\r\n");
 
   Updating starred(kHead + "96/03/04 23:10:00\r\n*z\r\n");
   place = make_place({1996, 3, 5}, 120, 0xabcu, "/work/*/LG0305.LOG");
-  EXPECT_EQ(starred.update("96/03/05 21:00:00", place), 0);
+  EXPECT_EQ(starred.update("96/03/05 21:00:00", place), Result::ok);
   EXPECT_EQ(starred.file(), kHead + "96/03/05 21:00:00\r\n*b\r\n96/03/04 23:10:00\r\n*z\r\n") << "no place at all";
 }
 
@@ -296,9 +298,9 @@ TEST(Update, OlderVersionsReadTheSameRecordAndLogName) {
   for (const std::string& directory : {std::string("A:\\LOG\\"), std::string(38, 'd')}) {
     const std::string head = "*d\r\n" + directory + "\r\n*h\r\nLG\r\n*w\r\n.LOG\r\n*a\r\n";
     Updating u(head + "96/03/04 23:10:00\r\n*b\r\n96/03/03 22:00:00\r\n*z\r\n");
-    ASSERT_EQ(u.read, 0);
+    ASSERT_EQ(u.read, Result::ok);
     const check::Place place = make_place({1996, 3, 5}, 4711, 0x0123456789abcdefu, "/home/me/" + directory + "LG0305.LOG");
-    ASSERT_EQ(u.update("96/03/05 21:00:00", place), 0);
+    ASSERT_EQ(u.update("96/03/05 21:00:00", place), Result::ok);
     ASSERT_NE(u.file().find("*p\r\n"), std::string::npos);
     const OldReading old = read_as_before(u.file());
     ASSERT_TRUE(old.complete) << u.file();

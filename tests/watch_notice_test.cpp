@@ -178,7 +178,7 @@ TEST(WatchNoticeLines, FollowTheFirstThreeNotices) {
   stage.files.add_file("VELDOR.DEF", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n96/03/05 20:00:00\r\n*z\r\n");
   stage.files.add_file("LOG/NF0305.LOG", log);
   check::Settings settings;
-  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), check::kOk);
+  ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), check::Result::ok);
   check::Link link = link_of(check::Why::later, "96/03/05 23:59:00", "96/03/05 20:00:00");
   link.where = {{1996, 3, 5}, 15, 15 + static_cast<std::int64_t>(previous.size()) + 19};
   int blocks_left = check::kContextBlocks;

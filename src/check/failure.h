@@ -9,13 +9,17 @@
 
 namespace check {
 
-// Callers test only the sign.
-using Result = std::int16_t;
-inline constexpr Result kOk = 0;
-inline constexpr Result kReadFailed = -1;  // a read failed, or a file ended too soon
-inline constexpr Result kRejected = -1;    // a value out of its bounds: too long, off the screen
-inline constexpr Result kOpenFailed = -2;
-inline constexpr Result kWriteFailed = -3;
+// How a stage ended.  Each failure has its own value; the exit status
+// tells some of them apart (run_check.h).
+enum class Result : std::uint8_t {
+  ok,
+  read_failed,  // a read failed, or a file ended too soon
+  rejected,     // a value out of its bounds: too long, off the screen
+  open_failed,
+  write_failed,
+};
+
+inline bool failed(Result result) { return result != Result::ok; }
 
 struct Failure {
   Result result;

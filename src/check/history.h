@@ -32,10 +32,10 @@ void append_history(Services& services, const Settings& settings, const StretchC
 // last: on a terminal as a table of 80 columns, a row in two lines and its
 // reason in a third; elsewhere as the stored rows, each ended by LF.  The
 // file is read as bytes.  Fails with a line on standard error when the
-// settings file is missing (kOpenFailed: no screen text), names no history,
+// settings file is missing (Result::open_failed: no screen text), names no history,
 // or it cannot be opened or read; with the screen's message when the
 // settings cannot be read.  Rows of fewer than seven fields are counted on
-// standard error, the rest shown, and the result is kReadFailed.
+// standard error, the rest shown, and the result is Result::read_failed.
 Result print_history(Services& services, const char* settings_path, const char* directory);
 
 }  // namespace check

@@ -176,25 +176,25 @@ Result print_history(Services& services, const char* settings_path, const char* 
   const int probe = files.open_existing(settings_path, platform::Access::read_only);
   if (probe < 0) {
     services.diagnostics.report_failure(settings_path, "--history reads the history that its *l names");
-    return kOpenFailed;
+    return Result::open_failed;
   }
   files.close(probe);
   Settings settings;
   Result result = read_settings(services, settings_path, settings);
-  if (result < 0) return result;
+  if (failed(result)) return result;
   if (settings.history[0] == '\0') {
     services.diagnostics.report(settings_path, "names no history file (*l)");
-    return kReadFailed;
+    return Result::read_failed;
   }
   char path[kPathSize];
   if (!history_path(files, settings, directory, path)) {
     services.diagnostics.report(settings.history, "the history's path is too long");
-    return kRejected;
+    return Result::rejected;
   }
   const int handle = files.open_existing(path, platform::Access::read_only);
   if (handle < 0) {
     services.diagnostics.report_failure(path);
-    return kOpenFailed;
+    return Result::open_failed;
   }
   platform::FileFacts facts;
   const char* why = files.facts(handle, path, facts) == 0 ? distrust(facts, files.running_user(), settings) : nullptr;
@@ -203,7 +203,7 @@ Result print_history(Services& services, const char* settings_path, const char* 
     std::snprintf(text, sizeof text, "%s; its rows are not shown", why);
     services.diagnostics.report(path, text);
     files.close(handle);
-    return kOpenFailed;
+    return Result::open_failed;
   }
   Printing printing{services, files.is_character_device(files.standard_output())};
   if (printing.terminal) services.console.print_text(kHeader);
@@ -212,7 +212,7 @@ Result print_history(Services& services, const char* settings_path, const char* 
   files.close(handle);
   if (printing.write_failed) {
     services.diagnostics.report_failure("standard output", "the history was not shown whole");
-    return kWriteFailed;
+    return Result::write_failed;
   }
   if (printing.unreadable > 0) {
     char text[128];
@@ -220,7 +220,7 @@ Result print_history(Services& services, const char* settings_path, const char* 
                   printing.unreadable, printing.unreadable == 1 ? "line has" : "lines have");
     services.diagnostics.report(path, text);
   }
-  return read && printing.unreadable == 0 ? kOk : kReadFailed;
+  return read && printing.unreadable == 0 ? Result::ok : Result::read_failed;
 }
 
 }  // namespace check

@@ -42,11 +42,11 @@ Result look_at(Walk& walk, const platform::Date& date, Chains* chains, std::int6
   Chain* from_record = chains != nullptr ? &chains->from_record : nullptr;
   looked = Looked::missing;
   char path[kPathSize];
-  if (!compose_log_name(walk.settings, date, path)) return kOk;
+  if (!compose_log_name(walk.settings, date, path)) return Result::ok;
   HostLog& log = same_day(date, walk.today) ? walk.today_log : walk.record_log;
   LogFacts& facts = kept.facts;
   ReadStatus status = open_day(walk, log, path, date, facts, 0);
-  if (status == ReadStatus::missing) return kOk;
+  if (status == ReadStatus::missing) return Result::ok;
   const long back = days_between(date, walk.today);
   walk.seen.tells[back] = status == ReadStatus::read && facts.known && days_between(facts.file.modified, date) <= 0;
   Chain unused(walk.settings.record);
@@ -83,7 +83,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chains* chains, std::int6
     kept.unfed = kept.lines.size();
     *chain = Chain(walk.settings.record);
     *from_record = Chain(walk.settings.record);
-    return kOk;
+    return Result::ok;
   }
   if (chain != nullptr) ++walk.logs_read;
   looked = found ? Looked::holds_record : Looked::read;
@@ -92,7 +92,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chains* chains, std::int6
   if (looked == Looked::holds_record && chain == nullptr) {
     walk.services.diagnostics.note(path, "holds the logout that VELDOR.DEF records; the days since were checked");
   }
-  return kOk;
+  return Result::ok;
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chains* chains, std::int6
 // stretch, at its start; with none, or no record, yesterday's log does.
 LookedBack look_back_for_record(Walk& walk, const platform::Date& today, std::int64_t today_counts_from,
                                 Chains& chains) {
-  LookedBack found{kOk, Start{days_before(today, 1), 0, false, false}, false};
+  LookedBack found{Result::ok, Start{days_before(today, 1), 0, false, false}, false};
   Start& start = found.start;
   bool& chained = found.chained;
   if (walk.settings.record.empty()) return found;
@@ -111,7 +111,7 @@ LookedBack look_back_for_record(Walk& walk, const platform::Date& today, std::in
     Looked looked;
     const Result result =
         look_at(walk, date, back == 0 ? &chains : nullptr, today_counts_from, looked, walk.kept[back]);
-    if (result < 0) return LookedBack{result, start, chained};
+    if (failed(result)) return LookedBack{result, start, chained};
     walk.seen.looked_back = back;
     if (back == 1) yesterday = looked;
     if (back >= 2 && looked != Looked::missing) start.gap = true;

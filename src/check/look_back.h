@@ -26,7 +26,7 @@ struct Start {
 
 // What the look back found.
 struct LookedBack {
-  Result result = kOk;  // a log could not be opened or read (Walk::failure)
+  Result result = Result::ok;  // a log could not be opened or read (Walk::failure)
   Start start{};
   // The stretch holds no log before today's, which the look back read into
   // the chains on the way: the stretch is read.

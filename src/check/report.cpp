@@ -13,9 +13,9 @@ constexpr int kColumns = 80;
 }  // namespace
 
 Result goto_cell(Services& services, std::uint8_t row, std::uint8_t column) {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) return kRejected;
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) return Result::rejected;
   services.console.print_format("\x1B[%d;%dH", {static_cast<std::int16_t>(row), static_cast<std::int16_t>(column)});
-  return kOk;
+  return Result::ok;
 }
 
 void make_display_copy(const Stamp& stamp, char* out) {

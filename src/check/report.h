@@ -12,7 +12,7 @@
 
 namespace check {
 
-// Moves the cursor.  Returns kOk, or kRejected without printing anything
+// Moves the cursor.  Returns Result::ok, or Result::rejected without printing anything
 // when the row is outside 1 to 25 or the column outside 1 to 80.
 Result goto_cell(Services& services, std::uint8_t row, std::uint8_t column);
 

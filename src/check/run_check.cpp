@@ -26,7 +26,7 @@ bool end_screen(Services& services, const RunOptions& options) {
 
 // What the run came to.
 struct Outcome {
-  Result result = kOk;  // the first failure's
+  Result result = Result::ok;  // the first failure's
   bool shown = false;   // the report was printed ...
   bool lost = false;    // ... and did not reach the screen
   bool broken_off = false;  // ... and the person broke its pause off: nothing recorded
@@ -39,16 +39,16 @@ Outcome check_and_record(Services& services, const RunOptions& options) {
   SettingsLocation found;
   outcome.result =
       locate_settings(services, options.directory, options.dry_run ? SettingsUse::dry_run : SettingsUse::run, found);
-  if (outcome.result < 0) return outcome;
+  if (failed(outcome.result)) return outcome;
   const char* path = found.path;
   Settings settings;
   outcome.result = read_settings(services, path, settings);
-  if (outcome.result < 0) return outcome;
+  if (failed(outcome.result)) return outcome;
   settings.directory = found.folder;
   settle_log_folder(services, found, services.clock.today(), settings);
   StretchCheck check;
   outcome.result = check_stretch(services, settings, services.clock.today(), check);
-  if (outcome.result < 0) return outcome;
+  if (failed(outcome.result)) return outcome;
   show_report(services, check);
   outcome.shown = true;
   outcome.verdict = check.verdict;
@@ -63,22 +63,22 @@ Outcome check_and_record(Services& services, const RunOptions& options) {
   // A report that never reached the screen has warned nobody.
   outcome.lost = services.io.standard_output().error();
   if (outcome.lost) {
-    outcome.result = kWriteFailed;
+    outcome.result = Result::write_failed;
     // The history still tells the verdict that nobody saw, the record kept.
     if (!options.dry_run) append_history(services, settings, check, settings.record, false);
     return outcome;
   }
   if (options.dry_run) {
     // What the update would refuse, told as a real run tells it.
-    if (check_update(services, path, settings, check.closing) < 0) outcome.result = kWriteFailed;
+    if (failed(check_update(services, path, settings, check.closing))) outcome.result = Result::write_failed;
     return outcome;
   }
   // The report was shown: whatever fails now, the record did not move.
   // Where another run recorded meanwhile, its record stays, and the
   // history says so.
   Stamp holds = settings.record;
-  if (update_settings(services, path, settings, check.closing, &holds) < 0) outcome.result = kWriteFailed;
-  const bool moved = outcome.result == kOk && !check.closing.logout.empty();
+  if (failed(update_settings(services, path, settings, check.closing, &holds))) outcome.result = Result::write_failed;
+  const bool moved = outcome.result == Result::ok && !check.closing.logout.empty();
   append_history(services, settings, check, moved ? check.closing.logout : holds, moved);
   return outcome;
 }
@@ -116,18 +116,24 @@ bool pause_screen(Services& services) {
 
 int exit_status_for(Result result) {
   switch (result) {
-    case kOk: return kExitOk;
-    case kOpenFailed: return kExitOpenFailed;
-    case kWriteFailed: return kExitWriteFailed;
-    default: return kExitReadFailed;
+    case Result::ok:
+      return kExitOk;
+    case Result::open_failed:
+      return kExitOpenFailed;
+    case Result::write_failed:
+      return kExitWriteFailed;
+    case Result::read_failed:
+    case Result::rejected:
+      return kExitReadFailed;
   }
+  return kExitReadFailed;
 }
 
 std::int16_t run_check(const RunOptions& options, Services& services) {
   if (options.history) {
     SettingsLocation found;
     Result result = locate_settings(services, options.directory, SettingsUse::history, found);
-    if (result >= 0) result = print_history(services, found.path, found.folder);
+    if (!failed(result)) result = print_history(services, found.path, found.folder);
     services.console.flush();
     return static_cast<std::int16_t>(exit_status_for(result));
   }
@@ -137,7 +143,7 @@ std::int16_t run_check(const RunOptions& options, Services& services) {
   show_banner(services);
   const Outcome outcome = check_and_record(services, options);
   // A failure's message waits for a key, unless nothing reaches the screen.
-  if (outcome.result < 0 && !outcome.lost) end_screen(services, options);
+  if (failed(outcome.result) && !outcome.lost) end_screen(services, options);
   const int status = exit_status_for(outcome.result);
   if (outcome.broken_off) {
     return static_cast<std::int16_t>(options.verdict_status ? verdict_status(outcome.verdict) : kExitBrokenOff);
@@ -146,7 +152,7 @@ std::int16_t run_check(const RunOptions& options, Services& services) {
   // A script that asked for the verdict hears of a warning whatever failed
   // after it was found: a report that reached no screen warned nobody.
   if (outcome.verdict == Verdict::warning) return kExitWarning;
-  return static_cast<std::int16_t>(outcome.result < 0 ? status : verdict_status(outcome.verdict));
+  return static_cast<std::int16_t>(failed(outcome.result) ? status : verdict_status(outcome.verdict));
 }
 
 }  // namespace check

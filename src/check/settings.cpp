@@ -27,11 +27,11 @@ bool expand_home(const char* home, char* directory) {
 
 Result read_settings(Services& services, const char* path, Settings& settings) {
   textio::TextStream* file = services.io.open_for_reading(path);
-  if (file == nullptr) return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, path, nullptr});
+  if (file == nullptr) return fail(services, {Result::open_failed, texts::kSettingsOpenFailed, false, path, nullptr});
   SettingsRead read;
   const Result got = read_to_end_marker(services, path, file, read);
-  note_slips(services, path, read, got >= 0);
-  if (got < 0) return got;
+  note_slips(services, path, read, !failed(got));
+  if (failed(got)) return got;
   platform::FileFacts facts;
   const bool owner_known = file->facts(path, facts) == 0 && facts.owners_known;
   file->close();
@@ -42,16 +42,17 @@ Result read_settings(Services& services, const char* path, Settings& settings) {
   }
   const char* home = services.io.files().home_folder();
   if (!expand_home(home, settings.log_directory) || !expand_home(home, settings.history)) {
-    return fail(services, {kRejected, texts::kSettingsValueTooLong, false, path, "a value is longer than a path"});
+    return fail(services,
+                {Result::rejected, texts::kSettingsValueTooLong, false, path, "a value is longer than a path"});
   }
   char name[kPathSize];  // the log's name of any day: its date is four digits
   if (!compose_log_name(settings, platform::Date{2000, 12, 31}, name)) {
-    return fail(services, {kRejected, texts::kSettingsValueTooLong, false, path,
+    return fail(services, {Result::rejected, texts::kSettingsValueTooLong, false, path,
                            "the log's name (*d, *h, the date and *w) is longer than a path"});
   }
   settings.owner_known = owner_known;
   settings.owner = owner_known ? facts.owner : 0;
-  return kOk;
+  return Result::ok;
 }
 
 }  // namespace check

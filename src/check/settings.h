@@ -54,8 +54,8 @@ struct Settings {
 // Reads the settings file at `path` up to its `*z` line into `settings`.
 // When a marker stands twice, the later value wins.  Never writes the
 // file.  Fails with the screen's message when the file cannot be opened
-// (kOpenFailed), ends or fails before `*z` (kReadFailed), or holds a value
-// too long for its field (kRejected).
+// (Result::open_failed), ends or fails before `*z` (Result::read_failed), or holds a value
+// too long for its field (Result::rejected).
 Result read_settings(Services& services, const char* path, Settings& settings);
 
 // The record that a run leaves for the next one.
@@ -70,12 +70,12 @@ struct Closing {
 // update is whole or not at all.  The file is never shortened: old bytes
 // after the new `*z` line stay, where no reader looks.
 //
-// Writes nothing and returns kOk for an empty closing stamp.  Holds the
+// Writes nothing and returns Result::ok for an empty closing stamp.  Holds the
 // file's lock while it checks that the file still holds what
 // read_settings read, and writes only then.  Fails with the screen's
-// message, leaving the file as it was: kOpenFailed when it cannot be
-// opened for writing, kReadFailed when it cannot be read or has no `*a`
-// line, kWriteFailed when `*d`, `*h` or `*w` stand after `*a` (they would
+// message, leaving the file as it was: Result::open_failed when it cannot be
+// opened for writing, Result::read_failed when it cannot be read or has no `*a`
+// line, Result::write_failed when `*d`, `*h` or `*w` stand after `*a` (they would
 // be lost), when another run holds the file or changed it meanwhile, or
 // when the write failed.  Where another run changed it, `*holds` (unless
 // nullptr) gets the record that it holds now.

@@ -39,7 +39,7 @@ void take(SettingsLocation& found, const char* folder, bool configured) {
 Result locate_argument(Services& services, const char* argument, SettingsLocation& found) {
   if (!join(argument, kSettingsName, found.path)) {
     return fail(services,
-                {kRejected, texts::kDirectoryTooLong, false, "", "the directory name is too long for a path"});
+                {Result::rejected, texts::kDirectoryTooLong, false, "", "the directory name is too long for a path"});
   }
   take(found, argument, false);
   platform::FileSystem& files = services.io.files();
@@ -47,13 +47,13 @@ Result locate_argument(Services& services, const char* argument, SettingsLocatio
   char joined[kPathSize];
   if (ends_in_separator(argument) || path_stands(files, found.path) || !join(argument, "/", folder) ||
       !join(folder, kSettingsName, joined) || !path_stands(files, joined)) {
-    return kOk;
+    return Result::ok;
   }
   char text[2 * kPathSize];
   std::snprintf(text, sizeof text, "a folder, named without its separator: reading %s", joined);
   services.diagnostics.note(argument, text);
   take(found, folder, false);
-  return kOk;
+  return Result::ok;
 }
 
 }  // namespace
@@ -100,15 +100,15 @@ Result locate_settings(Services& services, const char* argument, SettingsUse use
   if (path_stands(files, found.path)) {
     platform::FileFacts facts;
     if (files.path_facts(found.path, facts) == 0) distrusted = distrust(facts, files.running_user(), Settings{});
-    if (distrusted == nullptr) return kOk;
+    if (distrusted == nullptr) return Result::ok;
     char text[256];
     std::snprintf(text, sizeof text, "%s: passed over, the configuration folder's is read", distrusted);
     services.diagnostics.note(found.path, text);
   }
   char folder[kPathSize];
   if (!configuration_folder(files, folder)) {
-    if (distrusted == nullptr) return kOk;
-    return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, kSettingsName, distrusted});
+    if (distrusted == nullptr) return Result::ok;
+    return fail(services, {Result::open_failed, texts::kSettingsOpenFailed, false, kSettingsName, distrusted});
   }
   char configured[kPathSize];
   join(folder, kSettingsName, configured);
@@ -118,16 +118,16 @@ Result locate_settings(Services& services, const char* argument, SettingsUse use
       services.diagnostics.note(found.path,
                                 "the settings in the configuration folder: the current folder holds no VELDOR.DEF");
     }
-    return kOk;
+    return Result::ok;
   }
   char reason[2 * kPathSize];
   std::snprintf(reason, sizeof reason, "%s the current folder, nor at %s",
                 distrusted != nullptr ? "not trusted in" : "not in", configured);
   if (use == SettingsUse::history) {
     services.diagnostics.report(kSettingsName, reason);
-    return kOpenFailed;
+    return Result::open_failed;
   }
-  return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, kSettingsName, reason});
+  return fail(services, {Result::open_failed, texts::kSettingsOpenFailed, false, kSettingsName, reason});
 }
 
 }  // namespace check

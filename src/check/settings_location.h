@@ -28,7 +28,7 @@ enum class SettingsUse { run, dry_run, watch, history };
 //    that of the configuration folder (configuration_folder), with a note
 //    for a dry run and a watch.
 // Fails with the screen's message when the argument is too long for a path
-// (kRejected), or when neither VELDOR.DEF exists (kOpenFailed; the line on
+// (Result::rejected), or when neither VELDOR.DEF exists (Result::open_failed; the line on
 // standard error names both, and for the history it comes alone).
 Result locate_settings(Services& services, const char* argument, SettingsUse use, SettingsLocation& found);
 

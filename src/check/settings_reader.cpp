@@ -95,17 +95,17 @@ Result read_failed(Services& services, const char* path, textio::TextStream* fil
   const char* why = ends_lines_with_cr_alone(file) ? "ends before its *z line: its lines end in CR alone, and "
                                                      "VELDOR.DEF's lines end in CR LF or LF"
                                                    : "ends before its *z line";
-  const Failure failure{kReadFailed, bells_line ? texts::kSettingsReadFailed : texts::kSettingsReadFailedLine,
+  const Failure failure{Result::read_failed, bells_line ? texts::kSettingsReadFailed : texts::kSettingsReadFailedLine,
                         bells_line, path, error ? nullptr : why};
   fail(services, failure);
   file->close();
-  return kReadFailed;
+  return Result::read_failed;
 }
 
 Result too_long(Services& services, const char* path, textio::TextStream* file, const char* reason) {
-  fail(services, {kRejected, texts::kSettingsValueTooLong, false, path, reason});
+  fail(services, {Result::rejected, texts::kSettingsValueTooLong, false, path, reason});
   file->close();
-  return kRejected;
+  return Result::rejected;
 }
 
 // Where a marker's value goes.
@@ -157,7 +157,7 @@ Result read_value(Services& services, const char* path, textio::TextStream* file
       return too_long(services, path, file, field.too_long);
     }
   }
-  return kOk;
+  return Result::ok;
 }
 
 // A marker where the *a value should stand (its line deleted by hand) is
@@ -201,12 +201,12 @@ Result read_to_end_marker(Services& services, const char* path, textio::TextStre
       }
       if (field.letter == 'a' && !read.record_marker_seen) note_record_marker(file, read);
       const Result got = read_value(services, path, file, line, field, read);
-      if (got < 0) return got;
+      if (failed(got)) return got;
       if (field.letter == 'a') take_record(record, read.settings);
       if (field.letter == 'p') read.settings.place_given = true;
       if (field.letter == 'p') parse_place(place, read.settings.place);
     }
-    if (is_marker(line, 'z')) return kOk;
+    if (is_marker(line, 'z')) return Result::ok;
   }
 }
 

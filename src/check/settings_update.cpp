@@ -43,24 +43,25 @@ constexpr char kRecordAfterEnd[] =
     "the *a line stands after *z, where no run reads it; move *a and its value above *z (VELDOR.DEF left as it was)";
 
 Result update_failed(Services& services, const char* path, textio::TextStream* file, const char* reason) {
-  fail(services, {kWriteFailed, texts::kSettingsUpdateFailed, false, path, reason,
+  fail(services, {Result::write_failed, texts::kSettingsUpdateFailed, false, path, reason,
                   reason == nullptr ? "VELDOR.DEF left as it was" : ""});
   if (file != nullptr) file->close();
-  return kWriteFailed;
+  return Result::write_failed;
 }
 
 // An `*a` line to write after, in the file read up to `*z`.
 Result find_record_marker(Services& services, const char* path, textio::TextStream* file, const SettingsRead& read) {
-  if (read.record_marker_seen) return kOk;
+  if (read.record_marker_seen) return Result::ok;
   // Written after a *z line, the record would be read by no run.
   if (record_marker_follows(file)) return update_failed(services, path, file, kRecordAfterEnd);
   if (file->error()) {
-    fail(services, {kReadFailed, texts::kSettingsReadFailedLine, false, path, nullptr});
+    fail(services, {Result::read_failed, texts::kSettingsReadFailedLine, false, path, nullptr});
   } else {
-    fail(services, {kReadFailed, texts::kSettingsReadFailedLine, false, path, "no *a line to record the logout after"});
+    fail(services,
+         {Result::read_failed, texts::kSettingsReadFailedLine, false, path, "no *a line to record the logout after"});
   }
   file->close();
-  return kReadFailed;
+  return Result::read_failed;
 }
 
 // Under the lock: the file must still hold what the run read at its
@@ -68,7 +69,7 @@ Result find_record_marker(Services& services, const char* path, textio::TextStre
 Result reread(Services& services, const char* path, textio::TextStream* file, const Settings& settings,
               SettingsRead& read, Stamp* holds) {
   const Result got = read_to_end_marker(services, path, file, read);
-  if (got < 0) return got;
+  if (failed(got)) return got;
   if (read.settings.print != settings.print) {
     if (holds != nullptr) *holds = read.settings.record;
     return update_failed(services, path, file,
@@ -99,16 +100,16 @@ bool ends_in_cr_lf(textio::TextStream* file, std::int64_t after) {
 Result update_settings(Services& services, const char* path, const Settings& settings, const Closing& closing,
                        Stamp* holds) {
   // A stretch without a logout line leaves nothing to record.
-  if (closing.logout.empty()) return kOk;
+  if (closing.logout.empty()) return Result::ok;
   if (settings.names_after_record) return update_failed(services, path, nullptr, kNamesAfterRecord);
   textio::TextStream* file = services.io.open_for_update(path);
-  if (file == nullptr) return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, path, nullptr});
+  if (file == nullptr) return fail(services, {Result::open_failed, texts::kSettingsOpenFailed, false, path, nullptr});
   if (file->lock() != 0) return update_failed(services, path, file, nullptr);
   // Another run may have recorded its own logout since this one read the
   // file, while this one waited at its pause: its record must stay.
   SettingsRead read;
   const Result got = reread(services, path, file, settings, read, holds);
-  if (got < 0) return got;
+  if (failed(got)) return got;
   char tail[textio::kMaxRewrite];
   const bool placed = make_tail(settings, closing, tail);
   const bool crlf = ends_in_cr_lf(file, read.after_record_marker);
@@ -119,24 +120,24 @@ Result update_settings(Services& services, const char* path, const Settings& set
                               "VELDOR.DEF cannot keep this path (a *, a line end or a 0x1A in it, or too long): no "
                               "place recorded, and the next run looks back for the record");
   }
-  return kOk;
+  return Result::ok;
 }
 
 Result check_update(Services& services, const char* path, const Settings& settings, const Closing& closing) {
-  if (closing.logout.empty()) return kOk;
+  if (closing.logout.empty()) return Result::ok;
   if (settings.names_after_record) return update_failed(services, path, nullptr, kNamesAfterRecord);
   if (services.io.files().may_write(path) != 0) {
-    return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, path, nullptr});
+    return fail(services, {Result::open_failed, texts::kSettingsOpenFailed, false, path, nullptr});
   }
   textio::TextStream* file = services.io.open_for_reading(path);
-  if (file == nullptr) return fail(services, {kOpenFailed, texts::kSettingsOpenFailed, false, path, nullptr});
+  if (file == nullptr) return fail(services, {Result::open_failed, texts::kSettingsOpenFailed, false, path, nullptr});
   SettingsRead read;
   Result got = read_to_end_marker(services, path, file, read);
-  if (got < 0) return got;
+  if (failed(got)) return got;
   got = find_record_marker(services, path, file, read);
-  if (got < 0) return got;
+  if (failed(got)) return got;
   file->close();
-  return kOk;
+  return Result::ok;
 }
 
 }  // namespace check

@@ -33,7 +33,7 @@ std::int64_t counts_from(const Settings& settings, const PlaceJudged& place, con
 // The plan, and the chains that the look back read the stretch into
 // where it read it all (today's log alone).
 struct Planned {
-  Result result = kOk;
+  Result result = Result::ok;
   StretchPlan plan;
   std::optional<Chains> read;
 };
@@ -57,7 +57,7 @@ Planned plan_stretch(Walk& walk) {
     planned.result = found.result;
     start = found.start;
     chained = found.chained;
-    if (planned.result < 0) return planned;
+    if (failed(planned.result)) return planned;
     plan.from_record = start.joined;
     plan.record_unjoined = !start.joined && (start.gap || record_is_old(settings, today));
   }
@@ -133,7 +133,7 @@ Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCh
                                    "passed over as not trusted: the sessions in it are not checked, so this is no OK");
   }
   note_no_log_of_today(walk);
-  return kOk;
+  return Result::ok;
 }
 
 }  // namespace
@@ -159,9 +159,9 @@ WatchWalk::~WatchWalk() = default;
 
 Result WatchWalk::plan() {
   state_->planned = plan_stretch(state_->walk);
-  if (state_->planned.result < 0) return state_->planned.result;
+  if (failed(state_->planned.result)) return state_->planned.result;
   state_->chains = begin_judgement(state_->planned.plan, first_chains(state_->walk.settings, state_->planned));
-  return kOk;
+  return Result::ok;
 }
 
 bool WatchWalk::done() const { return state_->next >= state_->planned.plan.logs.size(); }
@@ -189,10 +189,10 @@ Result check_stretch(Services& services, const Settings& settings, const platfor
   const WalkWay way;
   Walk walk{services, settings, way, today};
   const Planned planned = plan_stretch(walk);
-  if (planned.result < 0) return show_log_failure(services, walk.failure);
+  if (failed(planned.result)) return show_log_failure(services, walk.failure);
   const int untrusted_planning = walk.passed_over.untrusted_count();
   const Judgement judged = judge_stretch(walk, planned.plan, first_chains(settings, planned));
-  if (judged.result < 0) return show_log_failure(services, walk.failure);
+  if (failed(judged.result)) return show_log_failure(services, walk.failure);
   walk.passed_over.note_the_rest(services);
   return close_stretch(walk, planned.plan, judged.chain, check, walk.passed_over.untrusted_count() > untrusted_planning);
 }
@@ -202,7 +202,7 @@ Result check_plan(Services& services, const Settings& settings, const platform::
   const WalkWay way;
   Walk walk{services, settings, way, today};
   const Judgement judged = judge_stretch(walk, plan, Chains{Chain(settings.record), Chain(settings.record)});
-  if (judged.result < 0) return show_log_failure(services, walk.failure);
+  if (failed(judged.result)) return show_log_failure(services, walk.failure);
   walk.passed_over.note_the_rest(services);
   return close_stretch(walk, plan, judged.chain, check, walk.passed_over.untrusted_count() > 0);
 }

@@ -96,9 +96,9 @@ class WatchWalk {
 
 // Checks the stretch that ends `today`, and says on standard error why
 // each warning or doubtful mark was given.  Fails with the screen's message
-// when no log of the stretch could be read at all (kOpenFailed, naming
-// today's log) or a log could not be opened or read (kOpenFailed,
-// kReadFailed).
+// when no log of the stretch could be read at all (Result::open_failed, naming
+// today's log) or a log could not be opened or read (Result::open_failed,
+// Result::read_failed).
 Result check_stretch(Services& services, const Settings& settings, const platform::Date& today, StretchCheck& check);
 
 // Checks the stretch that `plan` gives, as check_stretch does once it has

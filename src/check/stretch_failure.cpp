@@ -12,9 +12,9 @@ namespace check {
 
 Result show_log_failure(Services& services, const LogFailure& failure) {
   if (failure.status == ReadStatus::open_failed) {
-    return fail(services, {kOpenFailed, texts::kLogOpenFailed, false, failure.path, nullptr});
+    return fail(services, {Result::open_failed, texts::kLogOpenFailed, false, failure.path, nullptr});
   }
-  return fail(services, {kReadFailed, texts::kLogReadFailed, true, failure.path, nullptr});
+  return fail(services, {Result::read_failed, texts::kLogReadFailed, true, failure.path, nullptr});
 }
 
 namespace {
@@ -63,7 +63,7 @@ Result fail_without_logs(Services& services, const Settings& settings, const pla
   platform::FileSystem& files = services.io.files();
   const bool relative = files.make_absolute(path, absolute, sizeof absolute) == 0 && std::strcmp(absolute, path) != 0;
   // The walk's last open was today's log's.
-  const Result result = fail(services, {kOpenFailed, texts::kLogOpenFailed, false, relative ? absolute : path,
+  const Result result = fail(services, {Result::open_failed, texts::kLogOpenFailed, false, relative ? absolute : path,
                                         untrusted_seen ? "no log of the days checked could be trusted" : nullptr});
   note_first_run_search(services, settings, today);
   const char* directory = settings.directory;

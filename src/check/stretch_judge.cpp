@@ -80,7 +80,7 @@ Result read_day(Walk& walk, Chain& chain, Chain* from_record, const PlannedLog& 
   const platform::Date& date = planned.date;
   const std::int64_t offset = planned.from;
   char path[kPathSize];
-  if (!compose_log_name(walk.settings, date, path)) return kOk;
+  if (!compose_log_name(walk.settings, date, path)) return Result::ok;
   // Without a second reading, the chain's lines alone.
   const Before before{chain, from_record != nullptr ? *from_record : chain};
   DayFeed day = day_feed(chain, from_record, date, planned.counts_from, first ? kFromTheRecord : 0);
@@ -90,7 +90,7 @@ Result read_day(Walk& walk, Chain& chain, Chain* from_record, const PlannedLog& 
     feed(day, walk.settings.record, kept.lines);
     const std::vector<HostLine> told = walk.way.reads != nullptr ? host_lines(kept) : std::vector<HostLine>{};
     day_read(walk, chain, from_record, before, date, path, kept.facts, day, kept.end, told, day.unfed);
-    return kOk;
+    return Result::ok;
   }
   HostLog own(walk.services);
   const bool at_place = walk.place_log.is_open() && offset > 0 && same_day(date, walk.settings.place.date);
@@ -99,7 +99,7 @@ Result read_day(Walk& walk, Chain& chain, Chain* from_record, const PlannedLog& 
   LogFacts own_facts;
   LogFacts& facts = at_place ? walk.place_facts : today ? walk.today_facts : own_facts;
   ReadStatus status = at_place ? settle(walk, log, date, offset) : open_day(walk, log, path, date, facts, offset);
-  if (status == ReadStatus::missing) return kOk;
+  if (status == ReadStatus::missing) return Result::ok;
   // A watch is told the lines before the place too: it knows them when
   // the log is written again.
   std::vector<HostLine> told;
@@ -141,7 +141,7 @@ Result read_day(Walk& walk, Chain& chain, Chain* from_record, const PlannedLog& 
     }
     log.close();
   }
-  return kOk;
+  return Result::ok;
 }
 
 // Whether the chain, once finished, warns.
@@ -194,16 +194,16 @@ Result judge_log(Walk& walk, const StretchPlan& plan, std::size_t n, Chains& cha
 
 Judgement end_judgement(const StretchPlan& plan, const Chains& chains) {
   if (plan.from_record && warns(chains.from_record) && !warns(chains.chain)) {
-    return Judgement{kOk, chains.from_record, true};
+    return Judgement{Result::ok, chains.from_record, true};
   }
-  return Judgement{kOk, chains.chain, false};
+  return Judgement{Result::ok, chains.chain, false};
 }
 
 Judgement judge_stretch(Walk& walk, const StretchPlan& plan, Chains chains) {
   chains = begin_judgement(plan, chains);
   for (std::size_t n = 0; n < plan.logs.size(); ++n) {
     const Result result = judge_log(walk, plan, n, chains);
-    if (result < 0) return Judgement{result, chains.chain, false};
+    if (failed(result)) return Judgement{result, chains.chain, false};
   }
   return end_judgement(plan, chains);
 }

@@ -17,7 +17,7 @@ namespace check {
 
 // What the judgement of a stretch found: its chain, unfinished.
 struct Judgement {
-  Result result = kOk;
+  Result result = Result::ok;
   Chain chain;
   // The chain is the second reading's, which warned where the reading of
   // all the lines did not.

@@ -36,7 +36,7 @@ void note_read(Walk& walk, const char* path, const LogFacts& facts) {
 Result log_failed(Walk& walk, const char* path, ReadStatus status) {
   walk.failure.status = status;
   std::snprintf(walk.failure.path, sizeof walk.failure.path, "%s", path);
-  return status == ReadStatus::open_failed ? kOpenFailed : kReadFailed;
+  return status == ReadStatus::open_failed ? Result::open_failed : Result::read_failed;
 }
 
 // Opens the log of `date` as open_stretch_log does, and settles where its

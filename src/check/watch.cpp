@@ -100,11 +100,11 @@ Result walk(Watch& watch, const platform::Date& today) {
   WatchWalk walk(watch.services, watch.settings, today);
   Result result = walk.plan();
   know_reads(watch, walk);
-  while (result >= 0 && !walk.done()) {
+  while (!failed(result) && !walk.done()) {
     result = walk.read_next();
     know_reads(watch, walk);
   }
-  if (result < 0) return walk.show_failure(watch.services);
+  if (failed(result)) return walk.show_failure(watch.services);
   bool from_record = false;
   watch.chain = walk.finish(watch.services, from_record);
   watch.logs[kDayBefore].pass_over = days_between(watch.logs[kDayBefore].date, walk.start()) > 0;
@@ -115,7 +115,7 @@ Result walk(Watch& watch, const platform::Date& today) {
     tell_new_links(watch);
     for (FollowedLog& log : watch.logs) log.before.reset();
   }
-  return kOk;
+  return Result::ok;
 }
 
 // Moves on to a new day: today's log becomes the day before's.
@@ -185,15 +185,15 @@ void follow(Watch& watch, platform::WatchWait& wait) {
 std::int16_t watch_logs(const RunOptions& options, Services& services, platform::WatchWait& wait) {
   SettingsLocation found;
   Result result = locate_settings(services, options.directory, SettingsUse::watch, found);
-  if (result < 0) return static_cast<std::int16_t>(exit_status_for(result));
+  if (failed(result)) return static_cast<std::int16_t>(exit_status_for(result));
   Watch watch{services, Settings{}, Chain(Stamp()), {}};
   result = read_settings(services, found.path, watch.settings);
-  if (result < 0) return static_cast<std::int16_t>(exit_status_for(result));
+  if (failed(result)) return static_cast<std::int16_t>(exit_status_for(result));
   watch.settings.directory = found.folder;
   settle_log_folder(services, found, services.clock.today(), watch.settings);
   watch.chain = Chain(watch.settings.record);
   result = walk(watch, services.clock.today());
-  if (result < 0) return static_cast<std::int16_t>(exit_status_for(result));
+  if (failed(result)) return static_cast<std::int16_t>(exit_status_for(result));
   follow(watch, wait);
   watch.chain.finish();
   tell_new_links(watch);

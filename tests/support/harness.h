@@ -99,7 +99,8 @@ inline check::Result check_one_log(Stage& stage, const std::string& record, cons
   stage.files.add_file("VELDOR.DEF", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + record + "\r\n*z\r\n");
   stage.files.add_file("LOG/NF0305.LOG", log);
   check::Settings settings;
-  if (check::read_settings(stage.services, "VELDOR.DEF", settings) != check::kOk) return check::kReadFailed;
+  if (check::read_settings(stage.services, "VELDOR.DEF", settings) != check::Result::ok)
+    return check::Result::read_failed;
   const check::Result result = check::check_stretch(stage.services, settings, {1996, 3, 5}, day);
   stage.diagnostics.release();
   return result;
