@@ -16,7 +16,9 @@
 // terminal appends to a log that is there (also to last year's of the
 // date) and names its logs one of two ways: by the day a session began
 // (the whole session goes there), or by the day each line is written (a
-// session split at midnight has its logout in the next day's log).
+// session split at midnight has its logout in the next day's log).  Now
+// and then either user's terminal program has its logging off for a day:
+// those sessions are in no log.
 //
 // Every run is judged by what the simulation knows happened, not by what
 // the code does.  The logs that a run reads are the stretch: the rest of
@@ -26,7 +28,10 @@
 // yesterday's) to today's.  Where the record is the user's last logout and
 // every session since is whole in the stretch, the run warns of each
 // intrusion since and shows its link, or else says OK; where a line or a
-// log is missing, the run may warn or doubt, but never says OK.  The run
+// log is missing, the run may warn or doubt, but never says OK; sessions
+// after the last one logged are in no run's reach, and the run checks
+// those before them.  A run without today's log, where the stretch holds
+// others, says that it is missing.  The run
 // records the stretch's last logout line and the place after it.
 #include <gtest/gtest.h>
 
@@ -158,6 +163,7 @@ struct Terminal {
   Naming naming;
   const LogStyle* style;
   bool new_log_each_day;  // a log of an earlier day is replaced, not appended to
+  bool logging = true;    // false: logging was off, and the sessions went unlogged
 };
 
 enum class RunMode { once, not_run, after_each, after_first_only };
@@ -175,6 +181,7 @@ struct Session {
   int intrusions = 0;  // intruders' sessions since the user's previous logout
   bool login_line = true;
   bool logout_line = true;
+  bool logged = true;  // false: the terminal program wrote none of it
 };
 
 // One of the host's lines in a log, as the model wrote it.
@@ -251,6 +258,9 @@ struct Tally {
   int logs_by_style[kStyleCount] = {};  // the days' or the terminals' logs
   int runs = 0;
   int runs_without_todays_log = 0;  // today's log missing: the stretch's other logs give the report
+  int unlogged_days = 0;            // days whose sessions the terminal program did not log
+  int runs_after_unlogged = 0;      // runs while the last sessions went unlogged
+  int oks_after_unlogged = 0;       // ... that said OK of the sessions before, with the note
   int runs_without_any_log = 0;     // no log in the stretch at all
   int runs_without_place = 0;       // no place that serves: the run looks back for its record
   int oks = 0;
@@ -290,6 +300,9 @@ struct Truth {
   bool any_log = false;
   bool place_serves = false;
   bool meets_last_year = false;
+  // The last sessions went unlogged: the run checks those before them, and
+  // an OK must say that today's log is missing.
+  bool unlogged_tail = false;
   // The stretch's last logout line and the place after it; none: VELDOR.DEF stays as it was.
   bool records = false;
   std::string logout;
@@ -349,12 +362,14 @@ class Life {
   // The user's session from `login` to `logout` (when the host logged the
   // ID out, also where the connection dropped), written by `terminal`.
   void session(const Terminal& terminal, Time login, Time logout, bool with_login_line, bool with_logout_line) {
-    Session s{host_last_logout_, host_time(logout), pending_intrusions_, with_login_line, with_logout_line};
+    Session s{host_last_logout_, host_time(logout), pending_intrusions_, with_login_line, with_logout_line,
+              terminal.logging};
     pending_intrusions_ = 0;
     host_last_logout_ = s.logout;
     const int index = static_cast<int>(sessions_.size());
     sessions_.push_back(s);
     ++tally_.sessions;
+    if (!terminal.logging) return;
     const Day log_day = day_of(login - seconds{40});
     auto put = [&](Time at, const std::string& bytes, std::optional<bool> host_line, const std::string& stamp) {
       write_line(terminal, terminal.naming == Naming::by_session_start ? log_day : day_of(at), at, bytes, host_line,
@@ -450,7 +465,8 @@ class Life {
     const std::string context = "run at " + format_time(at, '-') + ", record [" + record_ + "], stderr: " + outcome.err;
     if (expected.meets_last_year) ++tally_.last_years_log;
     if (!expected.place_serves) ++tally_.runs_without_place;
-    if (logs_.count(log_name(day_of(at))) == 0) ++tally_.runs_without_todays_log;
+    const bool todays_log = logs_.count(log_name(day_of(at))) > 0;
+    if (!todays_log) ++tally_.runs_without_todays_log;
 
     if (!expected.any_log) {
       ++tally_.runs_without_any_log;
@@ -469,6 +485,11 @@ class Life {
     }
     judge(expected, *shown, context + describe_since());
     check_notes(expected, outcome.err, context);
+    if (expected.unlogged_tail) {
+      ++tally_.runs_after_unlogged;
+      tally_.oks_after_unlogged += shown->verdict == Verdict::ok;
+    }
+    if (!todays_log) check_no_log_of_today(expected, shown->verdict, day_of(at), outcome.err, context);
 
     if (expected.records) {
       const std::size_t after_record = settings_.find("*a\r\n") + 4;
@@ -518,6 +539,18 @@ class Life {
       }
     }
     return head + print + tail;
+  }
+
+  // A run without today's log, while the stretch holds others, says so:
+  // a session today, which the terminal program did not log, is not in
+  // the check.
+  void check_no_log_of_today(const Truth& expected, Verdict verdict, Day today, const std::string& err,
+                             const std::string& context) {
+    if (err.find("note: no log of today (" + log_name(today) + "): ") == std::string::npos) {
+      ++tally_.other_faults;
+      ADD_FAILURE() << "a " << verdict_name(verdict) << " without today's log does not say that it is missing"
+                    << (expected.unlogged_tail ? " (the last sessions went unlogged)" : "") << "; " << context;
+    }
   }
 
   // A place that serves is taken without a note; one that does not says why.
@@ -623,7 +656,12 @@ class Life {
       cannot("the record is not a logout of the user's");
     }
     const std::size_t from = std::min(first, sessions_.size());
-    for (std::size_t i = from; i < sessions_.size(); ++i) {
+    // The sessions after the last one the terminal program logged: no run
+    // can see them, and it checks those before them.
+    std::size_t end = sessions_.size();
+    while (end > from && !sessions_[end - 1].logged) --end;
+    truth.unlogged_tail = end < sessions_.size();
+    for (std::size_t i = from; i < end; ++i) {
       const Session& s = sessions_[i];
       if (!s.login_line) cannot("a login line is missing");
       if (!s.logout_line && i + 1 < sessions_.size()) cannot("a logout line is missing");
@@ -632,15 +670,15 @@ class Life {
       }
     }
     for (std::size_t i = checked_; i < sessions_.size(); ++i) {
-      const bool knowable = truth.knows && i >= from && !(truth.first_run && i == from);
+      const bool knowable = truth.knows && i >= from && i < end && !(truth.first_run && i == from);
       (knowable ? truth.intrusions_known : truth.intrusions_unknown) += sessions_[i].intrusions;
     }
     if (!truth.knows) return truth;
-    if (from == sessions_.size()) {  // nothing to check
+    if (from == end) {  // nothing to check
       truth.shown = {Verdict::doubtful, "", record_};
       return truth;
     }
-    for (std::size_t i = truth.first_run ? from + 1 : from; i < sessions_.size(); ++i) {
+    for (std::size_t i = truth.first_run ? from + 1 : from; i < end; ++i) {
       if (sessions_[i].intrusions > 0) {
         truth.shown = {Verdict::warning, sessions_[i].host, i == from ? record_ : sessions_[i - 1].logout};
         return truth;
@@ -749,6 +787,7 @@ struct DayPlan {
   int intrusion_before = -1;  // an intruder before that session; `sessions`: after the last
   Mishap mishap = Mishap::none;
   bool run_without_sessions = false;
+  bool unlogged = false;  // the terminal program's logging was off all day
 };
 
 // Days whose plan is fixed, so that each case happens at least once.
@@ -762,6 +801,10 @@ const FixedDay kFixedDays[] = {
     {75, {.sessions = 2, .mode = RunMode::not_run, .mishap = Mishap::log_deleted}},
     {76, {.sessions = 1}},
     {140, {.sessions = 3, .mishap = Mishap::first_logout_lost}},
+    // A day not run, then a day whose sessions went unlogged: its run
+    // checks the day before's, and says that today's log is missing.
+    {150, {.sessions = 1, .mode = RunMode::not_run}},
+    {151, {.sessions = 2, .unlogged = true}},
     {205, {.sessions = 2, .mishap = Mishap::last_logout_lost}},
     {206, {.sessions = 1}},
     {270, {.sessions = 2, .intrusion_before = 1, .mishap = Mishap::second_login_lost}},
@@ -820,6 +863,7 @@ class DayLife : public Life {
       } else if (plan.sessions >= 2 && chance(10)) {
         plan.mode = chance(70) ? RunMode::after_each : RunMode::after_first_only;
       }
+      plan.unlogged = plan.sessions > 0 && chance(2);
     }
     // About one day in twenty.
     if (--days_to_intrusion_ == 0) {
@@ -854,7 +898,8 @@ class DayLife : public Life {
     }
     ++tally_.session_days;
     const std::size_t style = chance(75) ? 0 : 1 + next() % (kStyleCount - 1);
-    const Terminal terminal{Naming::by_session_start, &kStyles[style], true};
+    const Terminal terminal{Naming::by_session_start, &kStyles[style], true, !plan.unlogged};
+    tally_.unlogged_days += plan.unlogged;
     tally_.days_not_run += plan.mode == RunMode::not_run;
     tally_.days_run_after_each += plan.mode == RunMode::after_each;
     tally_.days_run_after_first += plan.mode == RunMode::after_first_only;
@@ -901,6 +946,7 @@ struct NightPlan {
   int intrusion_before = -1;  // an intruder before that session of the night's; their count: after the last
   Mishap mishap = Mishap::none;
   bool run_without_sessions = false;
+  bool unlogged = false;  // the terminal program's logging was off all night
 };
 
 struct FixedNight {
@@ -919,6 +965,10 @@ const FixedNight kFixedNights[] = {
     {101, {.night_sessions = 1}},
     // Dropped connections.
     {120, {.evening = true, .night_sessions = 1, .over_midnight = true, .mishap = Mishap::first_logout_lost}},
+    // A night not run, then one unlogged, run in its evening.
+    {130, {.night_sessions = 1, .over_midnight = true, .mode = RunMode::not_run}},
+    {131, {.evening = true, .night_sessions = 1, .mode = RunMode::after_first_only, .unlogged = true}},
+    {132, {.night_sessions = 1}},
     {160, {.night_sessions = 2, .over_midnight = true, .mishap = Mishap::last_logout_lost}},
     {161, {.night_sessions = 1}},
     // Intruders: in the day before a night session, between the evening's
@@ -1001,6 +1051,7 @@ class NightLife : public Life {
         plan.mode = chance(70) ? RunMode::after_each : RunMode::after_first_only;
       }
       if (chance(2)) plan.mishap = chance(50) ? Mishap::first_logout_lost : Mishap::last_logout_lost;
+      plan.unlogged = chance(2);
     }
     if (--days_to_intrusion_ == 0) {
       days_to_intrusion_ = static_cast<int>(between(8, 32));
@@ -1057,7 +1108,9 @@ class NightLife : public Life {
       if (plan.run_without_sessions) run(chance(50) ? midnight + hours{23} : next_midnight + minutes{between(5, 90)});
       return;
     }
-    const Terminal term = terminal(day);
+    Terminal term = terminal(day);
+    term.logging = !plan.unlogged;
+    tally_.unlogged_days += plan.unlogged;
     ++tally_.session_days;
     tally_.days_not_run += plan.mode == RunMode::not_run;
     tally_.days_run_after_each += plan.mode == RunMode::after_each;
@@ -1117,7 +1170,9 @@ void print_summary(const char* who, const Tally& t, int not_yet_shown) {
             << " with a log or line lost; logs by style:";
   for (std::size_t i = 0; i < kStyleCount; ++i) std::cout << (i ? ", " : " ") << t.logs_by_style[i] << " " << kStyles[i].name;
   std::cout << ")\n"
-            << label << t.runs << " runs (" << t.runs_without_todays_log << " without today's log, "
+            << label << t.runs << " runs (" << t.runs_without_todays_log << " without today's log, each saying so; "
+            << t.runs_after_unlogged << " after sessions on " << t.unlogged_days << " days that went unlogged, "
+            << t.oks_after_unlogged << " of them OK of the sessions before; "
             << t.runs_without_any_log << " without any log, " << t.runs_without_place
             << " without a place that serves); verdicts: " << t.oks << " OK, " << t.warnings << " warnings, " << t.doubts
             << " doubtful\n"
@@ -1134,7 +1189,8 @@ void expect_habits(const Tally& t, int not_yet_shown) {
   EXPECT_EQ(t.intrusions, t.intrusions_warned + t.intrusions_unknown + t.intrusions_missed + not_yet_shown);
   EXPECT_GT(t.intrusions_warned, 10) << "too few intrusions to tell anything";
   for (const int habit : {t.days_not_run, t.days_off, t.days_run_after_each, t.days_run_after_first,
-                          t.runs_without_todays_log, t.runs_without_place, t.mishaps}) {
+                          t.runs_without_todays_log, t.runs_without_place, t.mishaps, t.runs_after_unlogged,
+                          t.oks_after_unlogged}) {
     EXPECT_GT(habit, 0) << "a habit of the user's never came up";
   }
   EXPECT_GT(t.last_years_log, 0) << "no run met last year's log of a date";
