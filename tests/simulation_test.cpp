@@ -335,6 +335,7 @@ struct Truth {
   // The PC's clock stands more than kDaysBack days before the place's day:
   // the run reads no log by its names and records nothing.
   bool far_behind = false;
+  bool doubt_allowed = false;  // an OK, or the doubtful mark where a logout line is lost before last year's lines
   // The stretch's last logout line and the place after it; none: VELDOR.DEF stays as it was.
   bool records = false;
   std::string logout;
@@ -847,6 +848,10 @@ class Life {
       const Session& s = sessions_[i];
       if (!s.login_line) cannot("a login line is missing");
       if (!s.logout_line && i + 1 < end) cannot("a logout line is missing");
+      // Last year's lines after a login whose logout line is lost: the
+      // first of them may stand where its logout should, and the run may
+      // doubt.
+      truth.doubt_allowed = truth.doubt_allowed || (!s.logout_line && seen.meets_last_year);
       if ((s.login_line && !in_stretch(i, true)) || (s.logout_line && !in_stretch(i, false))) {
         cannot(seen.unlooked ? kUnlooked : "a session's line is in no log of the stretch");
       }
@@ -906,6 +911,7 @@ class Life {
         tally_.intrusions_warned += expected.intrusions_known;
         break;
       case Verdict::ok:
+        if (shown.verdict == Verdict::doubtful && expected.doubt_allowed) return;
         if (shown.verdict != Verdict::ok) {
           ++(shown.verdict == Verdict::warning ? tally_.false_alarms : tally_.false_doubts);
           ADD_FAILURE() << "all was well, yet " << seen << "; " << context;
