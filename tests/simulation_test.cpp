@@ -16,7 +16,19 @@
 // terminal appends to a log that is there (also to last year's of the
 // date) and names its logs one of two ways: by the day a session began
 // (the whole session goes there), or by the day each line is written (a
-// session split at midnight has its logout in the next day's log).
+// session split at midnight has its logout in the next day's log).  Now
+// and then either user's terminal program has its logging off for a day:
+// those sessions are in no log.
+//
+// Two more lives of the night user's have a PC clock that steps, while the
+// host's times stay right: the logs are named and dated by the PC's clock,
+// and the runs see it.  In one the clock runs fast now and then, and a time
+// sync sets it back by minutes just after the PC's midnight, so that the
+// session after the sync is logged under the day before the run's.  In the
+// other the clock is also set back by days for a while (runs under it, and
+// once nights with none), set ahead for a night or three (once 31 days),
+// and once set to 2000 (a battery that lost the date); each time it is set
+// right again.
 //
 // Every run is judged by what the simulation knows happened, not by what
 // the code does.  The logs that a run reads are the stretch: the rest of
@@ -26,14 +38,25 @@
 // yesterday's) to today's.  Where the record is the user's last logout and
 // every session since is whole in the stretch, the run warns of each
 // intrusion since and shows its link, or else says OK; where a line or a
-// log is missing, the run may warn or doubt, but never says OK.  The run
-// records the stretch's last logout line and the place after it.
+// log is missing, the run may warn or doubt, but never says OK; sessions
+// after the last one logged are in no run's reach, and the run checks
+// those before them.  A run without today's log, where the stretch holds
+// others, says that it is missing.  Where the clock steps, a place dated
+// ahead of the clock (up to 31 days) serves: the stretch is then its log
+// from the place, the logs of the 31 days after it and today's log; and
+// where the stretch's first login would warn, or the clock stands before
+// the place's day, the logs of the 31 days before the place's day join it
+// from their first login of a session since the record.  A clock more than
+// 31 days before the place's day gives the doubtful mark and records
+// nothing.  The run records the stretch's last logout line (where the
+// clock steps, its latest) and the place after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -42,6 +65,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -158,6 +183,7 @@ struct Terminal {
   Naming naming;
   const LogStyle* style;
   bool new_log_each_day;  // a log of an earlier day is replaced, not appended to
+  bool logging = true;    // false: logging was off, and the sessions went unlogged
 };
 
 enum class RunMode { once, not_run, after_each, after_first_only };
@@ -175,6 +201,7 @@ struct Session {
   int intrusions = 0;  // intruders' sessions since the user's previous logout
   bool login_line = true;
   bool logout_line = true;
+  bool logged = true;  // false: the terminal program wrote none of it
 };
 
 // One of the host's lines in a log, as the model wrote it.
@@ -251,6 +278,9 @@ struct Tally {
   int logs_by_style[kStyleCount] = {};  // the days' or the terminals' logs
   int runs = 0;
   int runs_without_todays_log = 0;  // today's log missing: the stretch's other logs give the report
+  int unlogged_days = 0;            // days whose sessions the terminal program did not log
+  int runs_after_unlogged = 0;      // runs while the last sessions went unlogged
+  int oks_after_unlogged = 0;       // ... that said OK of the sessions before, with the note
   int runs_without_any_log = 0;     // no log in the stretch at all
   int runs_without_place = 0;       // no place that serves: the run looks back for its record
   int oks = 0;
@@ -277,6 +307,15 @@ struct Tally {
   int intrusions_between = 0;       // between two of the user's sessions
   int intrusions_after_last = 0;    // after the night's last session
   int logs_appended_to_last_year = 0;
+  // Where the PC's clock steps.
+  int steps_back_near_midnight = 0;  // a time sync that fixes a fast clock, the PC past midnight before it
+  int steps_back_days = 0;           // the clock set back by hand for a while
+  int steps_ahead_days = 0;          // the clock set ahead for a while
+  int steps_far_back = 0;            // a battery that lost the date
+  int steps_set_right = 0;           // the clock set right after days back, ahead or far back
+  int runs_stepped = 0;              // runs while the PC's clock was not right
+  int stepped_by_verdict[3] = {};    // their verdicts, by Verdict
+  int unlooked_by_verdict[3] = {};   // the verdicts of runs that do not look where a session is (kUnlooked)
 };
 
 // What the run should show and leave, from what happened.
@@ -290,11 +329,23 @@ struct Truth {
   bool any_log = false;
   bool place_serves = false;
   bool meets_last_year = false;
+  // The last sessions went unlogged: the run checks those before them, and
+  // an OK must say that today's log is missing.
+  bool unlogged_tail = false;
+  // The PC's clock stands more than kDaysBack days before the place's day:
+  // the run reads no log by its names and records nothing.
+  bool far_behind = false;
+  bool doubt_allowed = false;  // an OK, or the doubtful mark where a logout line is lost before last year's lines
   // The stretch's last logout line and the place after it; none: VELDOR.DEF stays as it was.
   bool records = false;
   std::string logout;
   Place place;
 };
+
+// Why a run cannot know, where the clock stood back for a session and the
+// run does not look in the logs before the place's day for it: no login of
+// the stretch would warn, and the clock does not stand before that day.
+constexpr const char* kUnlooked = "a session's line is in a log of the days before the place, where the run does not look";
 
 // A life's model of the host, the log folder and VELDOR.DEF, and its runs.
 class Life {
@@ -328,6 +379,22 @@ class Life {
  protected:
   virtual void live_day(int day) = 0;
 
+  // The PC's clock at the true time `t`: the logs are named and dated by
+  // it, and the runs see it; the host's times stay true.
+  Time pc(Time t) const {
+    seconds offset{0};
+    for (const ClockStep& step : clock_steps_) {
+      if (step.at <= t) offset = step.offset;
+    }
+    return t + offset;
+  }
+  // From the true time `at` on, the PC's clock is `offset` off.
+  void step_clock(Time at, seconds offset) {
+    clock_steps_.push_back(ClockStep{at, offset});
+    if (verbose_) std::cout << "simulation: the clock steps at " << format_time(at, '-') << " to " << offset.count() << " s off\n";
+  }
+  seconds clock_offset(Time t) const { return pc(t) - t; }
+
   std::uint32_t next() { return rng_(); }
   long between(long low, long high) { return low + static_cast<long>(next() % static_cast<std::uint32_t>(high - low + 1)); }
   bool chance(int percent) { return static_cast<int>(next() % 100) < percent; }
@@ -349,16 +416,21 @@ class Life {
   // The user's session from `login` to `logout` (when the host logged the
   // ID out, also where the connection dropped), written by `terminal`.
   void session(const Terminal& terminal, Time login, Time logout, bool with_login_line, bool with_logout_line) {
-    Session s{host_last_logout_, host_time(logout), pending_intrusions_, with_login_line, with_logout_line};
+    Session s{host_last_logout_, host_time(logout), pending_intrusions_, with_login_line, with_logout_line,
+              terminal.logging};
     pending_intrusions_ = 0;
     host_last_logout_ = s.logout;
     const int index = static_cast<int>(sessions_.size());
     sessions_.push_back(s);
     ++tally_.sessions;
-    const Day log_day = day_of(login - seconds{40});
+    if (!terminal.logging) return;
+    // The terminal program names its logs, and the file system dates
+    // them, by the PC's clock.
+    const Day log_day = day_of(pc(login - seconds{40}));
     auto put = [&](Time at, const std::string& bytes, std::optional<bool> host_line, const std::string& stamp) {
-      write_line(terminal, terminal.naming == Naming::by_session_start ? log_day : day_of(at), at, bytes, host_line,
-                 stamp, index);
+      const Time shown = pc(at);
+      write_line(terminal, terminal.naming == Naming::by_session_start ? log_day : day_of(shown), shown, bytes,
+                 host_line, stamp, index);
     };
     const LogStyle& style = *terminal.style;
     put(login - seconds{40}, text_line(style, u8"ATDT 0123456789"), std::nullopt, "");
@@ -436,8 +508,11 @@ class Life {
     since_record_ = sessions_.size();
   }
 
-  void run(Time at) {
+  // A run at the true time `when`, under the PC's clock.
+  void run(Time when) {
+    const Time at = pc(when);
     ++tally_.runs;
+    if (at != when) ++tally_.runs_stepped;
     sync_logs();
     const Truth expected = truth(at);
     child::Launch launch;
@@ -450,7 +525,8 @@ class Life {
     const std::string context = "run at " + format_time(at, '-') + ", record [" + record_ + "], stderr: " + outcome.err;
     if (expected.meets_last_year) ++tally_.last_years_log;
     if (!expected.place_serves) ++tally_.runs_without_place;
-    if (logs_.count(log_name(day_of(at))) == 0) ++tally_.runs_without_todays_log;
+    const bool todays_log = logs_.count(log_name(day_of(at))) > 0;
+    if (!todays_log) ++tally_.runs_without_todays_log;
 
     if (!expected.any_log) {
       ++tally_.runs_without_any_log;
@@ -468,7 +544,18 @@ class Life {
       return;
     }
     judge(expected, *shown, context + describe_since());
+    if (at != when) ++tally_.stepped_by_verdict[static_cast<int>(shown->verdict)];
+    if (expected.far_behind && shown->verdict != Verdict::doubtful) {
+      ++tally_.other_faults;
+      ADD_FAILURE() << "a clock far behind the place gives " << verdict_name(shown->verdict) << ", not the doubtful mark; "
+                    << context;
+    }
     check_notes(expected, outcome.err, context);
+    if (expected.unlogged_tail) {
+      ++tally_.runs_after_unlogged;
+      tally_.oks_after_unlogged += shown->verdict == Verdict::ok;
+    }
+    if (!todays_log) check_no_log_of_today(expected, shown->verdict, day_of(at), outcome.err, context);
 
     if (expected.records) {
       const std::size_t after_record = settings_.find("*a\r\n") + 4;
@@ -478,13 +565,7 @@ class Life {
       settings_ = updated;
       record_ = expected.logout;
       place_ = expected.place;
-      since_record_ = sessions_.size() + 1;  // none: the record is no logout of the user's
-      for (std::size_t i = sessions_.size(); i > 0; --i) {
-        if (sessions_[i - 1].logout == record_) {
-          since_record_ = i;
-          break;
-        }
-      }
+      find_since_record();
     }
     check_settings(settings_after, context);
     checked_ = sessions_.size();
@@ -498,6 +579,42 @@ class Life {
     ADD_FAILURE() << "VELDOR.DEF is not as the run should leave it; " << context << "\nexpected "
                   << testing::PrintToString(settings_) << "\nfound " << testing::PrintToString(settings_after);
     settings_ = settings_after;
+    take_record_and_place(settings_after);
+  }
+
+  // The first session after the one whose logout is the record.
+  void find_since_record() {
+    since_record_ = sessions_.size() + 1;  // none: the record is no logout of the user's
+    for (std::size_t i = sessions_.size(); i > 0; --i) {
+      if (sessions_[i - 1].logout == record_) {
+        since_record_ = i;
+        break;
+      }
+    }
+  }
+
+  // The record and the place as a run left them where they are not as it
+  // should have: the next runs are judged from there, each fault once.
+  void take_record_and_place(const std::string& settings) {
+    auto value = [&settings](const char* marker) -> std::optional<std::string> {
+      const std::size_t at = settings.find(marker);
+      if (at == std::string::npos) return std::nullopt;
+      const std::size_t from = at + std::strlen(marker);
+      return settings.substr(from, settings.find("\r\n", from) - from);
+    };
+    if (const auto record = value("\r\n*a\r\n")) record_ = *record;
+    find_since_record();
+    const auto place = value("\r\n*p\r\n");
+    int year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    unsigned long offset = 0;
+    if (!place || std::sscanf(place->c_str(), "%d/%u/%u %lu", &year, &month, &day, &offset) != 4) {
+      place_ = Place{};
+      return;
+    }
+    const auto log = logs_.find("LOG/" + fs::path(*place).filename().string());
+    place_ = Place{true, Day{chr::year{year} / month / day}, offset, log == logs_.end() ? -1 : log->second.generation};
   }
 
   // The `*p` value that VELDOR.DEF should hold for `place`: its date, its
@@ -520,10 +637,22 @@ class Life {
     return head + print + tail;
   }
 
+  // A run without today's log, while the stretch holds others, says so:
+  // a session today, which the terminal program did not log, is not in
+  // the check.
+  void check_no_log_of_today(const Truth& expected, Verdict verdict, Day today, const std::string& err,
+                             const std::string& context) {
+    if (err.find("note: no log of today (" + log_name(today) + "): ") == std::string::npos) {
+      ++tally_.other_faults;
+      ADD_FAILURE() << "a " << verdict_name(verdict) << " without today's log does not say that it is missing"
+                    << (expected.unlogged_tail ? " (the last sessions went unlogged)" : "") << "; " << context;
+    }
+  }
+
   // A place that serves is taken without a note; one that does not says why.
   void check_notes(const Truth& expected, const std::string& err, const std::string& context) {
     const bool place_noted = err.find("VELDOR.DEF: note:") != std::string::npos;
-    if (place_.set && place_noted == expected.place_serves) {
+    if (place_.set && !expected.far_behind && place_noted == expected.place_serves) {
       ++tally_.other_faults;
       ADD_FAILURE() << (expected.place_serves ? "the place should serve" : "the place no longer serves") << "; "
                     << context;
@@ -544,8 +673,82 @@ class Life {
     bool any_log = false;
     bool place_serves = false;
     bool meets_last_year = false;
+    bool far_behind = false;
+    bool unlooked = false;  // sessions since the record are in logs before the place's day, where the run does not look
     std::vector<Seen> lines;
   };
+
+  // The lines of the log for `date` (none where it is an older year's:
+  // changed before its day), from the first for which `from` holds.
+  template <typename From>
+  void take_log(Stretch& stretch, Day date, From from) const {
+    const auto log = logs_.find(log_name(date));
+    if (log == logs_.end()) return;
+    stretch.any_log = true;
+    if (day_of(log->second.modified) < date) {
+      stretch.meets_last_year = true;
+      return;
+    }
+    bool taking = false;
+    for (const HostLine& line : log->second.lines) {
+      taking = taking || from(line);
+      if (!taking) continue;
+      stretch.lines.push_back(Seen{&line, date, log->first});
+      if (day_of(line.written) < date) stretch.meets_last_year = true;
+    }
+  }
+
+  // The stretch where the PC's clock may have stepped, from a place that
+  // serves also when it is dated ahead of the clock (up to kDaysBack
+  // days): the place's log from the place; then each later day's log up to
+  // today, or, where the place is ahead, the logs of the kDaysBack days
+  // after it and today's log.  The logs of the kDaysBack days before the
+  // place's day are joined from the first login of a session since the
+  // record, which the run finds by the host's own times.  Without a place
+  // that serves, the look back as without steps.
+  Stretch stepped_stretch(Day today) const {
+    if (!place_.set) return stretch(today);
+    const auto place_log = logs_.find(log_name(place_.date));
+    const bool serves = place_log != logs_.end() && place_log->second.generation == place_.generation &&
+                        today - place_.date < chr::days{kPlaceDays} && place_.date - today <= chr::days{kDaysBack};
+    if (!serves) {
+      Stretch far;
+      if (place_.date - today > chr::days{kDaysBack}) {
+        far.far_behind = far.any_log = true;
+        return far;
+      }
+      return stretch(today);
+    }
+    Stretch stretch;
+    stretch.place_serves = true;
+    std::set<Day> read;
+    auto take = [&](Day date, auto from) {
+      if (read.insert(date).second) take_log(stretch, date, from);
+    };
+    const std::size_t offset = place_.offset;
+    take(place_.date, [offset](const HostLine& line) { return line.end > offset; });
+    auto all = [](const HostLine&) { return true; };
+    const Day last = place_.date <= today ? today : place_.date + chr::days{kDaysBack};
+    for (Day date = place_.date + chr::days{1}; date <= last; date += chr::days{1}) take(date, all);
+    const std::string expected = record_;
+    take(today, [expected](const HostLine& line) { return line.stamp >= expected; });
+    // The look in the logs before the place's day, made where the
+    // stretch's first login would warn or the clock stands before the
+    // place's day.
+    const auto first_login = std::find_if(stretch.lines.begin(), stretch.lines.end(),
+                                          [](const Seen& seen) { return seen.line->login; });
+    const bool look = today < place_.date || (first_login != stretch.lines.end() && first_login->line->stamp > record_);
+    const std::size_t before_look = stretch.lines.size();
+    const int since = static_cast<int>(since_record_);
+    for (int back = kDaysBack; back >= 1; --back) {
+      take(place_.date - chr::days{back}, [since](const HostLine& line) { return line.login && line.session >= since; });
+    }
+    if (!look) {
+      stretch.unlooked = stretch.lines.size() > before_look;
+      stretch.lines.resize(before_look);
+    }
+    return stretch;
+  }
 
   Stretch stretch(Day today) const {
     Stretch stretch;
@@ -589,16 +792,29 @@ class Life {
 
   Truth truth(Time at) const {
     Truth truth;
-    const Stretch seen = stretch(day_of(at));
+    const Stretch seen = stepping_ ? stepped_stretch(day_of(at)) : stretch(day_of(at));
     truth.any_log = seen.any_log;
     truth.place_serves = seen.place_serves;
     truth.meets_last_year = seen.meets_last_year;
-    for (auto line = seen.lines.rbegin(); line != seen.lines.rend(); ++line) {
-      if (line->line->login) continue;
+    truth.far_behind = seen.far_behind;
+    // The record for the next run: the stretch's last logout line, or,
+    // where the clock steps and the logs are read out of the sessions'
+    // order, its latest.
+    const Seen* last_logout = nullptr;
+    for (const Seen& line : seen.lines) {
+      if (line.line->login) continue;
+      if (!last_logout || !stepping_ || line.line->stamp >= last_logout->line->stamp) last_logout = &line;
+    }
+    if (last_logout) {
       truth.records = true;
-      truth.logout = line->line->stamp;
-      truth.place = Place{true, line->date, line->line->end, logs_.at(line->log).generation};
-      break;
+      truth.logout = last_logout->line->stamp;
+      truth.place = Place{true, last_logout->date, last_logout->line->end, logs_.at(last_logout->log).generation};
+    }
+    if (truth.far_behind) {
+      truth.knows = false;
+      truth.why_not = "the clock stands far behind the place";
+      for (std::size_t i = checked_; i < sessions_.size(); ++i) truth.intrusions_unknown += sessions_[i].intrusions;
+      return truth;
     }
     auto in_stretch = [&seen](std::size_t session, bool login) {
       return std::any_of(seen.lines.begin(), seen.lines.end(), [&](const Seen& s) {
@@ -623,24 +839,33 @@ class Life {
       cannot("the record is not a logout of the user's");
     }
     const std::size_t from = std::min(first, sessions_.size());
-    for (std::size_t i = from; i < sessions_.size(); ++i) {
+    // The sessions after the last one the terminal program logged: no run
+    // can see them, and it checks those before them.
+    std::size_t end = sessions_.size();
+    while (end > from && !sessions_[end - 1].logged) --end;
+    truth.unlogged_tail = end < sessions_.size();
+    for (std::size_t i = from; i < end; ++i) {
       const Session& s = sessions_[i];
       if (!s.login_line) cannot("a login line is missing");
-      if (!s.logout_line && i + 1 < sessions_.size()) cannot("a logout line is missing");
+      if (!s.logout_line && i + 1 < end) cannot("a logout line is missing");
+      // Last year's lines after a login whose logout line is lost: the
+      // first of them may stand where its logout should, and the run may
+      // doubt.
+      truth.doubt_allowed = truth.doubt_allowed || (!s.logout_line && seen.meets_last_year);
       if ((s.login_line && !in_stretch(i, true)) || (s.logout_line && !in_stretch(i, false))) {
-        cannot("a session's line is in no log of the stretch");
+        cannot(seen.unlooked ? kUnlooked : "a session's line is in no log of the stretch");
       }
     }
     for (std::size_t i = checked_; i < sessions_.size(); ++i) {
-      const bool knowable = truth.knows && i >= from && !(truth.first_run && i == from);
+      const bool knowable = truth.knows && i >= from && i < end && !(truth.first_run && i == from);
       (knowable ? truth.intrusions_known : truth.intrusions_unknown) += sessions_[i].intrusions;
     }
     if (!truth.knows) return truth;
-    if (from == sessions_.size()) {  // nothing to check
+    if (from == end) {  // nothing to check
       truth.shown = {Verdict::doubtful, "", record_};
       return truth;
     }
-    for (std::size_t i = truth.first_run ? from + 1 : from; i < sessions_.size(); ++i) {
+    for (std::size_t i = truth.first_run ? from + 1 : from; i < end; ++i) {
       if (sessions_[i].intrusions > 0) {
         truth.shown = {Verdict::warning, sessions_[i].host, i == from ? record_ : sessions_[i - 1].logout};
         return truth;
@@ -667,6 +892,7 @@ class Life {
     tally_.intrusions_unknown += expected.intrusions_unknown;
     if (!expected.knows) {
       ++tally_.runs_unknown;
+      if (expected.why_not == kUnlooked) ++tally_.unlooked_by_verdict[static_cast<int>(shown.verdict)];
       if (shown.verdict == Verdict::ok) {
         ++tally_.ok_without_proof;
         ADD_FAILURE() << "OK although the run could not know (" << expected.why_not << "): " << seen << "; "
@@ -685,6 +911,7 @@ class Life {
         tally_.intrusions_warned += expected.intrusions_known;
         break;
       case Verdict::ok:
+        if (shown.verdict == Verdict::doubtful && expected.doubt_allowed) return;
         if (shown.verdict != Verdict::ok) {
           ++(shown.verdict == Verdict::warning ? tally_.false_alarms : tally_.false_doubts);
           ADD_FAILURE() << "all was well, yet " << seen << "; " << context;
@@ -722,7 +949,14 @@ class Life {
     return text;
   }
 
+  struct ClockStep {
+    Time at;
+    seconds offset;
+  };
+
   const bool verbose_ = std::getenv("VELDOR_SIMULATION_VERBOSE") != nullptr;
+  bool stepping_ = false;  // the PC's clock steps: the stretch as stepped_stretch reads it
+  std::vector<ClockStep> clock_steps_;  // in the order of their times
   fs::path folder_;
   fs::path absolute_folder_;
   std::string veldor_;
@@ -749,6 +983,7 @@ struct DayPlan {
   int intrusion_before = -1;  // an intruder before that session; `sessions`: after the last
   Mishap mishap = Mishap::none;
   bool run_without_sessions = false;
+  bool unlogged = false;  // the terminal program's logging was off all day
 };
 
 // Days whose plan is fixed, so that each case happens at least once.
@@ -762,6 +997,10 @@ const FixedDay kFixedDays[] = {
     {75, {.sessions = 2, .mode = RunMode::not_run, .mishap = Mishap::log_deleted}},
     {76, {.sessions = 1}},
     {140, {.sessions = 3, .mishap = Mishap::first_logout_lost}},
+    // A day not run, then a day whose sessions went unlogged: its run
+    // checks the day before's, and says that today's log is missing.
+    {150, {.sessions = 1, .mode = RunMode::not_run}},
+    {151, {.sessions = 2, .unlogged = true}},
     {205, {.sessions = 2, .mishap = Mishap::last_logout_lost}},
     {206, {.sessions = 1}},
     {270, {.sessions = 2, .intrusion_before = 1, .mishap = Mishap::second_login_lost}},
@@ -820,6 +1059,7 @@ class DayLife : public Life {
       } else if (plan.sessions >= 2 && chance(10)) {
         plan.mode = chance(70) ? RunMode::after_each : RunMode::after_first_only;
       }
+      plan.unlogged = plan.sessions > 0 && chance(2);
     }
     // About one day in twenty.
     if (--days_to_intrusion_ == 0) {
@@ -854,7 +1094,8 @@ class DayLife : public Life {
     }
     ++tally_.session_days;
     const std::size_t style = chance(75) ? 0 : 1 + next() % (kStyleCount - 1);
-    const Terminal terminal{Naming::by_session_start, &kStyles[style], true};
+    const Terminal terminal{Naming::by_session_start, &kStyles[style], true, !plan.unlogged};
+    tally_.unlogged_days += plan.unlogged;
     tally_.days_not_run += plan.mode == RunMode::not_run;
     tally_.days_run_after_each += plan.mode == RunMode::after_each;
     tally_.days_run_after_first += plan.mode == RunMode::after_first_only;
@@ -901,6 +1142,8 @@ struct NightPlan {
   int intrusion_before = -1;  // an intruder before that session of the night's; their count: after the last
   Mishap mishap = Mishap::none;
   bool run_without_sessions = false;
+  bool unlogged = false;  // the terminal program's logging was off all night
+  bool fast_clock = false;  // the PC's clock runs fast, and a time sync fixes it near midnight
 };
 
 struct FixedNight {
@@ -919,6 +1162,10 @@ const FixedNight kFixedNights[] = {
     {101, {.night_sessions = 1}},
     // Dropped connections.
     {120, {.evening = true, .night_sessions = 1, .over_midnight = true, .mishap = Mishap::first_logout_lost}},
+    // A night not run, then one unlogged, run in its evening.
+    {130, {.night_sessions = 1, .over_midnight = true, .mode = RunMode::not_run}},
+    {131, {.evening = true, .night_sessions = 1, .mode = RunMode::after_first_only, .unlogged = true}},
+    {132, {.night_sessions = 1}},
     {160, {.night_sessions = 2, .over_midnight = true, .mishap = Mishap::last_logout_lost}},
     {161, {.night_sessions = 1}},
     // Intruders: in the day before a night session, between the evening's
@@ -958,9 +1205,22 @@ const TerminalPeriod kNightTerminals[] = {
     {378, Naming::by_line_day, 0},
 };
 
+// How the night user's PC clock steps, where it does.
+struct ClockHabits {
+  bool fast_clock_near_midnight = false;  // now and then, fixed by a time sync just after the PC's midnight
+  bool by_days = false;                   // set back or ahead by days for a while, and once years back
+};
+
+// The nights on which the clock steps by days, so that each case comes up.
+constexpr int kClockAheadNight = 200;  // 31 days ahead, for one night
+constexpr int kClockFarBackNight = 300;  // to 2000-01-01, for one night without sessions
+constexpr int kClockBackNight = 330;  // four days back for five nights, no run meanwhile
+
 class NightLife : public Life {
  public:
-  NightLife(fs::path folder, std::string veldor) : Life(std::move(folder), std::move(veldor), 2203) {
+  NightLife(fs::path folder, std::string veldor, std::uint32_t seed = 2203, ClockHabits clock = {})
+      : Life(std::move(folder), std::move(veldor), seed), clock_(clock) {
+    stepping_ = clock.fast_clock_near_midnight || clock.by_days;
     // Nights before the upgrade to a veldor that keeps a place: its
     // VELDOR.DEF holds the last one's logout and no `*p`.
     host_last_logout_ = host_time(Time{kFirstDay} - chr::days{4});
@@ -1001,6 +1261,7 @@ class NightLife : public Life {
         plan.mode = chance(70) ? RunMode::after_each : RunMode::after_first_only;
       }
       if (chance(2)) plan.mishap = chance(50) ? Mishap::first_logout_lost : Mishap::last_logout_lost;
+      plan.unlogged = chance(2);
     }
     if (--days_to_intrusion_ == 0) {
       days_to_intrusion_ = static_cast<int>(between(8, 32));
@@ -1019,8 +1280,84 @@ class NightLife : public Life {
       if (day >= off.first && day <= off.last) plan = NightPlan{};
     }
     if (plan.intrusion_before < 0) plan.intrusion_before = std::min(random.intrusion_before, plan.night_sessions + plan.evening);
+    if (stepping_) plan = plan_clock(day, plan);
     ++tally_.days;
     live_night(day, plan);
+  }
+
+  static bool fixed_night(int day) {
+    return std::any_of(std::begin(kFixedNights), std::end(kFixedNights), [day](const FixedNight& f) { return f.day == day; });
+  }
+
+  // Steps the PC's clock by days, at 10:00 of `day`, where the night
+  // user's habits say so, and fits the night's plan to it: while the
+  // clock stands ahead, each night's sessions are checked before it is set
+  // right (no log named for a day ahead of the clock is read otherwise).
+  // Chooses the nights of a fast clock, too.
+  NightPlan plan_clock(int day, NightPlan plan) {
+    const Time ten{date_of(day) + hours{10}};
+    if (day == set_right_on_) {
+      step_clock(ten, seconds{0});
+      ++tally_.steps_set_right;
+      ahead_ = false;
+    }
+    const bool right = clock_offset(ten) == seconds{0};
+    if (clock_.by_days && right && day > set_right_on_) {
+      if (day == kClockFarBackNight) {
+        step_clock(ten, Time{Day{chr::year{2000} / 1 / 1} + hours{10}} - ten);
+        ++tally_.steps_far_back;
+        set_right_on_ = day + 1;
+        plan = NightPlan{.run_without_sessions = true};
+      } else if (day == kClockAheadNight || (day > 10 && chance(1))) {
+        if (day == kClockAheadNight) plan = NightPlan{.night_sessions = 1};
+        const long days = day == kClockAheadNight ? kDaysBack : between(1, kDaysBack);
+        step_clock(ten, chr::days{days});
+        ++tally_.steps_ahead_days;
+        set_right_on_ = day + (day == kClockAheadNight ? 1 : static_cast<int>(between(1, 3)));
+        ahead_ = true;
+      } else if (day == kClockBackNight || (day > 10 && chance(2))) {
+        step_clock(ten, -chr::days{day == kClockBackNight ? 4 : between(1, 6)});
+        ++tally_.steps_back_days;
+        set_right_on_ = day + (day == kClockBackNight ? 5 : static_cast<int>(between(2, 8)));
+        if (day == kClockBackNight) back_without_runs_ = 5;
+      }
+    }
+    if (day == kClockAheadNight + 1) plan = NightPlan{.night_sessions = 1};
+    if (ahead_ && plan.night_sessions + plan.evening > 0) {
+      plan.mode = RunMode::once;
+      plan.mishap = Mishap::none;
+    }
+    if (back_without_runs_ > 0) {
+      --back_without_runs_;
+      plan.night_sessions = std::max(plan.night_sessions, 1);
+      plan.mode = RunMode::not_run;
+      plan.run_without_sessions = false;
+      plan.mishap = Mishap::none;
+    }
+    const bool by_line_day = terminal(day).naming == Naming::by_line_day;
+    if (clock_.fast_clock_near_midnight && clock_offset(ten) == seconds{0} && day + 1 != set_right_on_ &&
+        !plan.run_without_sessions && !fixed_night(day) && (!by_line_day || clock_.by_days) && chance(10)) {
+      // Two sessions or three; an intruder between the first two comes
+      // before the first.
+      plan.fast_clock = true;
+      plan.night_sessions = std::max(plan.night_sessions, 2);
+      if (plan.intrusion_before == plan.evening + 1) plan.intrusion_before = plan.evening;
+      // Where each line goes into its day's log, a run comes after each
+      // session: the first's logout line is in the log of the day after
+      // the next session's, which no reading in the logs' order can join.
+      if (by_line_day || plan.mode == RunMode::not_run || chance(50)) plan.mode = RunMode::after_each;
+    }
+    return plan;
+  }
+
+  // A fast clock from 18:00 of the night that begins at `midnight`, fast
+  // enough that the PC's midnight comes before the logout at `logout`; a
+  // time sync at `sync`, before the true midnight, sets it back.
+  void fast_clock_until_sync(Time midnight, Time logout, Time sync) {
+    const Time next_midnight = midnight + hours{24};
+    step_clock(midnight + hours{18}, chr::duration_cast<seconds>(next_midnight - logout) + seconds{between(30, 240)});
+    step_clock(sync, seconds{0});
+    ++tally_.steps_back_near_midnight;
   }
 
   void live_night(int day, const NightPlan& plan) {
@@ -1035,9 +1372,19 @@ class NightLife : public Life {
       const Time login = at_second(midnight + hours{19} + minutes{30}, midnight + hours{21});
       slots.push_back({login, login + seconds{between(5 * 60, 40 * 60)}});
     }
+    Time sync{};
     for (int k = 0; k < plan.night_sessions; ++k) {
       Slot slot;
-      if (k == 0 && plan.over_midnight) {
+      if (k == 0 && plan.fast_clock) {
+        // Its logout comes after the PC's midnight, and a run there.
+        slot = {at_second(midnight + hours{22} + minutes{40}, midnight + hours{23} + minutes{5}),
+                at_second(midnight + hours{23} + minutes{25}, midnight + hours{23} + minutes{45})};
+      } else if (k == 1 && plan.fast_clock) {
+        // The next begins after the sync, by the PC on the day before.
+        sync = at_second(slots.back().logout + minutes{4}, next_midnight - minutes{3});
+        slot.login = sync + seconds{between(60, 120)};
+        slot.logout = slot.login + seconds{between(5 * 60, 35 * 60)};
+      } else if (k == 0 && plan.over_midnight) {
         slot = {at_second(midnight + hours{23}, midnight + hours{23} + minutes{50}),
                 at_second(next_midnight + minutes{1}, next_midnight + minutes{50})};
       } else if (k == 0) {
@@ -1051,13 +1398,16 @@ class NightLife : public Life {
       }
       slots.push_back(slot);
     }
+    if (plan.fast_clock) fast_clock_until_sync(midnight, slots[plan.evening ? 1 : 0].logout, sync);
     if (slots.empty()) {
       if (day >= 0) ++tally_.days_off;
       if (plan.intrusion_before == 0) intrude(midnight + hours{10}, midnight + hours{20}, 3600);
       if (plan.run_without_sessions) run(chance(50) ? midnight + hours{23} : next_midnight + minutes{between(5, 90)});
       return;
     }
-    const Terminal term = terminal(day);
+    Terminal term = terminal(day);
+    term.logging = !plan.unlogged;
+    tally_.unlogged_days += plan.unlogged;
     ++tally_.session_days;
     tally_.days_not_run += plan.mode == RunMode::not_run;
     tally_.days_run_after_each += plan.mode == RunMode::after_each;
@@ -1107,6 +1457,10 @@ class NightLife : public Life {
 
   int days_off_left_ = 0;
   int days_to_intrusion_ = 9;
+  ClockHabits clock_;
+  int set_right_on_ = -1;  // the day at whose 10:00 the clock is set right
+  bool ahead_ = false;     // the clock stands ahead until then
+  int back_without_runs_ = 0;  // nights left of the clock set back with no run
 };
 
 void print_summary(const char* who, const Tally& t, int not_yet_shown) {
@@ -1117,7 +1471,9 @@ void print_summary(const char* who, const Tally& t, int not_yet_shown) {
             << " with a log or line lost; logs by style:";
   for (std::size_t i = 0; i < kStyleCount; ++i) std::cout << (i ? ", " : " ") << t.logs_by_style[i] << " " << kStyles[i].name;
   std::cout << ")\n"
-            << label << t.runs << " runs (" << t.runs_without_todays_log << " without today's log, "
+            << label << t.runs << " runs (" << t.runs_without_todays_log << " without today's log, each saying so; "
+            << t.runs_after_unlogged << " after sessions on " << t.unlogged_days << " days that went unlogged, "
+            << t.oks_after_unlogged << " of them OK of the sessions before; "
             << t.runs_without_any_log << " without any log, " << t.runs_without_place
             << " without a place that serves); verdicts: " << t.oks << " OK, " << t.warnings << " warnings, " << t.doubts
             << " doubtful\n"
@@ -1134,7 +1490,8 @@ void expect_habits(const Tally& t, int not_yet_shown) {
   EXPECT_EQ(t.intrusions, t.intrusions_warned + t.intrusions_unknown + t.intrusions_missed + not_yet_shown);
   EXPECT_GT(t.intrusions_warned, 10) << "too few intrusions to tell anything";
   for (const int habit : {t.days_not_run, t.days_off, t.days_run_after_each, t.days_run_after_first,
-                          t.runs_without_todays_log, t.runs_without_place, t.mishaps}) {
+                          t.runs_without_todays_log, t.runs_without_place, t.mishaps, t.runs_after_unlogged,
+                          t.oks_after_unlogged}) {
     EXPECT_GT(habit, 0) << "a habit of the user's never came up";
   }
   EXPECT_GT(t.last_years_log, 0) << "no run met last year's log of a date";
@@ -1171,6 +1528,63 @@ TEST(Simulation, ANightUsersNightsWithIntruders) {
                           t.intrusions_after_last, t.logs_appended_to_last_year}) {
     EXPECT_GT(habit, 0) << "a habit of the night user's never came up";
   }
+}
+
+void print_clock_summary(const char* who, const Tally& t) {
+  std::cout << "simulation (" << who << "): clock steps: " << t.steps_back_near_midnight
+            << " back by minutes at a time sync just after the PC's midnight, " << t.steps_back_days << " back by days, "
+            << t.steps_ahead_days << " ahead by days, " << t.steps_far_back << " years back, " << t.steps_set_right
+            << " set right again; " << t.runs_stepped << " runs under a clock not right: "
+            << t.stepped_by_verdict[static_cast<int>(Verdict::ok)] << " OK, "
+            << t.stepped_by_verdict[static_cast<int>(Verdict::warning)] << " warnings, "
+            << t.stepped_by_verdict[static_cast<int>(Verdict::doubtful)] << " doubtful; runs that do not look in the log "
+            << "before the place's day that holds a session: " << t.unlooked_by_verdict[static_cast<int>(Verdict::ok)]
+            << " OK, " << t.unlooked_by_verdict[static_cast<int>(Verdict::warning)] << " warnings, "
+            << t.unlooked_by_verdict[static_cast<int>(Verdict::doubtful)] << " doubtful\n";
+}
+
+void expect_no_wrong_verdict(const Tally& t) {
+  EXPECT_EQ(t.false_alarms, 0);
+  EXPECT_EQ(t.missed, 0);
+  EXPECT_EQ(t.false_doubts, 0);
+  EXPECT_EQ(t.ok_without_proof, 0);
+}
+
+// The night user whose PC's clock runs fast now and then, and a time sync
+// sets it back by minutes just after the PC's midnight: a session's lines
+// go into the next day's log and then into the day before's.
+TEST(Simulation, ANightUsersNightsUnderAFastClockThatASyncFixes) {
+  ScratchDir dir(testing::TempDir());
+  ASSERT_FALSE(dir.path.empty());
+  NightLife life(dir.path, VELDOR_EXE, 3907, ClockHabits{.fast_clock_near_midnight = true});
+  life.live(kDays);
+  const Tally& t = life.tally();
+  print_summary("night user, fast clock", t, life.intrusions_not_yet_shown());
+  print_clock_summary("night user, fast clock", t);
+  expect_habits(t, life.intrusions_not_yet_shown());
+  expect_no_wrong_verdict(t);
+  EXPECT_GT(t.steps_back_near_midnight, 5);
+}
+
+// The night user whose PC's clock also steps by days: set back by hand for
+// a while (runs under it, and once five nights with none), set ahead for a
+// night or three (once 31 days), once years back (a battery that lost the
+// date); each time set right again.  The host's times stay right.
+TEST(Simulation, ANightUsersNightsUnderAClockThatSteps) {
+  GTEST_SKIP() << "until the clock-step mends land";
+  ScratchDir dir(testing::TempDir());
+  ASSERT_FALSE(dir.path.empty());
+  NightLife life(dir.path, VELDOR_EXE, 5113, ClockHabits{.fast_clock_near_midnight = true, .by_days = true});
+  life.live(kDays);
+  const Tally& t = life.tally();
+  print_summary("night user, clock that steps", t, life.intrusions_not_yet_shown());
+  print_clock_summary("night user, clock that steps", t);
+  expect_habits(t, life.intrusions_not_yet_shown());
+  expect_no_wrong_verdict(t);
+  for (const int steps : {t.steps_back_near_midnight, t.steps_back_days, t.steps_ahead_days, t.steps_far_back}) {
+    EXPECT_GT(steps, 0) << "a step of the clock never came up";
+  }
+  for (const int verdicts : t.stepped_by_verdict) EXPECT_GT(verdicts, 0) << "a verdict never came up under a stepped clock";
 }
 
 // Whether libfaketime is there and sets the date that a program sees.
