@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -116,6 +117,16 @@ Step turn_to(platform::Date date) {
   return [=](Stage& stage) { stage.clock.date = date; };
 }
 const Step kNothing = [](Stage&) {};
+// As a terminal program writes its log: appended to, made where missing.
+Step write_on(const std::string& path, const std::string& bytes) {
+  return [=](Stage& stage) {
+    if (stage.files.exists(path)) {
+      stage.files.append(path, bytes);
+    } else {
+      stage.files.add_file(path, bytes);
+    }
+  };
+}
 
 struct StretchCase {
   const char* name;
@@ -408,6 +419,19 @@ INSTANTIATE_TEST_SUITE_P(
                        turn_to({2026, 12, 21}), append(k1221, login("2026/12/21 00:40:00"))},
                       {},
                       check::kExitOk},
+        // The clock, fast, passed midnight during a session; it steps
+        // back, and that session's logout goes on in the log named for its
+        // start, before the next session goes into 12-20's.
+        ClockStepCase{"BackAcrossMidnightDuringASession",
+                      {2026, 12, 21},
+                      {kSettings1220,
+                       {k1220, kEvening1220 + login("2026/12/20 22:10:00") + logout("2026/12/20 23:50:00")},
+                       {k1221, login("2026/12/20 23:50:00")}},
+                      {turn_to({2026, 12, 20}), append(k1221, logout("2026/12/21 00:20:00")),
+                       append(k1220, login("2026/12/21 00:20:00")), append(k1220, logout("2026/12/21 00:40:00")),
+                       turn_to({2026, 12, 21}), append(k1221, login("2026/12/21 00:40:00"))},
+                      {},
+                      check::kExitOk},
         ClockStepCase{"BackAcrossMidnightAndAnIntruderAfter",
                       {2026, 12, 21},
                       {kSettings1220, {k1220, kEvening1220}, {k1221, login("2026/12/20 22:10:00")}},
@@ -481,6 +505,66 @@ INSTANTIATE_TEST_SUITE_P(
                       {"doubtful 2026/12/20 22:30:00 against 2026/12/20 23:00:00 at LOG/NF1218.LOG:5"},
                       check::kExitDoubtful}),
     [](const testing::TestParamInfo<ClockStepCase>& info) { return info.param.name; });
+
+// Six weeks of a watch over the user's own sessions, under a clock that
+// steps: each evening a session; each night a session that a fast clock
+// began after midnight, which a time sync then steps back before, and the
+// next session begun before midnight again; every fifth day the clock set
+// back two days by hand for a session.  The logs are named by the clock,
+// each session written in the log named for its start; the host's times
+// are right.  No notice comes, and an intruder's login at the end warns.
+TEST(Watch, SixWeeksUnderAClockThatSteps) {
+  const platform::Date first{2026, 12, 20};
+  const auto log_of = [](const platform::Date& day) {
+    char name[32];
+    std::snprintf(name, sizeof name, "LOG/NF%02d%02d.LOG", day.month % 100, day.day % 100);
+    return std::string(name);
+  };
+  const auto at = [](const platform::Date& day, const char* time) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %s", day.year % 10000, day.month % 100, day.day % 100, time);
+    return std::string(text);
+  };
+  std::string last = at(first, "20:00:00");
+  std::vector<Step> steps;
+  platform::Date day = first;
+  // A session whose lines go into the log of `named`.
+  const auto session = [&](const platform::Date& named, const std::string& logout_at) {
+    steps.push_back(write_on(log_of(named), kChat + login(last)));
+    last = logout_at;
+    steps.push_back(write_on(log_of(named), logout(last)));
+  };
+  for (int n = 0; n < 42; ++n) {
+    day = check::days_after(first, n);
+    const platform::Date next = check::days_after(day, 1);
+    steps.push_back(turn_to(day));
+    session(day, at(day, "21:00:00"));
+    if (n % 5 == 4) {
+      const platform::Date back = check::days_before(day, 2);
+      steps.push_back(turn_to(back));
+      session(back, at(day, "22:00:00"));
+      steps.push_back(turn_to(day));
+    }
+    steps.push_back(turn_to(next));
+    steps.push_back(write_on(log_of(next), login(last)));
+    steps.push_back(turn_to(day));
+    last = at(day, "23:55:00");
+    steps.push_back(write_on(log_of(next), logout(last)));
+    session(day, at(day, "23:58:00"));
+  }
+  const platform::Date after = check::days_after(day, 1);
+  for (const bool intruder : {false, true}) {
+    std::vector<Step> played = steps;
+    played.push_back(turn_to(after));
+    played.push_back(write_on(log_of(after), login(intruder ? at(after, "00:30:00") : last)));
+    const Watched watched =
+        watch({{"VELDOR.DEF", settings(at(first, "20:00:00"))}, {log_of(first), kChat}}, played, true, first);
+    const std::vector<std::string> warned{"warning " + at(after, "00:30:00") + " against " + last + " at " +
+                                          log_of(after) + ":3"};
+    EXPECT_EQ(watched.notices, intruder ? warned : std::vector<std::string>{}) << watched.errors;
+    EXPECT_EQ(watched.status, intruder ? check::kExitWarning : check::kExitOk) << watched.errors;
+  }
+}
 
 // A watch that runs for weeks, its clock stepping back and forth, keeps
 // the logs of the days near the clock's and forgets the others.

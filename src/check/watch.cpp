@@ -1,6 +1,7 @@
 #include "check/watch.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "check/calendar.h"
 #include "check/chain.h"
@@ -126,12 +127,29 @@ Result walk(Watch& watch, const platform::Date& today) {
   return kOk;
 }
 
-// The days whose logs a look follows: the day before's, then today's.
+// The days whose logs the wait watches by name: the day before's and
+// today's.
 struct FollowedPair {
   platform::Date days[platform::WatchWait::kFileSlots];
 };
 
-FollowedPair followed_days(const platform::Date& today) { return {{days_before(today, 1), today}}; }
+FollowedPair followed_pair(const platform::Date& today) { return {{days_before(today, 1), today}}; }
+
+// The days whose logs a look reads, in this order: the day before's; then,
+// where the clock stepped back, the logs that the watch knows of the days
+// after today up to the latest day the clock showed (a session begun
+// before the step writes on in the log named for its start, before the
+// sessions begun after it); then today's.
+std::vector<platform::Date> looked_at(const Watch& watch) {
+  std::vector<platform::Date> days{days_before(watch.today, 1)};
+  const long ahead = days_between(watch.today, watch.latest);
+  for (long day = 1; day <= ahead && day <= kDaysFollowed; ++day) {
+    const platform::Date date = days_after(watch.today, static_cast<int>(day));
+    if (watch.days.find(date) != nullptr) days.push_back(date);
+  }
+  days.push_back(watch.today);
+  return days;
+}
 
 // Moves on to the day the clock shows now.  A log that the watch knows
 // goes on from where it was read to, whatever the clock did.  The next
@@ -143,7 +161,7 @@ FollowedPair followed_days(const platform::Date& today) { return {{days_before(t
 // and every line from the first that does not is checked.
 void turn_day(Watch& watch, const platform::Date& today) {
   const bool new_midnight = same_day(today, days_after(watch.today, 1)) && days_between(watch.latest, today) > 0;
-  for (const platform::Date& date : followed_days(today).days) {
+  for (const platform::Date& date : followed_pair(today).days) {
     if (watch.days.find(date) != nullptr) continue;
     const bool is_today = same_day(date, today);
     FollowedLog log = fresh_log(date, is_today);
@@ -156,11 +174,12 @@ void turn_day(Watch& watch, const platform::Date& today) {
   watch.days.forget_far_from(today);
 }
 
-// One look at the logs: the day before's first, then today's.
+// One look at the logs: the day before's first, then those of the days
+// after today that a clock stepped back left, then today's.
 void look(Watch& watch) {
   const platform::Date today = watch.services.clock.today();
   if (!same_day(today, watch.today)) turn_day(watch, today);
-  for (const platform::Date& date : followed_days(today).days) {
+  for (const platform::Date& date : looked_at(watch)) {
     keep_worst(watch);
     FollowedLog& log = *watch.days.find(date);
     const FollowedLook looked =
@@ -179,7 +198,7 @@ std::int16_t final_status(const RunOptions& options, const Watch& watch) {
   if (!options.verdict_status) return kExitOk;
   if (watch.warned || watch.chain.warnings() > 0) return kExitWarning;
   bool unread = false;
-  for (const platform::Date& date : followed_days(watch.today).days) {
+  for (const platform::Date& date : looked_at(watch)) {
     const FollowedLog* log = watch.days.find(date);
     unread = unread || (log != nullptr && (log->said == Said::failed || log->said == Said::distrusted));
   }
@@ -188,7 +207,7 @@ std::int16_t final_status(const RunOptions& options, const Watch& watch) {
 
 // Has the wait watch the followed logs themselves, as they are now.
 void watch_logs_themselves(const Watch& watch, platform::WatchWait& wait) {
-  const FollowedPair followed = followed_days(watch.today);
+  const FollowedPair followed = followed_pair(watch.today);
   for (int k = 0; k < platform::WatchWait::kFileSlots; ++k) {
     char path[kPathSize];
     if (compose_log_name(watch.settings, followed.days[k], path)) wait.watch_file(k, path);

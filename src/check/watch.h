@@ -13,7 +13,10 @@
 // appears; a log reached as the clock steps to another day (back, forward
 // by more than one, or on again over days it stood past before) has its
 // lines that sort before the logout expected passed over without a notice,
-// and every line from the first that does not checked.  What the watch
+// and every line from the first that does not checked.  While the clock
+// stands back, the logs it knows of the days after the clock's are read on
+// too, before today's: a session begun before the step writes on in the
+// log named for its start.  What the watch
 // knows of each log is kept for the days near the clock's
 // (followed_days.h).  After a log was rewritten, the
 // lines equal to those read before, in order, are passed over, across as
