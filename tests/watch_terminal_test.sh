@@ -9,7 +9,8 @@
 #    stretch) gives no notice;
 #  - at midnight (faketime) the watch goes on, with logs named by the
 #    session's start and with logs split at midnight;
-#  - under a clock that steps back across midnight (and forward again), or
+#  - under a clock that steps back across midnight (and forward again, or
+#    during a session that then ends in the log named for its start), or
 #    back two days, no line is read twice and no false notice comes, while
 #    an intruder's login in the log of the day stepped to warns;
 #  - a log cut short and one replaced give no false notice;
@@ -177,17 +178,29 @@ step_clock() { echo "$1" >"$work/clock"; }
 # back to 23:58 on 12-20 and a line comes in 12-20's log; then, in the
 # second round, the clock is right again and the user's next login comes
 # in 12-21's.
-for round in back back-and-forward; do
+# In the third round the step comes during a session that the clock, fast,
+# began after midnight: its logout goes on in 12-21's log, the next
+# session in 12-20's.
+for round in back back-and-forward during-a-session; do
   name="the clock stepped $round across midnight"
   new_day "2026/12/20 21:00:00"
   { login "2026/12/20 21:00:00"; logout "2026/12/20 22:10:00"; login "2026/12/20 22:10:00"
     logout "2026/12/20 23:50:00"; } | put_log 1220 "2026-12-20 23:50:00"
-  { login "2026/12/20 23:50:00"; logout "2026/12/21 00:20:00"; } | put_log 1221 "2026-12-21 00:20:00"
+  if [ $round = during-a-session ]; then
+    login "2026/12/20 23:50:00" | put_log 1221 "2026-12-21 00:20:00"
+  else
+    { login "2026/12/20 23:50:00"; logout "2026/12/21 00:20:00"; } | put_log 1221 "2026-12-21 00:20:00"
+  fi
   step_clock "2026-12-21 00:22:00"
   start_watch "$stepped_clock"
   [ "$(notices)" = 0 ] || fail "$name: a notice for the stretch's own sessions"
   step_clock "2026-12-20 23:58:00"
-  chat | append_expect 1220 0
+  if [ $round = during-a-session ]; then
+    logout "2026/12/21 00:25:00" | append_expect 1221 0
+    login "2026/12/21 00:25:00" | append_expect 1220 0
+  else
+    chat | append_expect 1220 0
+  fi
   if [ $round = back-and-forward ]; then
     step_clock "2026-12-21 00:01:00"
     chat | append_expect 1221 0
