@@ -69,8 +69,8 @@ void tell_new_links(Watch& watch, const Chain& chain) {
 
 void tell_new_links(Watch& watch) { tell_new_links(watch, watch.chain); }
 
-// Learns where the walk over the stretch left a log it read (today's, or
-// the day before's), and tells the links that came with it.
+// A log that the watch has not read yet; `awaited`: today's, whose
+// absence is said.
 FollowedLog fresh_log(const platform::Date& date, bool awaited) {
   FollowedLog log;
   log.date = date;
@@ -79,8 +79,11 @@ FollowedLog fresh_log(const platform::Date& date, bool awaited) {
 }
 
 // Learns where the walk over the stretch left a log it read, and tells
-// the links that came with it.
+// the links that came with it.  A log of a day after the clock's (a
+// stretch read while the clock stands back) is read on as the clock's
+// later days are.
 void know_read(Watch& watch, const LogRead& read) {
+  if (days_between(watch.latest, read.date) > 0) watch.latest = read.date;
   FollowedLog* log = watch.days.find(read.date);
   if (log == nullptr) log = &watch.days.keep(fresh_log(read.date, false));
   log->offset = read.end;
