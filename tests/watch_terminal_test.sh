@@ -9,6 +9,10 @@
 #    stretch) gives no notice;
 #  - at midnight (faketime) the watch goes on, with logs named by the
 #    session's start and with logs split at midnight;
+#  - under a clock that steps back across midnight (and forward again, or
+#    during a session that then ends in the log named for its start), or
+#    back two days, no line is read twice and no false notice comes, while
+#    an intruder's login in the log of the day stepped to warns;
 #  - a log cut short and one replaced give no false notice;
 #  - a log that is a link into another folder (also once its file is made
 #    again there), and a log folder moved away and made again, are still
@@ -161,6 +165,71 @@ for kind in named-by-start split-at-midnight; do
   [ "$(notices)" = 0 ] || fail "$name: a false notice at midnight"
   login "2026/12/21 00:20:00" | append_expect 1221 1 "2026/12/21 00:20:00"
   end_watch HUP 4
+  echo "$name: passed"
+done
+
+# The clock steps during the watch: its time is read from the file
+# "clock" at each call, and each step is written there before the log's
+# line that follows it.  The host's times are right throughout.
+stepped_clock="env LD_PRELOAD=$faketime_lib FAKETIME_TIMESTAMP_FILE=$work/clock FAKETIME_NO_CACHE=1 NO_FAKE_STAT=1 DONT_FAKE_MONOTONIC=1"
+step_clock() { echo "$1" >"$work/clock"; }
+
+# Begun at 00:22 on 12-21 over 12-20's log and 12-21's; the clock steps
+# back to 23:58 on 12-20 and a line comes in 12-20's log; then, in the
+# second round, the clock is right again and the user's next login comes
+# in 12-21's.
+# In the third round the step comes during a session that the clock, fast,
+# began after midnight: its logout goes on in 12-21's log, the next
+# session in 12-20's.
+for round in back back-and-forward during-a-session; do
+  name="the clock stepped $round across midnight"
+  new_day "2026/12/20 21:00:00"
+  { login "2026/12/20 21:00:00"; logout "2026/12/20 22:10:00"; login "2026/12/20 22:10:00"
+    logout "2026/12/20 23:50:00"; } | put_log 1220 "2026-12-20 23:50:00"
+  if [ $round = during-a-session ]; then
+    login "2026/12/20 23:50:00" | put_log 1221 "2026-12-21 00:20:00"
+  else
+    { login "2026/12/20 23:50:00"; logout "2026/12/21 00:20:00"; } | put_log 1221 "2026-12-21 00:20:00"
+  fi
+  step_clock "2026-12-21 00:22:00"
+  start_watch "$stepped_clock"
+  [ "$(notices)" = 0 ] || fail "$name: a notice for the stretch's own sessions"
+  step_clock "2026-12-20 23:58:00"
+  if [ $round = during-a-session ]; then
+    logout "2026/12/21 00:25:00" | append_expect 1221 0
+    login "2026/12/21 00:25:00" | append_expect 1220 0
+  else
+    chat | append_expect 1220 0
+  fi
+  if [ $round = back-and-forward ]; then
+    step_clock "2026-12-21 00:01:00"
+    chat | append_expect 1221 0
+    login "2026/12/21 00:20:00" | append_expect 1221 0
+  fi
+  end_watch C-c 0
+  echo "$name: passed"
+done
+
+# Begun on 12-20; the clock steps back to 12-18, whose log holds that
+# day's old session, and a line comes in it: the user's chat, or an
+# intruder's login.
+for line in chat intruder; do
+  name="the clock stepped back two days, then $line"
+  new_day "2026/12/20 21:00:00"
+  { login "2026/12/17 20:00:00"; logout "2026/12/18 21:00:00"; } | put_log 1218 "2026-12-18 21:00:00"
+  { login "2026/12/20 21:00:00"; logout "2026/12/20 22:10:00"; } | put_log 1220 "2026-12-20 22:10:00"
+  step_clock "2026-12-20 22:20:00"
+  start_watch "$stepped_clock"
+  [ "$(notices)" = 0 ] || fail "$name: a notice for the stretch's own sessions"
+  step_clock "2026-12-18 22:21:00"
+  if [ $line = chat ]; then
+    chat | append_expect 1218 0
+    end_watch C-c 0
+  else
+    login "2026/12/20 23:30:00" |
+      append_expect 1218 1 "2026/12/20 23:30:00 ◇ パソコン 2026/12/20 22:10:00" "LOG/NF1218.LOG:3"
+    end_watch C-c 4
+  fi
   echo "$name: passed"
 done
 

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "check/calendar.h"
+#include "check/followed_days.h"
 #include "check/texts.h"
 #include "harness.h"
 #include "screen_texts.h"
@@ -84,10 +87,11 @@ struct Watched {
 };
 
 // Watches with `files` on the disk (settings under "VELDOR.DEF") while
-// `steps` play, on 1996-03-05.
+// `steps` play, begun on `start`.
 Watched watch(const std::vector<std::pair<std::string, std::string>>& files, std::vector<Step> steps,
-              bool verdict_status = false) {
+              bool verdict_status = false, platform::Date start = {1996, 3, 5}) {
   Stage stage;
+  stage.clock.date = start;
   for (const auto& [path, bytes] : files) stage.files.add_file(path, bytes);
   ScriptedWait wait(stage, std::move(steps));
   check::RunOptions options;
@@ -113,6 +117,16 @@ Step turn_to(platform::Date date) {
   return [=](Stage& stage) { stage.clock.date = date; };
 }
 const Step kNothing = [](Stage&) {};
+// As a terminal program writes its log: appended to, made where missing.
+Step write_on(const std::string& path, const std::string& bytes) {
+  return [=](Stage& stage) {
+    if (stage.files.exists(path)) {
+      stage.files.append(path, bytes);
+    } else {
+      stage.files.add_file(path, bytes);
+    }
+  };
+}
 
 struct StretchCase {
   const char* name;
@@ -350,6 +364,230 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {"LOG/NF0305.LOG: note: not trusted: it belongs to another user"}}),
     [](const testing::TestParamInfo<FollowCase>& info) { return info.param.name; });
+
+struct ClockStepCase {
+  const char* name;
+  platform::Date start;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<Step> steps;
+  std::vector<std::string> notices;
+  int status;  // with --verdict-status
+};
+std::ostream& operator<<(std::ostream& os, const ClockStepCase& c) { return os << c.name; }
+
+class WatchClockSteps : public testing::TestWithParam<ClockStepCase> {};
+
+// The clock steps during the watch (a time sync near midnight, a clock set
+// by hand), while the logs are named by it and the host's times are right.
+// A log that the watch has read goes on from where it was read to; a log
+// that it reaches as the clock steps to a day other than the next holds
+// lines that are not the watch's: those that sort before the logout
+// expected are passed over, and each line from the first that does not is
+// checked.  No line is checked twice, and an intruder still warns.
+TEST_P(WatchClockSteps, ReadsEachLineOnceAndChecksEveryNewOne) {
+  const ClockStepCase& c = GetParam();
+  const Watched watched = watch(c.files, c.steps, true, c.start);
+  EXPECT_EQ(watched.notices, c.notices) << watched.errors;
+  EXPECT_EQ(watched.status, c.status) << watched.errors;
+}
+
+const std::string k1218 = "LOG/NF1218.LOG";
+const std::string k1219 = "LOG/NF1219.LOG";
+const std::string k1220 = "LOG/NF1220.LOG";
+const std::string k1221 = "LOG/NF1221.LOG";
+const std::string k1222 = "LOG/NF1222.LOG";
+// The record, and the sessions of 12-20 after it.
+const std::pair<std::string, std::string> kSettings1220{"VELDOR.DEF", settings("2026/12/20 21:00:00")};
+const std::string kEvening1220 = login("2026/12/20 21:00:00") + logout("2026/12/20 22:10:00");
+// Old sessions, of the days before the record, in the logs of those days.
+const std::string kOld1218 = login("2026/12/17 20:00:00") + logout("2026/12/18 21:00:00");
+const std::string kOld1219 = login("2026/12/18 21:00:00") + logout("2026/12/19 22:00:00");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WatchClockSteps,
+    testing::Values(
+        // Begun at 00:22 on 12-21; the clock steps back to 23:58 on 12-20,
+        // and the user's next session goes into 12-20's log; then the clock
+        // is right again and the next one goes into 12-21's.
+        ClockStepCase{"BackAcrossMidnightAndForwardAgain",
+                      {2026, 12, 21},
+                      {kSettings1220,
+                       {k1220, kEvening1220 + login("2026/12/20 22:10:00") + logout("2026/12/20 23:50:00")},
+                       {k1221, login("2026/12/20 23:50:00") + logout("2026/12/21 00:20:00")}},
+                      {turn_to({2026, 12, 20}), append(k1220, kChat),
+                       append(k1220, login("2026/12/21 00:20:00") + logout("2026/12/21 00:40:00")),
+                       turn_to({2026, 12, 21}), append(k1221, login("2026/12/21 00:40:00"))},
+                      {},
+                      check::kExitOk},
+        // The clock, fast, passed midnight during a session; it steps
+        // back, and that session's logout goes on in the log named for its
+        // start, before the next session goes into 12-20's.
+        ClockStepCase{"BackAcrossMidnightDuringASession",
+                      {2026, 12, 21},
+                      {kSettings1220,
+                       {k1220, kEvening1220 + login("2026/12/20 22:10:00") + logout("2026/12/20 23:50:00")},
+                       {k1221, login("2026/12/20 23:50:00")}},
+                      {turn_to({2026, 12, 20}), append(k1221, logout("2026/12/21 00:20:00")),
+                       append(k1220, login("2026/12/21 00:20:00")), append(k1220, logout("2026/12/21 00:40:00")),
+                       turn_to({2026, 12, 21}), append(k1221, login("2026/12/21 00:40:00"))},
+                      {},
+                      check::kExitOk},
+        ClockStepCase{"BackAcrossMidnightAndAnIntruderAfter",
+                      {2026, 12, 21},
+                      {kSettings1220, {k1220, kEvening1220}, {k1221, login("2026/12/20 22:10:00")}},
+                      {turn_to({2026, 12, 20}), append(k1220, kChat), append(k1221, logout("2026/12/21 00:30:00")),
+                       turn_to({2026, 12, 21}), append(k1221, login("2026/12/21 01:00:00"))},
+                      {"warning 2026/12/21 01:00:00 against 2026/12/21 00:30:00 at LOG/NF1221.LOG:3"},
+                      check::kExitWarning},
+        // Begun on 12-20; the clock steps back to 12-18, whose log holds
+        // an old session, and a session is appended to it.
+        ClockStepCase{"BackTwoDaysWithALineAppended",
+                      {2026, 12, 20},
+                      {kSettings1220, {k1218, kOld1218}, {k1220, kEvening1220}},
+                      {turn_to({2026, 12, 18}), append(k1218, kChat)},
+                      {},
+                      check::kExitOk},
+        ClockStepCase{"BackTwoDaysWithTheUsersSession",
+                      {2026, 12, 20},
+                      {kSettings1220, {k1218, kOld1218}, {k1220, kEvening1220}},
+                      {turn_to({2026, 12, 18}), append(k1218, kChat),
+                       append(k1218, login("2026/12/20 22:10:00") + logout("2026/12/20 23:00:00")),
+                       append(k1218, login("2026/12/20 23:00:00"))},
+                      {},
+                      check::kExitOk},
+        ClockStepCase{"BackTwoDaysWithAnIntrudersLogin",
+                      {2026, 12, 20},
+                      {kSettings1220, {k1218, kOld1218}, {k1220, kEvening1220}},
+                      {turn_to({2026, 12, 18}), append(k1218, login("2026/12/20 23:30:00"))},
+                      {"warning 2026/12/20 23:30:00 against 2026/12/20 22:10:00 at LOG/NF1218.LOG:3"},
+                      check::kExitWarning},
+        // Past the next midnight while the clock stands back: 12-19's log
+        // holds that day's old sessions, not the watch's.
+        ClockStepCase{"BackTwoDaysThenOnOverMidnight",
+                      {2026, 12, 20},
+                      {kSettings1220, {k1218, kOld1218}, {k1219, kOld1219}, {k1220, kEvening1220}},
+                      {turn_to({2026, 12, 18}), append(k1218, login("2026/12/20 22:10:00")),
+                       turn_to({2026, 12, 19}), append(k1218, logout("2026/12/20 23:00:00")),
+                       append(k1219, login("2026/12/20 23:00:00")), append(k1219, logout("2026/12/20 23:30:00")),
+                       append(k1219, login("2026/12/21 00:30:00"))},
+                      {"warning 2026/12/21 00:30:00 against 2026/12/20 23:30:00 at LOG/NF1219.LOG:5"},
+                      check::kExitWarning},
+        ClockStepCase{"BackThreeDaysThenOverMidnightWithALineAppended",
+                      {2026, 12, 20},
+                      {kSettings1220, {k1218, kOld1218}, {k1220, kEvening1220}},
+                      {turn_to({2026, 12, 17}), turn_to({2026, 12, 18}), append(k1218, kChat)},
+                      {},
+                      check::kExitOk},
+        // The clock steps two days ahead, where an older log of the day
+        // stands: its text is passed over, the new sessions are checked.
+        ClockStepCase{"ForwardTwoDaysWithTheUsersSession",
+                      {2026, 12, 20},
+                      {kSettings1220, {k1220, kEvening1220}, {k1222, kOld1218}},
+                      {turn_to({2026, 12, 22}), append(k1222, kChat),
+                       append(k1222, login("2026/12/20 22:10:00") + logout("2026/12/20 23:00:00")),
+                       append(k1222, login("2026/12/20 23:00:00"))},
+                      {},
+                      check::kExitOk},
+        ClockStepCase{"ForwardTwoDaysWithAnIntrudersLogin",
+                      {2026, 12, 20},
+                      {kSettings1220, {k1220, kEvening1220}, {k1222, kOld1218}},
+                      {turn_to({2026, 12, 22}), replace(k1221, login("2026/12/20 23:30:00"))},
+                      {"warning 2026/12/20 23:30:00 against 2026/12/20 22:10:00 at LOG/NF1221.LOG:1"},
+                      check::kExitWarning},
+        // A login that shows an earlier time, appended after the first
+        // line checked, is doubtful as ever.
+        ClockStepCase{"BackTwoDaysThenAnEarlierTime",
+                      {2026, 12, 20},
+                      {kSettings1220, {k1218, kOld1218}, {k1220, kEvening1220}},
+                      {turn_to({2026, 12, 18}),
+                       append(k1218, login("2026/12/20 22:10:00") + logout("2026/12/20 23:00:00")),
+                       append(k1218, login("2026/12/20 22:30:00"))},
+                      {"doubtful 2026/12/20 22:30:00 against 2026/12/20 23:00:00 at LOG/NF1218.LOG:5"},
+                      check::kExitDoubtful}),
+    [](const testing::TestParamInfo<ClockStepCase>& info) { return info.param.name; });
+
+// Six weeks of a watch over the user's own sessions, under a clock that
+// steps: each evening a session; each night a session that a fast clock
+// began after midnight, which a time sync then steps back before, and the
+// next session begun before midnight again; every fifth day the clock set
+// back two days by hand for a session.  The logs are named by the clock,
+// each session written in the log named for its start; the host's times
+// are right.  No notice comes, and an intruder's login at the end warns.
+TEST(Watch, SixWeeksUnderAClockThatSteps) {
+  const platform::Date first{2026, 12, 20};
+  const auto log_of = [](const platform::Date& day) {
+    char name[32];
+    std::snprintf(name, sizeof name, "LOG/NF%02d%02d.LOG", day.month % 100, day.day % 100);
+    return std::string(name);
+  };
+  const auto at = [](const platform::Date& day, const char* time) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %s", day.year % 10000, day.month % 100, day.day % 100, time);
+    return std::string(text);
+  };
+  std::string last = at(first, "20:00:00");
+  std::vector<Step> steps;
+  platform::Date day = first;
+  // A session whose lines go into the log of `named`.
+  const auto session = [&](const platform::Date& named, const std::string& logout_at) {
+    steps.push_back(write_on(log_of(named), kChat + login(last)));
+    last = logout_at;
+    steps.push_back(write_on(log_of(named), logout(last)));
+  };
+  for (int n = 0; n < 42; ++n) {
+    day = check::days_after(first, n);
+    const platform::Date next = check::days_after(day, 1);
+    steps.push_back(turn_to(day));
+    session(day, at(day, "21:00:00"));
+    if (n % 5 == 4) {
+      const platform::Date back = check::days_before(day, 2);
+      steps.push_back(turn_to(back));
+      session(back, at(day, "22:00:00"));
+      steps.push_back(turn_to(day));
+    }
+    steps.push_back(turn_to(next));
+    steps.push_back(write_on(log_of(next), login(last)));
+    steps.push_back(turn_to(day));
+    last = at(day, "23:55:00");
+    steps.push_back(write_on(log_of(next), logout(last)));
+    session(day, at(day, "23:58:00"));
+  }
+  const platform::Date after = check::days_after(day, 1);
+  for (const bool intruder : {false, true}) {
+    std::vector<Step> played = steps;
+    played.push_back(turn_to(after));
+    played.push_back(write_on(log_of(after), login(intruder ? at(after, "00:30:00") : last)));
+    const Watched watched =
+        watch({{"VELDOR.DEF", settings(at(first, "20:00:00"))}, {log_of(first), kChat}}, played, true, first);
+    const std::vector<std::string> warned{"warning " + at(after, "00:30:00") + " against " + last + " at " +
+                                          log_of(after) + ":3"};
+    EXPECT_EQ(watched.notices, intruder ? warned : std::vector<std::string>{}) << watched.errors;
+    EXPECT_EQ(watched.status, intruder ? check::kExitWarning : check::kExitOk) << watched.errors;
+  }
+}
+
+// A watch that runs for weeks, its clock stepping back and forth, keeps
+// the logs of the days near the clock's and forgets the others.
+TEST(FollowedDays, KeepsTheDaysNearTheClocksAndForgetsTheRest) {
+  check::FollowedDays days;
+  const platform::Date start{2026, 12, 20};
+  for (int day = 0; day < 200; ++day) {
+    check::FollowedLog log;
+    log.date = check::days_after(start, day);
+    log.offset = day;
+    days.keep(log);
+    days.keep(log);  // the same day again: in place of the first
+    days.forget_far_from(log.date);
+  }
+  const platform::Date last = check::days_after(start, 199);
+  EXPECT_EQ(days.logs().size(), static_cast<std::size_t>(check::kDaysFollowed) + 1);
+  ASSERT_NE(days.find(check::days_before(last, check::kDaysFollowed)), nullptr);
+  EXPECT_EQ(days.find(check::days_before(last, check::kDaysFollowed))->offset, 199 - check::kDaysFollowed);
+  EXPECT_EQ(days.find(check::days_before(last, check::kDaysFollowed + 1)), nullptr);
+  days.forget_far_from(check::days_before(last, 2 * check::kDaysFollowed));  // the clock set back
+  EXPECT_EQ(days.logs().size(), 1u);
+  EXPECT_NE(days.find(check::days_before(last, check::kDaysFollowed)), nullptr);
+}
 
 // A notice shares the screen with the terminal program: two lines in one
 // write, which move no cursor and clear nothing, that leave the colours as

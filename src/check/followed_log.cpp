@@ -139,6 +139,15 @@ void take_line(FollowedLog& followed, const HostLine& line, Chain& chain, bool l
     }
     end_replay(followed, chain, last_fed, looked);
   }
+  if (followed.old_until_expected) {
+    if (compare(line.stamp, chain.expected()) < 0) {
+      // Old, as the lines before the first that the chain takes are.
+      if (followed.seen.size() < kSeenLines) followed.seen.push_back(line);
+      followed.unfed = followed.seen.size();
+      return;
+    }
+    followed.old_until_expected = false;
+  }
   if (!followed.before && followed.unfed == followed.seen.size()) followed.before = chain;
   feed_line(chain, followed.date, line);
   looked.fed = true;

@@ -39,6 +39,10 @@ struct FollowedLog {
   std::int64_t offset = 0;    // the next line to read begins here
   bool opened = false;        // looked at since the watch began
   bool pass_over = false;     // at the first look, the text already there is old
+  // The log was reached as the clock stepped: its lines that sort before
+  // the logout the chain expects are old, passed over without a notice,
+  // until the first that does not, from which every line is checked.
+  bool old_until_expected = false;
   bool awaited = false;       // a missing log is said once (today's)
   Said said = Said::nothing;  // until the log can be read again
   bool fingerprint_known = false;  // `fingerprint` is of the bytes before `offset`
@@ -86,7 +90,8 @@ void know_lines(FollowedLog& log, const std::vector<HostLine>& lines, std::size_
 // `log.offset`.
 //
 // Looks at the log: feeds `chain` the host's lines whose line end has come
-// since the last look, but for those passed over after a rewrite, and
+// since the last look, but for those passed over after a rewrite and the
+// old ones of a log reached as the clock stepped, and
 // moves `log.offset` past them.  `last_fed`: the chain's last line came
 // from this log, so that a rewrite's line that differs may take the chain
 // back to where it stood at that line.  Does nothing

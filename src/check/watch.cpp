@@ -1,9 +1,11 @@
 #include "check/watch.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "check/calendar.h"
 #include "check/chain.h"
+#include "check/followed_days.h"
 #include "check/followed_log.h"
 #include "check/log_folder.h"
 #include "check/log_name.h"
@@ -16,14 +18,16 @@ namespace check {
 
 namespace {
 
-constexpr int kDayBefore = 0;
-constexpr int kToday = 1;
-
 struct Watch {
   Services& services;
   Settings settings;
   Chain chain;
-  FollowedLog logs[platform::WatchWait::kFileSlots];  // the day before's and today's
+  // What the watch knows of each log it has read or waits for, by its day.
+  FollowedDays days;
+  // The day of the clock at the last look, and the latest the clock has
+  // shown since the watch began.
+  platform::Date today{};
+  platform::Date latest{};
   int told = 0;  // of the chain's warning and doubtful links
   // A link warned, or could not be checked, since the watch began: a
   // rewrite may take the chain back to before it.
@@ -33,8 +37,9 @@ struct Watch {
   platform::Date last_fed{};
   // The warnings whose log lines may still be shown after their notice.
   int blocks_left = kContextBlocks;
-  // The walk over the stretch read a log: nothing read is no all clear.
-  bool stretch_read = false;
+  // The walk over the stretch read a log, or a look opened one: nothing
+  // read is no all clear.
+  bool read_any = false;
 };
 
 // Keeps what the chain's links told so far.
@@ -64,18 +69,8 @@ void tell_new_links(Watch& watch, const Chain& chain) {
 
 void tell_new_links(Watch& watch) { tell_new_links(watch, watch.chain); }
 
-// Learns where the walk over the stretch left a log it read (today's, or
-// the day before's), and tells the links that came with it.
-void know_read(Watch& watch, const LogRead& read) {
-  for (FollowedLog& log : watch.logs) {
-    if (!same_day(log.date, read.date)) continue;
-    log.offset = read.end;
-    know_lines(log, read.lines, read.unfed, read.before ? &*read.before : nullptr);
-  }
-  if (read.fed) watch.last_fed = read.date;
-  if (read.after) tell_new_links(watch, *read.after);
-}
-
+// A log that the watch has not read yet; `awaited`: today's, whose
+// absence is said.
 FollowedLog fresh_log(const platform::Date& date, bool awaited) {
   FollowedLog log;
   log.date = date;
@@ -83,10 +78,24 @@ FollowedLog fresh_log(const platform::Date& date, bool awaited) {
   return log;
 }
 
+// Learns where the walk over the stretch left a log it read, and tells
+// the links that came with it.  A log of a day after the clock's (a
+// stretch read while the clock stands back) is read on as the clock's
+// later days are.
+void know_read(Watch& watch, const LogRead& read) {
+  if (days_between(watch.latest, read.date) > 0) watch.latest = read.date;
+  FollowedLog* log = watch.days.find(read.date);
+  if (log == nullptr) log = &watch.days.keep(fresh_log(read.date, false));
+  log->offset = read.end;
+  know_lines(*log, read.lines, read.unfed, read.before ? &*read.before : nullptr);
+  if (read.fed) watch.last_fed = read.date;
+  if (read.after) tell_new_links(watch, *read.after);
+}
+
 // Learns where the walk left each log it read, and tells its links.
 void know_reads(Watch& watch, WatchWalk& walk) {
   for (const LogRead& read : walk.take_reads()) {
-    watch.stretch_read = true;
+    watch.read_any = true;
     know_read(watch, read);
   }
 }
@@ -95,8 +104,10 @@ void know_reads(Watch& watch, WatchWalk& walk) {
 // from each log read where to follow it.  The day before, where the
 // stretch begins later, is followed from its end.
 Result walk(Watch& watch, const platform::Date& today) {
-  watch.logs[kDayBefore] = fresh_log(days_before(today, 1), false);
-  watch.logs[kToday] = fresh_log(today, true);
+  watch.today = today;
+  watch.latest = today;
+  watch.days.keep(fresh_log(days_before(today, 1), false));
+  watch.days.keep(fresh_log(today, true));
   WatchWalk walk(watch.services, watch.settings, today);
   Result result = walk.plan();
   know_reads(watch, walk);
@@ -107,37 +118,76 @@ Result walk(Watch& watch, const platform::Date& today) {
   if (failed(result)) return walk.show_failure(watch.services);
   bool from_record = false;
   watch.chain = walk.finish(watch.services, from_record);
-  watch.logs[kDayBefore].pass_over = days_between(watch.logs[kDayBefore].date, walk.start()) > 0;
+  FollowedLog* day_before = watch.days.find(days_before(today, 1));
+  day_before->pass_over = days_between(day_before->date, walk.start()) > 0;
   // The chain is the second reading's, which warned: its links are told
   // from the first.
   if (from_record) {
     watch.told = 0;
     tell_new_links(watch);
-    for (FollowedLog& log : watch.logs) log.before.reset();
+    for (FollowedLog& log : watch.days.logs()) log.before.reset();
   }
   return Result::ok;
 }
 
-// Moves on to a new day: today's log becomes the day before's.
-void turn_day(Watch& watch, const platform::Date& today) {
-  const platform::Date day_before = days_before(today, 1);
-  if (same_day(watch.logs[kToday].date, day_before)) {
-    watch.logs[kDayBefore] = watch.logs[kToday];
-  } else {  // the clock jumped: what the day before's log holds is not the watch's
-    watch.logs[kDayBefore] = fresh_log(day_before, false);
-    watch.logs[kDayBefore].pass_over = true;
+// The days whose logs the wait watches by name: the day before's and
+// today's.
+struct FollowedPair {
+  platform::Date days[platform::WatchWait::kFileSlots];
+};
+
+FollowedPair followed_pair(const platform::Date& today) { return {{days_before(today, 1), today}}; }
+
+// The days whose logs a look reads, in this order: the day before's; then,
+// where the clock stepped back, the logs that the watch knows of the days
+// after today up to the latest day the clock showed (a session begun
+// before the step writes on in the log named for its start, before the
+// sessions begun after it); then today's.
+std::vector<platform::Date> looked_at(const Watch& watch) {
+  std::vector<platform::Date> days{days_before(watch.today, 1)};
+  const long ahead = days_between(watch.today, watch.latest);
+  for (long day = 1; day <= ahead && day <= kDaysFollowed; ++day) {
+    const platform::Date date = days_after(watch.today, static_cast<int>(day));
+    if (watch.days.find(date) != nullptr) days.push_back(date);
   }
-  watch.logs[kToday] = fresh_log(today, true);
+  days.push_back(watch.today);
+  return days;
 }
 
-// One look at the logs: the day before's first, then today's.
+// Moves on to the day the clock shows now.  A log that the watch knows
+// goes on from where it was read to, whatever the clock did.  The next
+// day's log, reached at a midnight that the clock had not passed before,
+// is followed from its start.  Any other log reached (the clock stepped
+// back, or forward by more than a day, or walks again over days it stood
+// past before) holds text that is not the watch's: its lines that sort
+// before the logout the chain expects are passed over without a notice,
+// and every line from the first that does not is checked.
+void turn_day(Watch& watch, const platform::Date& today) {
+  const bool new_midnight = same_day(today, days_after(watch.today, 1)) && days_between(watch.latest, today) > 0;
+  for (const platform::Date& date : followed_pair(today).days) {
+    if (watch.days.find(date) != nullptr) continue;
+    const bool is_today = same_day(date, today);
+    FollowedLog log = fresh_log(date, is_today);
+    log.old_until_expected = !(new_midnight && is_today);
+    watch.days.keep(log);
+  }
+  watch.days.find(today)->awaited = true;  // today's log missing is said
+  watch.today = today;
+  if (days_between(watch.latest, today) > 0) watch.latest = today;
+  watch.days.forget_far_from(today);
+}
+
+// One look at the logs: the day before's first, then those of the days
+// after today that a clock stepped back left, then today's.
 void look(Watch& watch) {
   const platform::Date today = watch.services.clock.today();
-  if (!same_day(today, watch.logs[kToday].date)) turn_day(watch, today);
-  for (FollowedLog& log : watch.logs) {
+  if (!same_day(today, watch.today)) turn_day(watch, today);
+  for (const platform::Date& date : looked_at(watch)) {
     keep_worst(watch);
+    FollowedLog& log = *watch.days.find(date);
     const FollowedLook looked =
         follow_log(watch.services, watch.settings, log, watch.chain, same_day(log.date, watch.last_fed));
+    watch.read_any = watch.read_any || log.opened;
     if (looked.fed) watch.last_fed = log.date;
     if (looked.links_then >= 0 && looked.links_then < watch.told) watch.told = looked.links_then;
     if (looked.lines) tell_new_links(watch);
@@ -151,26 +201,26 @@ std::int16_t final_status(const RunOptions& options, const Watch& watch) {
   if (!options.verdict_status) return kExitOk;
   if (watch.warned || watch.chain.warnings() > 0) return kExitWarning;
   bool unread = false;
-  bool read_any = watch.stretch_read;
-  for (const FollowedLog& log : watch.logs) {
-    unread = unread || log.said == Said::failed || log.said == Said::distrusted;
-    read_any = read_any || log.opened;
+  for (const platform::Date& date : looked_at(watch)) {
+    const FollowedLog* log = watch.days.find(date);
+    unread = unread || (log != nullptr && (log->said == Said::failed || log->said == Said::distrusted));
   }
-  return watch.doubted || watch.chain.doubtful() > 0 || unread || !read_any ? kExitDoubtful : kExitOk;
+  return watch.doubted || watch.chain.doubtful() > 0 || unread || !watch.read_any ? kExitDoubtful : kExitOk;
 }
 
 // Has the wait watch the followed logs themselves, as they are now.
 void watch_logs_themselves(const Watch& watch, platform::WatchWait& wait) {
+  const FollowedPair followed = followed_pair(watch.today);
   for (int k = 0; k < platform::WatchWait::kFileSlots; ++k) {
     char path[kPathSize];
-    if (compose_log_name(watch.settings, watch.logs[k].date, path)) wait.watch_file(k, path);
+    if (compose_log_name(watch.settings, followed.days[k], path)) wait.watch_file(k, path);
   }
 }
 
 // Follows the logs until the user ends the watch.
 void follow(Watch& watch, platform::WatchWait& wait) {
   char path[kPathSize];
-  compose_log_name(watch.settings, watch.logs[kToday].date, path);
+  compose_log_name(watch.settings, watch.today, path);
   watch.services.diagnostics.note("", "watching the logs as they grow; Ctrl-C ends it; VELDOR.DEF is not updated");
   wait.begin(path);
   do {

@@ -5,9 +5,20 @@
 // link there that warns or cannot be checked.  Then it follows today's log and the
 // day before's as they grow (followed_log.h), and checks each login whose
 // line end has arrived at once, against the last logout so far, in the
-// same chain: the day before's lines first, then today's.  Once the date
-// turns, today's log is the day before's, and the new day's log is
-// followed from its start once it appears.  After a log was rewritten, the
+// same chain: the day before's lines first, then today's.  Each log is
+// followed by its name, whatever the clock says: a log that the watch has
+// read goes on from where it was read to, when the clock steps back to its
+// day as when the date turns.  The new day's log, reached at a midnight
+// that the clock had not passed before, is followed from its start once it
+// appears; a log reached as the clock steps to another day (back, forward
+// by more than one, or on again over days it stood past before) has its
+// lines that sort before the logout expected passed over without a notice,
+// and every line from the first that does not checked.  While the clock
+// stands back, the logs it knows of the days after the clock's are read on
+// too, before today's: a session begun before the step writes on in the
+// log named for its start.  What the watch
+// knows of each log is kept for the days near the clock's
+// (followed_days.h).  After a log was rewritten, the
 // lines equal to those read before, in order, are passed over, across as
 // many looks as the rewrite takes (followed_log.h).  The exit status tells
 // every link that warned or could not be checked since the watch began.
