@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "check/calendar.h"
+#include "check/clock_check.h"
 #include "check/log_name.h"
 #include "check/look_back.h"
 #include "check/place_check.h"
@@ -45,6 +46,15 @@ Planned plan_stretch(Walk& walk) {
   const platform::Date& today = walk.today;
   Planned planned;
   StretchPlan& plan = planned.plan;
+  if (clock_far_behind(settings.place, today)) {
+    char text[160];
+    describe_clock_behind(settings.place, today, text, sizeof text);
+    walk.services.diagnostics.report(settings.path, text);
+    plan.start = today;
+    plan.place_kept = true;
+    plan.clock_behind = true;
+    return planned;
+  }
   const PlaceJudged place =
       judge_place(walk.services, settings, today, walk.passed_over, walk.place_log, walk.place_facts);
   plan.place_kept = place.kept;
@@ -106,6 +116,13 @@ void note_no_log_of_today(Walk& walk) {
 // nothing seen of them is no all clear.
 Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCheck& check, bool untrusted_read) {
   const Settings& settings = walk.settings;
+  if (plan.clock_behind) {
+    // Nothing read, nothing recorded: the record and the place stay.
+    check = StretchCheck{};
+    check.shown.expected = settings.record;
+    check.closing.place = settings.place;
+    return kOk;
+  }
   if (walk.logs_read == 0) {
     return fail_without_logs(walk.services, settings, walk.today, walk.passed_over.untrusted_count() > 0);
   }

@@ -36,6 +36,10 @@ struct StretchPlan {
   // The last run's place stays unless this run's lies after it (the clock
   // went back since that run).
   bool place_kept = false;
+  // The clock stands more than kDaysBack days before the last run's place
+  // (clock_check.h): no log is read, nothing is recorded, and the verdict
+  // is the doubtful mark.
+  bool clock_behind = false;
   // The logs still to read, in date order; where the look back read the
   // whole stretch (today's log alone), none.
   std::vector<PlannedLog> logs;

@@ -1,0 +1,98 @@
+// Runs whose clock stepped: set back for a session or a run, set days
+// ahead, or lost its date altogether.  The logs are named by the clock,
+// while the host's times are right.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "harness.h"
+#include "screen_texts.h"
+
+namespace {
+
+using screen::kLogout;
+using screen::kPrevious;
+
+const std::string kSettingsHead = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n";
+
+std::string login(const std::string& time) { return kPrevious + "2026/" + time + "\r\n"; }
+std::string logout(const std::string& time) { return kLogout + "2026/" + time + "\r\n"; }
+std::string session(const std::string& from, const std::string& to) { return login(from) + logout(to); }
+
+// Runs of 2026 (and of a clock that lost its date), each under `-s`.
+struct Runs {
+  Harness h;
+  explicit Runs(const std::string& record) {
+    h.files.add_file("VELDOR.DEF", kSettingsHead + "2026/" + record + "\r\n*z\r\n");
+  }
+  // Adds to the log that the clock's day names; it was changed on that day.
+  void log(int month, int day, const std::string& text) {
+    const std::string name = name_of(month, day);
+    const std::string old = h.files.exists(name) ? h.files.contents(name) : "";
+    h.files.add_file(name, old + text);
+    h.files.set_modified(name, {2026, month, day});
+  }
+  static std::string name_of(int month, int day) {
+    char name[32];
+    std::snprintf(name, sizeof name, "LOG/NF%02d%02d.LOG", month, day);
+    return name;
+  }
+  // Runs with the clock at that day; returns the exit status.
+  int run(int month, int day, int year = 2026) {
+    h.clock.date = {year, month, day};
+    h.files.clear_output();
+    check::RunOptions options;
+    options.verdict_status = true;
+    return h.run(options);
+  }
+  std::string settings() const { return h.files.contents("VELDOR.DEF"); }
+  std::string record() const {
+    const std::string& file = settings();
+    const std::size_t at = file.find("*a\r\n") + 4;
+    return file.substr(at, file.find("\r\n", at) - at);
+  }
+  std::string errors() const { return h.files.errors(); }
+};
+
+// The user's logs of 12-16 to 12-20, a run on 12-20 after the last session.
+Runs five_days() {
+  Runs r("12/16 08:00:00");
+  r.log(12, 16, session("12/16 08:00:00", "12/16 22:00:00"));
+  r.log(12, 17, session("12/16 22:00:00", "12/17 22:00:00"));
+  r.log(12, 18, session("12/17 22:00:00", "12/18 22:10:00"));
+  r.log(12, 19, session("12/18 22:10:00", "12/19 22:00:00"));
+  r.log(12, 20, session("12/19 22:00:00", "12/20 22:10:00"));
+  EXPECT_EQ(r.run(12, 20), 0) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/20 22:10:00");
+  return r;
+}
+
+// A clock that lost its date is said, not believed: no log is read by its
+// names, nothing is recorded, and once it is set the check goes on.
+TEST(ClockFarBehind, IsSaidAndNothingRecorded) {
+  Runs r = five_days();
+  const std::string settings = r.settings();
+  r.h.files.add_file("LOG/NF0101.LOG", session("12/20 22:10:00", "12/20 23:00:00"));
+  EXPECT_EQ(r.run(1, 1, 2000), 5);
+  EXPECT_NE(r.errors().find("veldor: VELDOR.DEF: the clock stands at 2000/01/01, before the last run's place "
+                            "(2026/12/20): set the clock\n"),
+            std::string::npos)
+      << r.errors();
+  EXPECT_EQ(r.errors().find("no session since"), std::string::npos) << r.errors();
+  EXPECT_EQ(r.settings(), settings);
+  r.log(12, 21, session("12/20 22:10:00", "12/21 21:00:00"));
+  EXPECT_EQ(r.run(12, 21), 0) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/21 21:00:00");
+}
+
+// Up to a month behind the place, the clock is believed.
+TEST(ClockFarBehind, AMonthBehindIsNotFar) {
+  Runs r = five_days();
+  r.h.files.add_file("LOG/NF1119.LOG", "");
+  r.h.files.set_modified("LOG/NF1119.LOG", {2026, 11, 19});
+  r.run(11, 19);
+  EXPECT_EQ(r.errors().find("set the clock"), std::string::npos) << r.errors();
+}
+
+}  // namespace
