@@ -95,4 +95,67 @@ TEST(ClockFarBehind, AMonthBehindIsNotFar) {
   EXPECT_EQ(r.errors().find("set the clock"), std::string::npos) << r.errors();
 }
 
+// The clock set back two days: an intruder used the ID after the last
+// run, and the user's next session, written to the clock's log, shows his
+// logout.  The place, dated ahead of the clock, serves: the first login
+// after it is checked against the record, and warns.  The next day, the
+// clock right, the user's own session is OK.
+TEST(ClockSetBack, AnIntrusionWarns) {
+  Runs r = five_days();
+  r.log(12, 18, session("12/20 23:30:00", "12/20 23:50:00"));
+  EXPECT_EQ(r.run(12, 18), 4) << r.errors();
+  EXPECT_NE(r.errors().find("LOG/NF1218.LOG:3: the login line reports 2026/12/20 23:30:00; expected "
+                            "2026/12/20 22:10:00"),
+            std::string::npos)
+      << r.errors();
+  r.log(12, 21, session("12/20 23:50:00", "12/21 21:00:00"));
+  EXPECT_EQ(r.run(12, 21), 0) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/21 21:00:00");
+}
+
+// A run under a clock set back, with no session since the last run:
+// doubtful, and the record and the place stay as they were, so that the
+// user's own next session, the clock right again, is OK.
+TEST(ClockSetBack, ARunWithNoSessionRecordsNothing) {
+  Runs r = five_days();
+  const std::string settings = r.settings();
+  EXPECT_EQ(r.run(12, 18), 5) << r.errors();
+  EXPECT_NE(r.errors().find("no session since the last run"), std::string::npos) << r.errors();
+  EXPECT_EQ(r.settings(), settings);
+  r.log(12, 21, session("12/20 22:10:00", "12/21 21:00:00"));
+  EXPECT_EQ(r.run(12, 21), 0) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/21 21:00:00");
+}
+
+// The clock set back for sessions and runs: each run checks the session
+// in the clock's log after the ones checked before, and the place stays
+// in the later log until a run's place lies after it.
+TEST(ClockSetBack, SessionsAndRunsUnderIt) {
+  Runs r = five_days();
+  r.log(12, 18, session("12/20 22:10:00", "12/20 23:00:00"));
+  EXPECT_EQ(r.run(12, 18), 0) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/20 23:00:00");
+  EXPECT_NE(r.settings().find("*p\r\n2026/12/20"), std::string::npos) << r.settings();
+  r.log(12, 18, session("12/20 23:00:00", "12/20 23:40:00"));
+  EXPECT_EQ(r.run(12, 18), 0) << r.errors();
+  r.log(12, 21, session("12/20 23:40:00", "12/21 21:00:00"));
+  EXPECT_EQ(r.run(12, 21), 0) << r.errors();
+  EXPECT_NE(r.settings().find("*p\r\n2026/12/21"), std::string::npos) << r.settings();
+  r.log(12, 22, session("12/22 03:00:00", "12/22 21:00:00"));
+  EXPECT_EQ(r.run(12, 22), 4) << r.errors();
+}
+
+// The clock ran a month ahead for a session and a run, then was set
+// right: the place, dated 31 days ahead, serves.
+TEST(ClockSetBack, AMonthAheadThenRight) {
+  Runs r = five_days();
+  r.h.files.add_file("LOG/NF0120.LOG", session("12/20 22:10:00", "12/20 23:00:00"));
+  r.h.files.set_modified("LOG/NF0120.LOG", {2027, 1, 20});
+  EXPECT_EQ(r.run(1, 20, 2027), 0) << r.errors();
+  EXPECT_NE(r.settings().find("*p\r\n2027/01/20"), std::string::npos) << r.settings();
+  r.log(12, 20, session("12/20 23:00:00", "12/20 23:30:00"));
+  EXPECT_EQ(r.run(12, 20), 0) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/20 23:30:00");
+}
+
 }  // namespace

@@ -51,12 +51,8 @@ PlaceJudged judge_place(Services& services, const Settings& settings, const plat
   char path[kPathSize];
   char absolute[kPathSize];
   std::uint64_t fingerprint = 0;
-  if (age < 0) {
-    // A month ahead at most: a clock a year ahead left no place to keep.
-    judged.kept = age >= -kDaysBack;
-    why = judged.kept ? "its place is dated in the future (did the clock go back?): it stays, and the "
-                                  "record is looked for"
-                                : "its place is dated in the future";
+  if (age < -kDaysBack) {
+    why = "its place is dated in the future";  // a clock a year ahead left no place to keep
   } else if (age >= kPlaceDays) {
     why = "its place is a year or more old";
   } else if (!compose_log_name(settings, place.date, path) ||
@@ -81,6 +77,14 @@ PlaceJudged judge_place(Services& services, const Settings& settings, const plat
     return judged;
   }
   judged.serves = true;
+  if (age < 0) {
+    // The clock went back since the last run: its place still serves, and
+    // stays until a run's place lies after it.
+    judged.kept = true;
+    judged.ahead = true;
+    services.diagnostics.note(settings.path, "its place is dated in the future (did the clock go back?): it stays, "
+                                             "and the log of today is read from the logout expected");
+  }
   return judged;
 }
 

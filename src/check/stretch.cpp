@@ -31,6 +31,25 @@ std::int64_t counts_from(const Settings& settings, const PlaceJudged& place, con
   return kept ? settings.place.offset : 0;
 }
 
+// The logs of a stretch from a place dated after `today` (the clock went
+// back since the last run): the place's log from it, the logs of the
+// days after the place's, up to kDaysBack of them, that are there (a
+// clock that ran ahead wrote them), and today's log from the logout
+// expected on.
+std::vector<PlannedLog> logs_from_a_place_ahead(Walk& walk, const Place& place, const platform::Date& today) {
+  std::vector<PlannedLog> logs{PlannedLog{place.date, place.offset, 0, false}};
+  for (int day = 1; day <= kDaysBack; ++day) {
+    const platform::Date date = days_after(place.date, day);
+    char path[kPathSize];
+    platform::FileFacts facts;
+    if (compose_log_name(walk.settings, date, path) && walk.services.io.files().path_facts(path, facts) == 0) {
+      logs.push_back(PlannedLog{date, 0, 0, false});
+    }
+  }
+  logs.push_back(PlannedLog{today, 0, 0, true});
+  return logs;
+}
+
 // The plan, and the chains that the look back read the stretch into
 // where it read it all (today's log alone).
 struct Planned {
@@ -76,10 +95,14 @@ Planned plan_stretch(Walk& walk) {
     planned.read = chains;
     return planned;
   }
+  if (place.ahead) {
+    plan.logs = logs_from_a_place_ahead(walk, settings.place, today);
+    return planned;
+  }
   const long days = days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {
     const platform::Date date = days_after(start.date, static_cast<int>(day));
-    plan.logs.push_back(PlannedLog{date, day == 0 ? start.offset : 0, counts_from(settings, place, date)});
+    plan.logs.push_back(PlannedLog{date, day == 0 ? start.offset : 0, counts_from(settings, place, date), false});
   }
   return planned;
 }

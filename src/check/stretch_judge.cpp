@@ -83,7 +83,8 @@ Result read_day(Walk& walk, Chain& chain, Chain* from_record, const PlannedLog& 
   if (!compose_log_name(walk.settings, date, path)) return kOk;
   // Without a second reading, the chain's lines alone.
   const Before before{chain, from_record != nullptr ? *from_record : chain};
-  DayFeed day = day_feed(chain, from_record, date, planned.counts_from, first ? kFromTheRecord : 0);
+  DayFeed day = day_feed(chain, from_record, date, planned.counts_from, first ? kFromTheRecord : 0,
+                         planned.from_expected);
   const long back = days_between(date, walk.today);
   if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
     const KeptLog& kept = walk.kept[back];
