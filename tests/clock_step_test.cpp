@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "check/clock_back_join.h"
 #include "harness.h"
 #include "screen_texts.h"
 
@@ -156,6 +159,101 @@ TEST(ClockSetBack, AMonthAheadThenRight) {
   r.log(12, 20, session("12/20 23:00:00", "12/20 23:30:00"));
   EXPECT_EQ(r.run(12, 20), 0) << r.errors();
   EXPECT_EQ(r.record(), "2026/12/20 23:30:00");
+}
+
+// Sessions written while the clock stood back, and no run meanwhile: the
+// clock is set right and a session follows.  The logs written under the
+// clock set back are found by the host's times and joined, so the user's
+// own sessions give no warning; an intruder's session before or after
+// them still warns.
+struct BackCase {
+  const char* name;
+  // Appended to the logs of the clock's days, in turn: {day of December, text}.
+  std::vector<std::pair<int, std::string>> back;
+  std::string next_login;  // the session on 12-21 begins with this login's time
+  int status;
+  std::vector<std::string> notes;
+};
+
+TEST(ClockSetBack, SessionsWrittenUnderItAreJoined) {
+  const BackCase cases[] = {
+      {"one session",
+       {{18, session("12/20 22:10:00", "12/20 23:50:00")}},
+       "12/20 23:50:00",
+       0,
+       {"LOG/NF1218.LOG: note: written while the clock stood back; joined at line 3"}},
+      {"two days of sessions",
+       {{17, session("12/20 22:10:00", "12/20 23:00:00")}, {18, session("12/20 23:00:00", "12/21 01:00:00")}},
+       "12/21 01:00:00",
+       0,
+       {"LOG/NF1217.LOG: note: written while the clock stood back; joined at line 3",
+        "LOG/NF1218.LOG: note: written while the clock stood back; joined at line 3"}},
+      {"an intruder before it",
+       {{18, session("12/20 22:30:00", "12/20 23:50:00")}},
+       "12/20 23:50:00",
+       4,
+       {"LOG/NF1221.LOG:1: the login line reports 2026/12/20 23:50:00; expected 2026/12/20 22:10:00"}},
+      {"an intruder after it",
+       {{18, session("12/20 22:10:00", "12/20 23:50:00")}},
+       "12/21 00:30:00",
+       4,
+       {"LOG/NF1218.LOG: note: written while the clock stood back; joined at line 3",
+        "LOG/NF1221.LOG:1: the login line reports 2026/12/21 00:30:00; expected 2026/12/20 23:50:00"}},
+  };
+  for (const BackCase& c : cases) {
+    Runs r = five_days();
+    for (const auto& [day, text] : c.back) r.log(12, day, text);
+    r.log(12, 21, session(c.next_login, "12/21 21:00:00"));
+    EXPECT_EQ(r.run(12, 21), c.status) << c.name << "\n" << r.errors();
+    for (const std::string& note : c.notes) EXPECT_NE(r.errors().find(note), std::string::npos) << c.name << "\n" << r.errors();
+    if (c.status == 0) {
+      EXPECT_EQ(r.record(), "2026/12/21 21:00:00") << c.name;
+      r.log(12, 22, session("12/21 21:00:00", "12/22 21:00:00"));
+      EXPECT_EQ(r.run(12, 22), 0) << c.name << "\n" << r.errors();
+    }
+  }
+}
+
+// The user's session written while the clock stands back, and a run under
+// the same clock with no session in today's log: the session is joined
+// (the clock stood at 12-17 for it, and stands at 12-18 now).
+TEST(ClockSetBack, ARunUnderItJoinsAnEarlierDaysSession) {
+  Runs r = five_days();
+  r.log(12, 17, session("12/20 22:10:00", "12/20 23:00:00"));
+  EXPECT_EQ(r.run(12, 18), 0) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/20 23:00:00");
+  r.log(12, 21, session("12/20 23:00:00", "12/21 21:00:00"));
+  EXPECT_EQ(r.run(12, 21), 0) << r.errors();
+}
+
+// The search itself: the first log not joined yet, in the order given,
+// that holds a login line showing the logout expected.
+TEST(ClockBackJoin, FindsTheFirstLoginThatShowsTheExpectedLogout) {
+  const auto line = [](check::LineKind kind, const char* time, std::int64_t start) {
+    return check::HostLine{kind, check::Stamp(time), start, start + 40};
+  };
+  using check::LineKind;
+  std::vector<check::JoinableLog> logs{
+      {{2026, 12, 17}, {line(LineKind::logout, "2026/12/20 22:10:00", 0), line(LineKind::login, "2026/12/20 22:00:00", 40)}},
+      {{2026, 12, 18}, {line(LineKind::login, "2026/12/19 22:10:00", 0), line(LineKind::login, "2026/12/20 22:10:00", 80)}},
+      {{2026, 12, 19}, {line(LineKind::login, "2026/12/20 22:10:00", 120)}},
+  };
+  struct Case {
+    const char* expected;
+    bool found;
+    std::size_t log;
+    std::int64_t start;
+  };
+  for (const Case& c : {Case{"2026/12/20 22:10:00", true, 1, 80}, Case{"2026/12/20 22:00:00", true, 0, 40},
+                        Case{"2026/12/20 22:10:01", false, 0, 0}, Case{"", false, 0, 0}}) {
+    const check::Join join = check::find_join(logs, check::Stamp(c.expected));
+    EXPECT_EQ(join.found, c.found) << c.expected;
+    if (!c.found) continue;
+    EXPECT_EQ(join.log, c.log) << c.expected;
+    EXPECT_EQ(join.start, c.start) << c.expected;
+  }
+  logs[1].joined = true;  // a log is joined once
+  EXPECT_EQ(check::find_join(logs, check::Stamp("2026/12/20 22:10:00")).log, 2u);
 }
 
 }  // namespace

@@ -63,11 +63,12 @@ inline DayFeed day_feed(Chain& chain, Chain* from_record, const platform::Date& 
   return DayFeed{chain, from_record, date, chain.expected(), chain_lines, record_lines};
 }
 
-// Feeds `lines` (HostLine or KeptLine), the next of the log's, on.
+// Feeds `lines` (HostLine or KeptLine) from `first` up to `last`, the
+// next of the log's, on.
 template <class Lines>
-void feed(DayFeed& day, const Stamp& record, const Lines& lines) {
-  for (const auto& each : lines) {
-    const HostLine& line = host_line(each);
+void feed(DayFeed& day, const Stamp& record, const Lines& lines, std::size_t first, std::size_t last) {
+  for (std::size_t n = first; n < last; ++n) {
+    const HostLine& line = host_line(lines[n]);
     if (day.chain_from.counts(line, record)) {
       if (compare(line.stamp, day.before) > 0) day.later_seen = true;
       feed_line(day.chain, day.date, line);
@@ -78,6 +79,12 @@ void feed(DayFeed& day, const Stamp& record, const Lines& lines) {
       feed_line(*day.from_record, day.date, line);
     }
   }
+}
+
+// Feeds `lines`, the next of the log's, on.
+template <class Lines>
+void feed(DayFeed& day, const Stamp& record, const Lines& lines) {
+  feed(day, record, lines, 0, lines.size());
 }
 
 }  // namespace check

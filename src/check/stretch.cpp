@@ -165,7 +165,8 @@ Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCh
     check.shown_line = link.line;
     check.shown_around = std::move(link.around);
   }
-  check.closing.place = place_for_next_run(walk.services, settings, plan.place_kept, chain, walk.fingerprinted,
+  check.closing.place = place_for_next_run(walk.services, settings, plan.place_kept || walk.joins.joined, chain,
+                                           walk.fingerprinted,
                                            open_log_of(walk, chain.last_logout_at().date));
   tell_verdict(walk.services, settings, check, walk.passed_over.first_untrusted());
   if (untrusted_read && chain.verdict() == Verdict::ok) {
