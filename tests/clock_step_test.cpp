@@ -26,8 +26,8 @@ std::string session(const std::string& from, const std::string& to) { return log
 // Runs of 2026 (and of a clock that lost its date), each under `-s`.
 struct Runs {
   Harness h;
-  explicit Runs(const std::string& record) {
-    h.files.add_file("VELDOR.DEF", kSettingsHead + "2026/" + record + "\r\n*z\r\n");
+  explicit Runs(const std::string& record, const std::string& more_settings = "") {
+    h.files.add_file("VELDOR.DEF", more_settings + kSettingsHead + "2026/" + record + "\r\n*z\r\n");
   }
   // Adds to the log that the clock's day names; it was changed on that day.
   void log(int month, int day, const std::string& text) {
@@ -59,8 +59,8 @@ struct Runs {
 };
 
 // The user's logs of 12-16 to 12-20, a run on 12-20 after the last session.
-Runs five_days() {
-  Runs r("12/16 08:00:00");
+Runs five_days(const std::string& more_settings = "") {
+  Runs r("12/16 08:00:00", more_settings);
   r.log(12, 16, session("12/16 08:00:00", "12/16 22:00:00"));
   r.log(12, 17, session("12/16 22:00:00", "12/17 22:00:00"));
   r.log(12, 18, session("12/17 22:00:00", "12/18 22:10:00"));
@@ -74,7 +74,7 @@ Runs five_days() {
 // A clock that lost its date is said, not believed: no log is read by its
 // names, nothing is recorded, and once it is set the check goes on.
 TEST(ClockFarBehind, IsSaidAndNothingRecorded) {
-  Runs r = five_days();
+  Runs r = five_days("*l\r\nVELDOR.HIS\r\n");
   const std::string settings = r.settings();
   r.h.files.add_file("LOG/NF0101.LOG", session("12/20 22:10:00", "12/20 23:00:00"));
   EXPECT_EQ(r.run(1, 1, 2000), 5);
@@ -82,8 +82,15 @@ TEST(ClockFarBehind, IsSaidAndNothingRecorded) {
                             "(2026/12/20): set the clock\n"),
             std::string::npos)
       << r.errors();
+  EXPECT_NE(r.errors().find("VELDOR.DEF: note: if the clock is right, the last run's clock was not: remove the *p "
+                            "line"),
+            std::string::npos)
+      << r.errors();
   EXPECT_EQ(r.errors().find("no session since"), std::string::npos) << r.errors();
   EXPECT_EQ(r.settings(), settings);
+  const std::string history = r.h.files.contents("VELDOR.HIS");
+  EXPECT_NE(history.find("2000-01-01 21:30:00\tdoubtful\t"), std::string::npos) << history;
+  EXPECT_NE(history.find("\tthe clock stands before the last run's place: set the clock"), std::string::npos) << history;
   r.log(12, 21, session("12/20 22:10:00", "12/21 21:00:00"));
   EXPECT_EQ(r.run(12, 21), 0) << r.errors();
   EXPECT_EQ(r.record(), "2026/12/21 21:00:00");

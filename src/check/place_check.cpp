@@ -72,6 +72,9 @@ PlaceJudged judge_place(Services& services, const Settings& settings, const plat
     judged.read_on = true;
   }
   if (why != nullptr) {
+    // Dated ahead of the clock (a month at most), it stays all the same:
+    // the clock went back since the run that recorded it.
+    if (age < 0 && age >= -kDaysBack) judged.kept = true;
     log.close();
     services.diagnostics.note(settings.path, why);
     return judged;

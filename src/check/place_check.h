@@ -4,7 +4,7 @@
 // bytes before it (place.h), and has the recorded logout's line end there.
 // A place dated in the future (a month at most: the clock went back since
 // the last run) serves all the same, and stays until a run records one
-// after it; so does a place that does not follow the record (the clock
+// after it, also where it does not serve; so does a place that does not follow the record (the clock
 // went back, or *a was changed), whose log is read on from it.
 #ifndef VELDOR_CHECK_PLACE_CHECK_H_
 #define VELDOR_CHECK_PLACE_CHECK_H_

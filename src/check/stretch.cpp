@@ -69,6 +69,10 @@ Planned plan_stretch(Walk& walk) {
     char text[160];
     describe_clock_behind(settings.place, today, text, sizeof text);
     walk.services.diagnostics.report(settings.path, text);
+    // A clock that ran ahead at the last run, and is right now, left such a
+    // place too: the way out, where the clock is right.
+    walk.services.diagnostics.note(settings.path, "if the clock is right, the last run's clock was not: remove the "
+                                                  "*p line, and the next run looks back for the record");
     plan.start = today;
     plan.place_kept = true;
     plan.clock_behind = true;
@@ -144,6 +148,7 @@ Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCh
     check = StretchCheck{};
     check.shown.expected = settings.record;
     check.closing.place = settings.place;
+    check.clock_behind = true;
     return kOk;
   }
   if (walk.logs_read == 0) {
