@@ -52,7 +52,8 @@ PlaceJudged judge_place(Services& services, const Settings& settings, const plat
   char absolute[kPathSize];
   std::uint64_t fingerprint = 0;
   if (age < -kDaysBack) {
-    why = "its place is dated in the future";  // a clock a year ahead left no place to keep
+    // A watch under a clock that far behind (a run stops before: clock_check.h).
+    why = "its place is dated in the future";
   } else if (age >= kPlaceDays) {
     why = "its place is a year or more old";
   } else if (!compose_log_name(settings, place.date, path) ||

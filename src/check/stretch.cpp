@@ -65,7 +65,10 @@ Planned plan_stretch(Walk& walk) {
   const platform::Date& today = walk.today;
   Planned planned;
   StretchPlan& plan = planned.plan;
-  if (clock_far_behind(settings.place, today)) {
+  // A watch follows the logs by the clock's names as it goes: it plans as
+  // it did before this rule (the place does not serve, the record is
+  // looked for).
+  if (walk.way.reads == nullptr && clock_far_behind(settings.place, today)) {
     char text[160];
     describe_clock_behind(settings.place, today, text, sizeof text);
     walk.services.diagnostics.report(settings.path, text);
