@@ -85,7 +85,8 @@ struct Folder {
     launch.program = VELDOR_EXE;
     launch.dir = scratch.path;
     launch.args = {"-s"};
-    launch.env = {"LC_ALL=C", "HOME=" + scratch.path.string(), "XDG_CONFIG_HOME=" + (scratch.path / ".config").string()};
+    launch.env = {"LC_ALL=C", "HOME=" + scratch.path.string(),
+                  "XDG_CONFIG_HOME=" + (scratch.path / ".config").string()};
     for (const std::string& setting : faked_clock_env(when)) launch.env.push_back(setting);
     launch.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
     const child::Outcome outcome = child::run(launch);

@@ -90,7 +90,8 @@ TEST(ClockFarBehind, IsSaidAndNothingRecorded) {
   EXPECT_EQ(r.settings(), settings);
   const std::string history = r.h.files.contents("VELDOR.HIS");
   EXPECT_NE(history.find("2000-01-01 21:30:00\tdoubtful\t"), std::string::npos) << history;
-  EXPECT_NE(history.find("\tthe clock stands before the last run's place: set the clock"), std::string::npos) << history;
+  EXPECT_NE(history.find("\tthe clock stands before the last run's place: set the clock"), std::string::npos)
+      << history;
   r.log(12, 21, session("12/20 22:10:00", "12/21 21:00:00"));
   EXPECT_EQ(r.run(12, 21), 0) << r.errors();
   EXPECT_EQ(r.record(), "2026/12/21 21:00:00");
@@ -212,7 +213,9 @@ TEST(ClockSetBack, SessionsWrittenUnderItAreJoined) {
     for (const auto& [day, text] : c.back) r.log(12, day, text);
     r.log(12, 21, session(c.next_login, "12/21 21:00:00"));
     EXPECT_EQ(r.run(12, 21), c.status) << c.name << "\n" << r.errors();
-    for (const std::string& note : c.notes) EXPECT_NE(r.errors().find(note), std::string::npos) << c.name << "\n" << r.errors();
+    for (const std::string& note : c.notes) {
+      EXPECT_NE(r.errors().find(note), std::string::npos) << c.name << "\n" << r.errors();
+    }
     if (c.status == 0) {
       EXPECT_EQ(r.record(), "2026/12/21 21:00:00") << c.name;
       r.log(12, 22, session("12/21 21:00:00", "12/22 21:00:00"));
@@ -241,8 +244,10 @@ TEST(ClockBackJoin, FindsTheFirstLoginThatShowsTheExpectedLogout) {
   };
   using check::LineKind;
   std::vector<check::JoinableLog> logs{
-      {{2026, 12, 17}, {line(LineKind::logout, "2026/12/20 22:10:00", 0), line(LineKind::login, "2026/12/20 22:00:00", 40)}},
-      {{2026, 12, 18}, {line(LineKind::login, "2026/12/19 22:10:00", 0), line(LineKind::login, "2026/12/20 22:10:00", 80)}},
+      {{2026, 12, 17},
+       {line(LineKind::logout, "2026/12/20 22:10:00", 0), line(LineKind::login, "2026/12/20 22:00:00", 40)}},
+      {{2026, 12, 18},
+       {line(LineKind::login, "2026/12/19 22:10:00", 0), line(LineKind::login, "2026/12/20 22:10:00", 80)}},
       {{2026, 12, 19}, {line(LineKind::login, "2026/12/20 22:10:00", 120)}},
   };
   struct Case {

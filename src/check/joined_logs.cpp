@@ -100,7 +100,8 @@ Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain) {
 
 ClockBackJoins joins_for(const Walk& walk, const StretchPlan& plan) {
   ClockBackJoins joins;
-  joins.pending = plan.at_place && walk.settings.place.set && walk.way.reads == nullptr && !walk.settings.record.empty();
+  joins.pending = plan.at_place && walk.settings.place.set && walk.way.reads == nullptr &&
+                  !walk.settings.record.empty();
   joins.clock_back = days_between(walk.today, walk.settings.place.date) > 0;
   return joins;
 }
