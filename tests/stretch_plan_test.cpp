@@ -74,6 +74,29 @@ TEST(StretchPlan, JudgesTheLogsThePlanNamesFromWhereEachBegins) {
   }
 }
 
+// Today's log, named by a clock that stands before the last run's place:
+// its lines count from the first that does not sort before the logout
+// expected, so its sessions checked before leave no link, and nothing is
+// recorded; read whole, its old session is taken as a link.
+TEST(StretchPlan, TodaysLogFromTheLogoutExpected) {
+  for (const bool from_expected : {true, false}) {
+    SCOPED_TRACE(from_expected);
+    Stage stage;
+    stage.files.add_file("VELDOR.DEF", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + kNight + "\r\n*z\r\n");
+    stage.files.add_file("LOG/NF0305.LOG", login(kRecord) + logout(kEvening));
+    check::Settings settings;
+    ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+    check::StretchPlan plan;
+    plan.start = {1996, 3, 5};
+    plan.logs = {check::PlannedLog{{1996, 3, 5}, 0, 0, from_expected}};
+    check::StretchCheck checked;
+    ASSERT_EQ(check::check_plan(stage.services, settings, {1996, 3, 5}, plan, checked), 0);
+    EXPECT_EQ(checked.verdict, Verdict::doubtful);
+    EXPECT_EQ(checked.shown.set, !from_expected);
+    EXPECT_EQ(checked.closing.logout.empty(), from_expected);
+  }
+}
+
 // A watch's walk reads the planned logs one at a time and hands over each,
 // but keeps the lines and the chain before them only of today's log and
 // the day before's, which the watch follows, and the chain after a log

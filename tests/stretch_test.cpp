@@ -473,8 +473,9 @@ TEST(Nights, LastYearsLogOfADayWithoutSessionsIsPassedOver) {
   EXPECT_NE(d.h.files.errors().find("an older year's log, passed over"), std::string::npos) << d.h.files.errors();
 }
 
-// The place cannot serve: the log was cut shorter, or the place is dated
-// in the future.  The run looks back for the record instead.
+// The place cannot serve: the log was cut shorter, or the place's date
+// was changed to a later day's, whose log it does not name.  The run looks
+// back for the record instead.
 TEST(Nights, PlaceThatCannotServeNeitherWedgesNorCriesWolf) {
   for (const bool cut : {true, false}) {
     Days d("96/03/04 22:00:00");
@@ -490,7 +491,7 @@ TEST(Nights, PlaceThatCannotServeNeitherWedgesNorCriesWolf) {
     d.log(3, 5, login("96/03/05 09:00:00") + logout("96/03/05 10:00:00"));
     EXPECT_EQ(d.run(3, 5), Verdict::ok) << cut;
     EXPECT_EQ(d.record(), "96/03/05 10:00:00");
-    EXPECT_NE(d.h.files.errors().find(cut ? "no longer holds the same text" : "dated in the future"), std::string::npos)
+    EXPECT_NE(d.h.files.errors().find(cut ? "no longer holds the same text" : "names another log"), std::string::npos)
         << d.h.files.errors();
   }
 }

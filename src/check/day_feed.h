@@ -18,12 +18,17 @@ void feed_line(Chain& chain, const platform::Date& date, const HostLine& line);
 // From where a log's lines count for a chain: from byte `place` on, and
 // from a line equal to the record on (a *a set back by hand) where that
 // comes first.  With place 0, every line; with kFromTheRecord, from the
-// first line equal to the record.
+// first line equal to the record.  Where `by_time`, from the first line
+// whose time does not sort before `not_before` on instead (the log of
+// today, named by a clock that stands before the last run's place: its
+// earlier lines were checked by the runs before).
 struct FromLine {
   std::int64_t place = 0;
   bool open = false;
+  bool by_time = false;
+  Stamp not_before;
   bool counts(const HostLine& line, const Stamp& record) {
-    if (line.start >= place || line.stamp == record) open = true;
+    if (by_time ? compare(line.stamp, not_before) >= 0 : line.start >= place || line.stamp == record) open = true;
     return open;
   }
 };
@@ -45,16 +50,25 @@ struct DayFeed {
   std::size_t unfed = 0;    // the lines before the first that the chain took
 };
 
+// `from_expected`: the chain takes the log's lines from the first whose
+// time does not sort before the logout it expects as the log begins.
 inline DayFeed day_feed(Chain& chain, Chain* from_record, const platform::Date& date, std::int64_t chain_from,
-                        std::int64_t record_from) {
-  return DayFeed{chain, from_record, date, chain.expected(), {chain_from}, {record_from}};
+                        std::int64_t record_from, bool from_expected = false) {
+  FromLine chain_lines;
+  chain_lines.place = chain_from;
+  chain_lines.by_time = from_expected;
+  if (from_expected) chain_lines.not_before = chain.expected();
+  FromLine record_lines;
+  record_lines.place = record_from;
+  return DayFeed{chain, from_record, date, chain.expected(), chain_lines, record_lines};
 }
 
-// Feeds `lines` (HostLine or KeptLine), the next of the log's, on.
+// Feeds `lines` (HostLine or KeptLine) from `first` up to `last`, the
+// next of the log's, on.
 template <class Lines>
-void feed(DayFeed& day, const Stamp& record, const Lines& lines) {
-  for (const auto& each : lines) {
-    const HostLine& line = host_line(each);
+void feed(DayFeed& day, const Stamp& record, const Lines& lines, std::size_t first, std::size_t last) {
+  for (std::size_t n = first; n < last; ++n) {
+    const HostLine& line = host_line(lines[n]);
     if (day.chain_from.counts(line, record)) {
       if (compare(line.stamp, day.before) > 0) day.later_seen = true;
       feed_line(day.chain, day.date, line);
@@ -65,6 +79,12 @@ void feed(DayFeed& day, const Stamp& record, const Lines& lines) {
       feed_line(*day.from_record, day.date, line);
     }
   }
+}
+
+// Feeds `lines`, the next of the log's, on.
+template <class Lines>
+void feed(DayFeed& day, const Stamp& record, const Lines& lines) {
+  feed(day, record, lines, 0, lines.size());
 }
 
 }  // namespace check

@@ -51,7 +51,9 @@ const char* distrusted(platform::FileSystem& files, int handle, const char* path
 // Why a warning or a doubt came, as standard error told it; "" for OK.
 void verdict_reason(const Settings& settings, const StretchCheck& check, char* out) {
   out[0] = '\0';
-  if (!check.shown.set) {
+  if (check.clock_behind) {
+    std::snprintf(out, kNoteSize, "%s", "the clock stands before the last run's place: set the clock");
+  } else if (!check.shown.set) {
     std::snprintf(out, kNoteSize, "%s", settings.record.empty() ? "no logout recorded yet" : "no session since the last run");
   } else if (check.verdict != Verdict::ok) {
     describe(check.shown, settings, out);

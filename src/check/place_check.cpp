@@ -51,12 +51,9 @@ PlaceJudged judge_place(Services& services, const Settings& settings, const plat
   char path[kPathSize];
   char absolute[kPathSize];
   std::uint64_t fingerprint = 0;
-  if (age < 0) {
-    // A month ahead at most: a clock a year ahead left no place to keep.
-    judged.kept = age >= -kDaysBack;
-    why = judged.kept ? "its place is dated in the future (did the clock go back?): it stays, and the "
-                                  "record is looked for"
-                                : "its place is dated in the future";
+  if (age < -kDaysBack) {
+    // A watch under a clock that far behind (a run stops before: clock_check.h).
+    why = "its place is dated in the future";
   } else if (age >= kPlaceDays) {
     why = "its place is a year or more old";
   } else if (!compose_log_name(settings, place.date, path) ||
@@ -76,11 +73,22 @@ PlaceJudged judge_place(Services& services, const Settings& settings, const plat
     judged.read_on = true;
   }
   if (why != nullptr) {
+    // Dated ahead of the clock (a month at most), it stays all the same:
+    // the clock went back since the run that recorded it.
+    if (age < 0 && age >= -kDaysBack) judged.kept = true;
     log.close();
     services.diagnostics.note(settings.path, why);
     return judged;
   }
   judged.serves = true;
+  if (age < 0) {
+    // The clock went back since the last run: its place still serves, and
+    // stays until a run's place lies after it.
+    judged.kept = true;
+    judged.ahead = true;
+    services.diagnostics.note(settings.path, "its place is dated in the future (did the clock go back?): it stays, "
+                                             "and the log of today is read from the logout expected");
+  }
   return judged;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "check/calendar.h"
+#include "check/clock_check.h"
 #include "check/log_name.h"
 #include "check/look_back.h"
 #include "check/place_check.h"
@@ -30,6 +31,25 @@ std::int64_t counts_from(const Settings& settings, const PlaceJudged& place, con
   return kept ? settings.place.offset : 0;
 }
 
+// The logs of a stretch from a place dated after `today` (the clock went
+// back since the last run): the place's log from it, the logs of the
+// days after the place's, up to kDaysBack of them, that are there (a
+// clock that ran ahead wrote them), and today's log from the logout
+// expected on.
+std::vector<PlannedLog> logs_from_a_place_ahead(Walk& walk, const Place& place, const platform::Date& today) {
+  std::vector<PlannedLog> logs{PlannedLog{place.date, place.offset, 0, false}};
+  for (int day = 1; day <= kDaysBack; ++day) {
+    const platform::Date date = days_after(place.date, day);
+    char path[kPathSize];
+    platform::FileFacts facts;
+    if (compose_log_name(walk.settings, date, path) && walk.services.io.files().path_facts(path, facts) == 0) {
+      logs.push_back(PlannedLog{date, 0, 0, false});
+    }
+  }
+  logs.push_back(PlannedLog{today, 0, 0, true});
+  return logs;
+}
+
 // The plan, and the chains that the look back read the stretch into
 // where it read it all (today's log alone).
 struct Planned {
@@ -45,6 +65,22 @@ Planned plan_stretch(Walk& walk) {
   const platform::Date& today = walk.today;
   Planned planned;
   StretchPlan& plan = planned.plan;
+  // A watch follows the logs by the clock's names as it goes: it plans as
+  // it did before this rule (the place does not serve, the record is
+  // looked for).
+  if (walk.way.reads == nullptr && clock_far_behind(settings.place, today)) {
+    char text[160];
+    describe_clock_behind(settings.place, today, text, sizeof text);
+    walk.services.diagnostics.report(settings.path, text);
+    // A clock that ran ahead at the last run, and is right now, left such a
+    // place too: the way out, where the clock is right.
+    walk.services.diagnostics.note(settings.path, "if the clock is right, the last run's clock was not: remove the "
+                                                  "*p line, and the next run looks back for the record");
+    plan.start = today;
+    plan.place_kept = true;
+    plan.clock_behind = true;
+    return planned;
+  }
   const PlaceJudged place =
       judge_place(walk.services, settings, today, walk.passed_over, walk.place_log, walk.place_facts);
   plan.place_kept = place.kept;
@@ -66,10 +102,14 @@ Planned plan_stretch(Walk& walk) {
     planned.read = chains;
     return planned;
   }
+  if (place.ahead) {
+    plan.logs = logs_from_a_place_ahead(walk, settings.place, today);
+    return planned;
+  }
   const long days = days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {
     const platform::Date date = days_after(start.date, static_cast<int>(day));
-    plan.logs.push_back(PlannedLog{date, day == 0 ? start.offset : 0, counts_from(settings, place, date)});
+    plan.logs.push_back(PlannedLog{date, day == 0 ? start.offset : 0, counts_from(settings, place, date), false});
   }
   return planned;
 }
@@ -106,6 +146,14 @@ void note_no_log_of_today(Walk& walk) {
 // nothing seen of them is no all clear.
 Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCheck& check, bool untrusted_read) {
   const Settings& settings = walk.settings;
+  if (plan.clock_behind) {
+    // Nothing read, nothing recorded: the record and the place stay.
+    check = StretchCheck{};
+    check.shown.expected = settings.record;
+    check.closing.place = settings.place;
+    check.clock_behind = true;
+    return kOk;
+  }
   if (walk.logs_read == 0) {
     return fail_without_logs(walk.services, settings, walk.today, walk.passed_over.untrusted_count() > 0);
   }
@@ -125,7 +173,8 @@ Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCh
     check.shown_line = link.line;
     check.shown_around = std::move(link.around);
   }
-  check.closing.place = place_for_next_run(walk.services, settings, plan.place_kept, chain, walk.fingerprinted,
+  check.closing.place = place_for_next_run(walk.services, settings, plan.place_kept || walk.joins.joined, chain,
+                                           walk.fingerprinted,
                                            open_log_of(walk, chain.last_logout_at().date));
   tell_verdict(walk.services, settings, check, walk.passed_over.first_untrusted());
   if (untrusted_read && chain.verdict() == Verdict::ok) {

@@ -39,6 +39,9 @@ struct StretchCheck {
   int warnings = 0;
   int doubtful = 0;
   Closing closing;  // the stretch's last logout and the place after it
+  // The clock stood more than kDaysBack days before the last run's place:
+  // no log was read (clock_check.h).
+  bool clock_behind = false;
 };
 
 // One log of the stretch as a walk read it, for a watch that reads on.

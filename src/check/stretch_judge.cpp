@@ -5,6 +5,7 @@
 
 #include "check/calendar.h"
 #include "check/day_feed.h"
+#include "check/joined_logs.h"
 #include "check/log_end.h"
 #include "check/log_name.h"
 #include "check/place.h"
@@ -76,14 +77,16 @@ void day_read(Walk& walk, Chain& chain, Chain* from_record, const Before& before
 // look back kept of it.  An older year's log of the date leaves the chain
 // as it was.  `first`: the stretch's first log, which the second reading
 // takes from the record on, into `from_record` where not nullptr.
-Result read_day(Walk& walk, Chain& chain, Chain* from_record, const PlannedLog& planned, bool first) {
+Result read_day(Walk& walk, const StretchPlan& plan, Chain& chain, Chain* from_record, const PlannedLog& planned,
+                bool first) {
   const platform::Date& date = planned.date;
   const std::int64_t offset = planned.from;
   char path[kPathSize];
   if (!compose_log_name(walk.settings, date, path)) return Result::ok;
   // Without a second reading, the chain's lines alone.
   const Before before{chain, from_record != nullptr ? *from_record : chain};
-  DayFeed day = day_feed(chain, from_record, date, planned.counts_from, first ? kFromTheRecord : 0);
+  DayFeed day = day_feed(chain, from_record, date, planned.counts_from, first ? kFromTheRecord : 0,
+                         planned.from_expected);
   const long back = days_between(date, walk.today);
   if (offset == 0 && back >= 0 && back <= kDaysBack && walk.kept[back].whole) {
     const KeptLog& kept = walk.kept[back];
@@ -119,7 +122,12 @@ Result read_day(Walk& walk, Chain& chain, Chain* from_record, const PlannedLog& 
     lines.clear();
     status = log.next_lines(lines, kHostLinesAtOnce, facts);
     if (status == ReadStatus::read_failed) break;
-    feed(day, walk.settings.record, lines);
+    if (walk.joins.pending) {
+      const Result joined = feed_joining(walk, plan, day, lines);
+      if (joined < 0) return joined;
+    } else {
+      feed(day, walk.settings.record, lines);
+    }
     if (walk.way.reads != nullptr) add_told(told, lines);
     if (status == ReadStatus::read) break;
   }
@@ -189,7 +197,8 @@ Chains begin_judgement(const StretchPlan& plan, Chains chains) {
 
 Result judge_log(Walk& walk, const StretchPlan& plan, std::size_t n, Chains& chains) {
   Chain* from_record = plan.from_record ? &chains.from_record : nullptr;
-  return read_day(walk, chains.chain, from_record, plan.logs[n], n == 0);
+  if (n == 0) walk.joins = joins_for(walk, plan);
+  return read_day(walk, plan, chains.chain, from_record, plan.logs[n], n == 0);
 }
 
 Judgement end_judgement(const StretchPlan& plan, const Chains& chains) {
@@ -205,6 +214,8 @@ Judgement judge_stretch(Walk& walk, const StretchPlan& plan, Chains chains) {
     const Result result = judge_log(walk, plan, n, chains);
     if (failed(result)) return Judgement{result, chains.chain, false};
   }
+  const Result result = join_at_end(walk, plan, chains.chain);
+  if (result < 0) return Judgement{result, chains.chain, false};
   return end_judgement(plan, chains);
 }
 

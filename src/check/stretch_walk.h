@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check/chain.h"
+#include "check/clock_back_join.h"
 #include "check/day_feed.h"
 #include "check/host_lines.h"
 #include "check/login_context.h"
@@ -72,6 +73,18 @@ struct Chains {
   Chain from_record;
 };
 
+// The look for logs written while the clock stood back (joined_logs.h),
+// in a stretch from the last run's place: before the stretch's first
+// login where that would warn, or in any case where the clock's day is
+// before the place's (then at the stretch's end if no login comes).
+struct ClockBackJoins {
+  bool pending = false;     // the look is still to come
+  bool clock_back = false;  // the clock's day is before the place's
+  bool gathered = false;    // `logs` are read
+  bool joined = false;      // a log was joined
+  std::vector<JoinableLog> logs;
+};
+
 // The state of one walk over the stretch.
 struct Walk {
   Services& services;
@@ -108,6 +121,7 @@ struct Walk {
   platform::Date logout_log_date = {};
   // The lines of links, counted while their logs were open.
   std::vector<LineOfLink> lines_of_links = {};
+  ClockBackJoins joins = {};
 };
 
 // Notes what a reading of the log at `path` left out, or took as it stood.

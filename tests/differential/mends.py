@@ -74,5 +74,77 @@ class Mend:
         return not self.kinds or bool(self.kinds & set(case_kinds))
 
 
-# No mend is declared yet: the two builds must agree on every run.
-MENDS: list = []
+# What the runs of a clock that stepped now say on standard error, where
+# the baseline believed the clock (issue 37): a clock more than a month
+# behind the last run's place, a place dated ahead of the clock that
+# serves, a log written while the clock stood back joined to the stretch.
+CLOCK_FAR_BEHIND = b"before the last run's place ("
+PLACE_AHEAD_SERVES = b"its place is dated in the future (did the clock go back?): it stays, and the log of today is read"
+JOINED = b": note: written while the clock stood back; joined at line "
+# A place dated ahead that does not follow the record is now told as such
+# (its date no longer keeps it from the other checks).
+AHEAD_LOOKED_FOR = b"its place is dated in the future (did the clock go back?): it stays, and the record is looked for"
+NOT_FOLLOWING = b"its place does not follow the recorded logout (the clock went back, or *a was changed): the record is looked for"
+
+
+def _ahead_told_as_not_following(run):
+    return run.replace(stderr=run.stderr.replace(AHEAD_LOOKED_FOR, NOT_FOLLOWING))
+
+
+def _ahead_place_checked(kinds, base, new):
+    """A place dated ahead that fails a check of its log is told by that check."""
+    return (AHEAD_LOOKED_FOR in base.stderr and AHEAD_LOOKED_FOR not in new.stderr and b"its place" in new.stderr
+            and (base.status, base.stdout, base.files) == (new.status, new.stdout, new.files))
+
+
+def _state_differs(kinds, base, new):
+    """VELDOR.DEF or the history as the two builds left them differ: a run after one that a clock mend changed
+    starts from another record, place or history."""
+    def kept(outcome):
+        return tuple((name, entry) for name, entry in outcome.files
+                     if "VELDOR.DEF" in name or name.upper().endswith(".HIS"))
+    return kept(base) != kept(new)
+
+
+def _says(marker):
+    return lambda kinds, base, new: marker in new.stderr and marker not in base.stderr
+
+
+MENDS: list = [
+    Mend(
+        name="clock-far-behind",
+        issue=37,
+        why="a clock more than 31 days before the place is said: no log read, nothing recorded, doubtful",
+        kinds=frozenset(),
+        excuse=_says(CLOCK_FAR_BEHIND),
+    ),
+    Mend(
+        name="ahead-place-checked",
+        issue=37,
+        why="a place dated ahead of the clock is checked as any other; one that fails a check is told by it, and stays",
+        kinds=frozenset({"clock-back", "zone-moved", "place-handwritten"}),
+        excuse=_ahead_place_checked,
+    ),
+    Mend(
+        name="place-ahead-serves",
+        issue=37,
+        why="a place up to 31 days ahead of the clock serves; today's log is read from the logout expected",
+        kinds=frozenset({"clock-back", "zone-moved"}),
+        normalise=_ahead_told_as_not_following,
+        excuse=_says(PLACE_AHEAD_SERVES),
+    ),
+    Mend(
+        name="clock-back-joined",
+        issue=37,
+        why="a log written while the clock stood back is joined by the host's times",
+        kinds=frozenset(),
+        excuse=_says(JOINED),
+    ),
+    Mend(
+        name="clock-step-carried-on",
+        issue=37,
+        why="a later run starts from the record, place or history that a clock mend left",
+        kinds=frozenset({"clock-back", "zone-moved", "place-handwritten"}),
+        excuse=_state_differs,
+    ),
+]

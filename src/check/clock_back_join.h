@@ -1,0 +1,45 @@
+// The search for a log written while the clock stood back.  The logs are
+// named by the PC's clock, the host's times are right: a session written
+// while the clock stood days back went into an earlier day's log, which
+// a stretch from the last run's place does not read.  Each login line
+// repeats the logout before it, so the log that holds a login line whose
+// time equals the logout the chain expects holds the session that came
+// next: it joins the stretch from that line on.
+#ifndef VELDOR_CHECK_CLOCK_BACK_JOIN_H_
+#define VELDOR_CHECK_CLOCK_BACK_JOIN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "check/host_lines.h"
+#include "check/stamp.h"
+#include "platform/clock.h"
+
+namespace check {
+
+// A log the search may join: one named for a day before the place's, not
+// in the stretch, trusted and not an older year's; its host lines (its
+// login lines are enough).
+struct JoinableLog {
+  platform::Date date{};
+  std::vector<HostLine> lines;
+  bool joined = false;  // joined once already: not again
+};
+
+// Where the stretch goes on: log `log` of the joinable ones, from the
+// login line at byte `start`.
+struct Join {
+  bool found = false;
+  std::size_t log = 0;
+  std::int64_t start = 0;
+};
+
+// The first of `logs`, in their order, not joined yet, that holds a login
+// line whose time equals `expected`, and that line's first byte.  None
+// where `expected` is empty.
+Join find_join(const std::vector<JoinableLog>& logs, const Stamp& expected);
+
+}  // namespace check
+
+#endif  // VELDOR_CHECK_CLOCK_BACK_JOIN_H_

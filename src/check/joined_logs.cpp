@@ -1,0 +1,136 @@
+#include "check/joined_logs.h"
+
+#include <cstdio>
+
+#include "check/calendar.h"
+#include "check/log_name.h"
+#include "check/trust.h"
+
+namespace check {
+
+namespace {
+
+bool in_plan(const StretchPlan& plan, const platform::Date& date) {
+  for (const PlannedLog& log : plan.logs) {
+    if (same_day(log.date, date)) return true;
+  }
+  return false;
+}
+
+// Reads the logs the search may join, oldest first: those named for the
+// kDaysBack days before the place's that are not in the stretch, trusted
+// and changed on their day or after (not an older year's).  Of each, its
+// login lines.  One that cannot be read is left out: it can only add
+// sessions.
+std::vector<JoinableLog> read_joinable(Walk& walk, const StretchPlan& plan) {
+  std::vector<JoinableLog> logs;
+  for (int back = kDaysBack; back >= 1; --back) {
+    const platform::Date date = days_before(walk.settings.place.date, back);
+    char path[kPathSize];
+    if (in_plan(plan, date) || !compose_log_name(walk.settings, date, path)) continue;
+    HostLog log(walk.services);
+    LogFacts facts;
+    if (open_trusted_log(log, walk.services.io.files(), path, walk.settings, facts).how != Opened::trusted) continue;
+    if (!facts.known || days_between(facts.file.modified, date) > 0) continue;
+    std::vector<HostLine> lines;
+    if (log.read_all(0, lines, facts) != ReadStatus::read) continue;
+    JoinableLog joinable{date, {}, false};
+    for (const HostLine& line : lines) {
+      if (line.kind == LineKind::login) joinable.lines.push_back(line);
+    }
+    if (!joinable.lines.empty()) logs.push_back(std::move(joinable));
+  }
+  return logs;
+}
+
+// Reads the log of `date` into `chain` from the login line at `start` on.
+Result read_joined(Walk& walk, Chain& chain, const platform::Date& date, std::int64_t start) {
+  char path[kPathSize];
+  if (!compose_log_name(walk.settings, date, path)) return kOk;
+  HostLog log(walk.services);
+  LogFacts facts;
+  ReadStatus status = open_day(walk, log, path, date, facts, start);
+  if (status == ReadStatus::missing) return kOk;
+  if (status == ReadStatus::read) status = log.begin_reading(start);
+  DayFeed day = day_feed(chain, nullptr, date, 0, 0);
+  std::vector<HostLine> lines;
+  lines.reserve(kHostLinesAtOnce);
+  while (status == ReadStatus::read || status == ReadStatus::more) {
+    lines.clear();
+    status = log.next_lines(lines, kHostLinesAtOnce, facts);
+    if (status == ReadStatus::read_failed) break;
+    feed(day, walk.settings.record, lines);
+    if (status == ReadStatus::read) break;
+  }
+  if (status != ReadStatus::read) return log_failed(walk, path, status);
+  char text[64];
+  std::snprintf(text, sizeof text, "written while the clock stood back; joined at line %ld",
+                log.line_number_at(start));
+  walk.services.diagnostics.note(path, text);
+  note_read(walk, path, facts);
+  const Link& shown = chain.shown();
+  if (shown.set && same_day(shown.where.date, date)) {
+    LineOfLink link{shown.where, log.line_number_at(shown.where.start), {}};
+    if (chain.verdict() == Verdict::warning) link.around = read_around_login(log, shown.where.start);
+    walk.lines_of_links.push_back(link);
+  }
+  walk.joins.joined = true;
+  return kOk;
+}
+
+// The look: the logs that hold a login line showing the logout the chain
+// expects, each joined in turn.
+Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain) {
+  walk.joins.pending = false;
+  if (!walk.joins.gathered) {
+    walk.joins.logs = read_joinable(walk, plan);
+    walk.joins.gathered = true;
+  }
+  for (int round = 0; round < kDaysBack; ++round) {
+    const Join join = find_join(walk.joins.logs, chain.expected());
+    if (!join.found) break;
+    walk.joins.logs[join.log].joined = true;
+    const Result result = read_joined(walk, chain, walk.joins.logs[join.log].date, join.start);
+    if (result < 0) return result;
+  }
+  return kOk;
+}
+
+}  // namespace
+
+ClockBackJoins joins_for(const Walk& walk, const StretchPlan& plan) {
+  ClockBackJoins joins;
+  joins.pending = plan.at_place && walk.settings.place.set && walk.way.reads == nullptr &&
+                  !walk.settings.record.empty();
+  joins.clock_back = days_between(walk.today, walk.settings.place.date) > 0;
+  return joins;
+}
+
+Result feed_joining(Walk& walk, const StretchPlan& plan, DayFeed& day, const std::vector<HostLine>& lines) {
+  const Stamp& record = walk.settings.record;
+  FromLine probe = day.chain_from;  // as the feed will find them
+  std::size_t first = 0;
+  while (walk.joins.pending && first < lines.size()) {
+    const HostLine& line = lines[first];
+    if (probe.counts(line, record) && line.kind == LineKind::login) {
+      feed(day, record, lines, 0, first);
+      if (walk.joins.clock_back || compare(line.stamp, day.chain.expected()) > 0) {
+        const Result result = look_for_joins(walk, plan, day.chain);
+        if (result < 0) return result;
+      }
+      walk.joins.pending = false;
+      feed(day, record, lines, first, lines.size());
+      return kOk;
+    }
+    ++first;
+  }
+  feed(day, record, lines);
+  return kOk;
+}
+
+Result join_at_end(Walk& walk, const StretchPlan& plan, Chain& chain) {
+  if (!walk.joins.pending || !walk.joins.clock_back) return kOk;
+  return look_for_joins(walk, plan, chain);
+}
+
+}  // namespace check
