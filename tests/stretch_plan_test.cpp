@@ -85,12 +85,12 @@ TEST(StretchPlan, TodaysLogFromTheLogoutExpected) {
     stage.files.add_file("VELDOR.DEF", "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n" + kNight + "\r\n*z\r\n");
     stage.files.add_file("LOG/NF0305.LOG", login(kRecord) + logout(kEvening));
     check::Settings settings;
-    ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), 0);
+    ASSERT_EQ(check::read_settings(stage.services, "VELDOR.DEF", settings), Result::ok);
     check::StretchPlan plan;
     plan.start = {1996, 3, 5};
     plan.logs = {check::PlannedLog{{1996, 3, 5}, 0, 0, from_expected}};
     check::StretchCheck checked;
-    ASSERT_EQ(check::check_plan(stage.services, settings, {1996, 3, 5}, plan, checked), 0);
+    ASSERT_EQ(check::check_plan(stage.services, settings, {1996, 3, 5}, plan, checked), Result::ok);
     EXPECT_EQ(checked.verdict, Verdict::doubtful);
     EXPECT_EQ(checked.shown.set, !from_expected);
     EXPECT_EQ(checked.closing.logout.empty(), from_expected);

@@ -46,11 +46,11 @@ std::vector<JoinableLog> read_joinable(Walk& walk, const StretchPlan& plan) {
 // Reads the log of `date` into `chain` from the login line at `start` on.
 Result read_joined(Walk& walk, Chain& chain, const platform::Date& date, std::int64_t start) {
   char path[kPathSize];
-  if (!compose_log_name(walk.settings, date, path)) return kOk;
+  if (!compose_log_name(walk.settings, date, path)) return Result::ok;
   HostLog log(walk.services);
   LogFacts facts;
   ReadStatus status = open_day(walk, log, path, date, facts, start);
-  if (status == ReadStatus::missing) return kOk;
+  if (status == ReadStatus::missing) return Result::ok;
   if (status == ReadStatus::read) status = log.begin_reading(start);
   DayFeed day = day_feed(chain, nullptr, date, 0, 0);
   std::vector<HostLine> lines;
@@ -75,7 +75,7 @@ Result read_joined(Walk& walk, Chain& chain, const platform::Date& date, std::in
     walk.lines_of_links.push_back(link);
   }
   walk.joins.joined = true;
-  return kOk;
+  return Result::ok;
 }
 
 // The look: the logs that hold a login line showing the logout the chain
@@ -91,9 +91,9 @@ Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain) {
     if (!join.found) break;
     walk.joins.logs[join.log].joined = true;
     const Result result = read_joined(walk, chain, walk.joins.logs[join.log].date, join.start);
-    if (result < 0) return result;
+    if (failed(result)) return result;
   }
-  return kOk;
+  return Result::ok;
 }
 
 }  // namespace
@@ -116,20 +116,20 @@ Result feed_joining(Walk& walk, const StretchPlan& plan, DayFeed& day, const std
       feed(day, record, lines, 0, first);
       if (walk.joins.clock_back || compare(line.stamp, day.chain.expected()) > 0) {
         const Result result = look_for_joins(walk, plan, day.chain);
-        if (result < 0) return result;
+        if (failed(result)) return result;
       }
       walk.joins.pending = false;
       feed(day, record, lines, first, lines.size());
-      return kOk;
+      return Result::ok;
     }
     ++first;
   }
   feed(day, record, lines);
-  return kOk;
+  return Result::ok;
 }
 
 Result join_at_end(Walk& walk, const StretchPlan& plan, Chain& chain) {
-  if (!walk.joins.pending || !walk.joins.clock_back) return kOk;
+  if (!walk.joins.pending || !walk.joins.clock_back) return Result::ok;
   return look_for_joins(walk, plan, chain);
 }
 

@@ -152,7 +152,7 @@ Result close_stretch(Walk& walk, const StretchPlan& plan, Chain chain, StretchCh
     check.shown.expected = settings.record;
     check.closing.place = settings.place;
     check.clock_behind = true;
-    return kOk;
+    return Result::ok;
   }
   if (walk.logs_read == 0) {
     return fail_without_logs(walk.services, settings, walk.today, walk.passed_over.untrusted_count() > 0);

@@ -124,7 +124,7 @@ Result read_day(Walk& walk, const StretchPlan& plan, Chain& chain, Chain* from_r
     if (status == ReadStatus::read_failed) break;
     if (walk.joins.pending) {
       const Result joined = feed_joining(walk, plan, day, lines);
-      if (joined < 0) return joined;
+      if (failed(joined)) return joined;
     } else {
       feed(day, walk.settings.record, lines);
     }
@@ -215,7 +215,7 @@ Judgement judge_stretch(Walk& walk, const StretchPlan& plan, Chains chains) {
     if (failed(result)) return Judgement{result, chains.chain, false};
   }
   const Result result = join_at_end(walk, plan, chains.chain);
-  if (result < 0) return Judgement{result, chains.chain, false};
+  if (failed(result)) return Judgement{result, chains.chain, false};
   return end_judgement(plan, chains);
 }
 
