@@ -198,6 +198,10 @@ TEST(LinesAroundLogin, AUtf8LogIsConvertedWhereTheFormTakesShiftJis) {
       {"cut_sjis", long_line, TextForm::shift_jis, std::string(70, 'x') + "\\u1F600"},
       {"cut_utf8", long_line, TextForm::utf8, std::string(70, 'x') + utf8(u8"😀é")},
       {"cut_whole_escape", std::string(74, 'x') + utf8(u8"é"), TextForm::bytes, std::string(74, 'x')},
+      // Guarded, "につい" takes 9 columns, not 6: the accent's escape
+      // would not fit whole after it.
+      {"cut_after_the_guard", std::string(66, 'x') + utf8(u8"についé"), TextForm::bytes,
+       std::string(66, 'x') + sjis(u8"につ") + "\\x82\xA2"},
   };
   for (const Case& c : cases) {
     const std::string bytes = "before\n" + c.line + "\n";

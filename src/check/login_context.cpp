@@ -113,11 +113,11 @@ std::string shown_utf8(std::string_view line) {
   return out;
 }
 
-// The UTF-8 line made safe to show, in Shift-JIS and cut at
-// kContextColumns, where each byte takes a column: each character that is
-// neither ASCII nor escaped as the Shift-JIS that `files` gives it, or
-// "\uXXXX" where it has none.
-std::string utf8_as_shift_jis(std::string_view line, platform::FileSystem& files) {
+// The UTF-8 line made safe to show, in Shift-JIS and cut at `columns`,
+// where each byte takes a column: each character that is neither ASCII nor
+// escaped as the Shift-JIS that `files` gives it, or "\uXXXX" where it has
+// none.
+std::string utf8_as_shift_jis(std::string_view line, platform::FileSystem& files, std::size_t columns) {
   std::string out;
   for (std::size_t at = 0; at < line.size();) {
     const Utf8Character character = next_character(line, at);
@@ -126,7 +126,7 @@ std::string utf8_as_shift_jis(std::string_view line, platform::FileSystem& files
       shown.length = files.shift_jis_of(character.point, shown.bytes);
       if (shown.length == 0) shown = escaped("\\u%04X", static_cast<unsigned>(character.point));
     }
-    if (out.size() + shown.length > kContextColumns) break;
+    if (out.size() + shown.length > columns) break;
     out.append(shown.bytes, shown.length);
     at += character.length == 0 ? 1 : character.length;
   }
@@ -135,11 +135,22 @@ std::string utf8_as_shift_jis(std::string_view line, platform::FileSystem& files
 
 // The Shift-JIS line made safe to show, cut at kContextColumns: there
 // every byte that escape_for_display writes takes one column.
-std::string shown_shift_jis(std::string_view line, platform::TextForm form) {
-  char out[kContextColumns + 1];
+std::string shown_shift_jis(std::string_view line, platform::TextForm form, std::size_t room = kContextColumns + 1) {
+  std::string out(room, '\0');
   const textio::Guard guard = form == platform::TextForm::bytes ? textio::Guard::utf8_controls : textio::Guard::none;
-  const std::size_t used = textio::escape_for_display(line.data(), line.size(), out, sizeof out, guard);
-  return std::string(out, used);
+  out.resize(textio::escape_for_display(line.data(), line.size(), out.data(), room, guard));
+  return out;
+}
+
+// The UTF-8 line in Shift-JIS as shown in `form`, cut at kContextColumns
+// before a character or escape that would not fit whole: where the guard
+// makes the converted line wider, it is converted again for fewer columns.
+std::string shown_utf8_as_shift_jis(std::string_view line, platform::TextForm form, platform::FileSystem& files) {
+  for (std::size_t columns = kContextColumns;; --columns) {
+    const std::string converted = utf8_as_shift_jis(line, files, columns);
+    std::string shown = shown_shift_jis(converted, form, textio::display_size(converted.size()));
+    if (shown.size() <= kContextColumns || columns == 0) return shown;
+  }
 }
 
 // Bytes [start, end) of `bytes`, the line that begins at `start`, without
@@ -176,7 +187,7 @@ std::vector<std::string> lines_around_login(std::string_view bytes, std::size_t 
     const std::string_view line = bytes.substr(span.start, span.end - span.start);
     if (charset == LogCharset::shift_jis) return shown_shift_jis(line, form);
     if (form == platform::TextForm::utf8) return shown_utf8(line);
-    return shown_shift_jis(utf8_as_shift_jis(line, files), form);
+    return shown_utf8_as_shift_jis(line, form, files);
   };
   std::vector<LineSpan> before;
   for (std::size_t start = line_start; start > 0 && before.size() < 2;) {
