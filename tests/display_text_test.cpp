@@ -84,6 +84,38 @@ TEST(EscapeForDisplay, NothingElseReachesTheScreen) {
   }
 }
 
+// Where the text is converted from Shift-JIS or read as Shift-JIS
+// (Guard::none), ordinary Japanese stays whole: a trail byte 0xC2 (つ is
+// 0x82 0xC2, 個 0x8C 0xC2) before a lead byte of 0x81 to 0x9F, and a lead
+// byte 0xE2 before 0x80.  Only the guarded form, for bytes that something
+// may read as UTF-8, escapes them.  Controls, lone lead bytes and 0x9B or
+// 0x9D alone are escaped in both.
+TEST(EscapeForDisplay, OrdinaryJapaneseIsWholeUnlessGuardedForUtf8) {
+  struct Case {
+    const char* name;
+    std::string bytes, unguarded, guarded;
+  };
+  const auto escaped = [](const std::string& bytes, textio::Guard guard) {
+    std::vector<char> out(textio::display_size(bytes.size()));
+    return std::string(out.data(),
+                       textio::escape_for_display(bytes.data(), bytes.size(), out.data(), out.size(), guard));
+  };
+  const std::string meeting = sjis(u8"会議について");
+  const std::string person = sjis(u8"個人情報");
+  for (const Case& c : {
+           Case{"a meeting", meeting, meeting, sjis(u8"会議につ") + "\\x82\xA2" + sjis(u8"て")},
+           Case{"personal data", person, person, "\x8C\xC2\\x90\x6C" + sjis(u8"情報")},
+           Case{"a half-width kana 0xC2 before a kanji", "\xC2\x88\x9F", "\xC2\x88\x9F", "\xC2\\x88\\x9F"},
+           Case{"a pair 0xE2 0x80 before a kana 0xAE", "\xE2\x80\xAE", "\xE2\x80\xAE", "\\xE2\\x80\xAE"},
+           Case{"ESC and BEL", "\x1B[2J\a", "^[[2J^G", "^[[2J^G"},
+           Case{"0x9B and 0x9D alone", "\x9B \x9D", "\\x9B \\x9D", "\\x9B \\x9D"},
+           Case{"a lone lead byte after 0xC2", "\xC2\x9B" "2J", "\xC2\\x9B" "2J", "\xC2\\x9B" "2J"},
+       }) {
+    EXPECT_EQ(escaped(c.bytes, textio::Guard::none), c.unguarded) << c.name;
+    EXPECT_EQ(escaped(c.bytes, textio::Guard::utf8_controls), c.guarded) << c.name;
+  }
+}
+
 TEST(EscapeForDisplay, StopsBeforeWhatDoesNotFitWhole) {
   struct Case {
     std::string bytes;

@@ -18,7 +18,42 @@
 namespace {
 
 using check::LogCharset;
+using platform::TextForm;
 using Lines = std::vector<std::string>;
+
+// A file system that knows the Shift-JIS of a few characters, as the
+// system's converter would give it, and no other.
+class FewShiftJis : public MemoryFileSystem {
+ public:
+  std::size_t shift_jis_of(char32_t point, char* out) override {
+    struct Known {
+      char32_t point;
+      const char8_t* text;
+    };
+    for (const Known& known : {Known{U'会', u8"会"}, Known{U'議', u8"議"}, Known{U'に', u8"に"}, Known{U'つ', u8"つ"},
+                               Known{U'い', u8"い"}, Known{U'て', u8"て"}, Known{U'カ', u8"カ"}, Known{U'ｶ', u8"ｶ"},
+                               Known{U'前', u8"前"}, Known{U'回', u8"回"}, Known{U'－', u8"－"}}) {
+      if (known.point != point) continue;
+      const std::string bytes = sjis(known.text);
+      bytes.copy(out, bytes.size());
+      return bytes.size();
+    }
+    return 0;
+  }
+};
+
+// The lines shown where standard error's text goes out in `form`: by
+// default a Shift-JIS log's as raw bytes (the guarded form), a UTF-8 log's
+// as UTF-8.
+Lines shown_lines(std::string_view bytes, std::size_t at, char line_end, LogCharset charset) {
+  FewShiftJis files;
+  const TextForm form = charset == LogCharset::utf8 ? TextForm::utf8 : TextForm::bytes;
+  return check::lines_around_login(bytes, at, line_end, charset, form, files);
+}
+Lines shown_lines(std::string_view bytes, std::size_t at, char line_end, LogCharset charset, TextForm form) {
+  FewShiftJis files;
+  return check::lines_around_login(bytes, at, line_end, charset, form, files);
+}
 
 // A friend's mail that quotes the host's lines at line starts, in the log
 // between two of the host's lines; `at` is the quoted login line's start.
@@ -62,7 +97,7 @@ TEST(LinesAroundLogin, AQuotedMailShowsAsOneInEitherCharsetAndLineEnd) {
       const Mail mail = quoted_mail(c.previous, c.logout, eol);
       const char line_end = eol == "\r" ? '\r' : '\n';
       EXPECT_EQ(check::charset_of_login(mail.bytes, mail.at), c.charset) << c.name;
-      EXPECT_EQ(check::lines_around_login(mail.bytes, mail.at, line_end, c.charset), mail_lines(c.logout, c.previous))
+      EXPECT_EQ(shown_lines(mail.bytes, mail.at, line_end, c.charset), mail_lines(c.logout, c.previous))
           << c.name << " " << (eol == "\r" ? "CR" : eol == "\n" ? "LF" : "CR LF");
     }
   }
@@ -70,10 +105,10 @@ TEST(LinesAroundLogin, AQuotedMailShowsAsOneInEitherCharsetAndLineEnd) {
 
 TEST(LinesAroundLogin, ALoginAtTheLogsEdgesShowsTheLinesThereAre) {
   const std::string login = std::string(check::texts::kPreviousLogoutPrefix) + "2027/01/13 23:59:00";
-  EXPECT_EQ(check::lines_around_login(login + "\r\n", 0, '\n', LogCharset::shift_jis), Lines{"->" + login});
-  EXPECT_EQ(check::lines_around_login("one\r\n" + login, 5, '\n', LogCharset::shift_jis),
+  EXPECT_EQ(shown_lines(login + "\r\n", 0, '\n', LogCharset::shift_jis), Lines{"->" + login});
+  EXPECT_EQ(shown_lines("one\r\n" + login, 5, '\n', LogCharset::shift_jis),
             (Lines{"  one", "->" + login}));
-  EXPECT_EQ(check::lines_around_login("\r\n\r\n\r\n" + login + "\r\nafter\r\nlast\r\n", 6, '\n', LogCharset::shift_jis),
+  EXPECT_EQ(shown_lines("\r\n\r\n\r\n" + login + "\r\nafter\r\nlast\r\n", 6, '\n', LogCharset::shift_jis),
             (Lines{"  ", "  ", "->" + login, "  after"}));
 }
 
@@ -102,8 +137,79 @@ TEST(LinesAroundLogin, ControlsAndDirectionOverridesAreMadeVisible) {
   };
   for (const Case& c : cases) {
     const std::string bytes = "before\n" + c.line + "\n";
-    EXPECT_EQ(check::lines_around_login(bytes, 0, '\n', c.charset), (Lines{"->before", "  " + c.shown})) << c.name;
+    EXPECT_EQ(shown_lines(bytes, 0, '\n', c.charset), (Lines{"->before", "  " + c.shown})) << c.name;
   }
+}
+
+// Ordinary mail in a Shift-JIS log shows whole where standard error's text
+// is converted to UTF-8 or read as Shift-JIS; only where its bytes go out
+// to what may read them as UTF-8 are the pairs that would make a UTF-8
+// control escaped.  Controls are escaped in every form.
+TEST(LinesAroundLogin, AShiftJisLogsJapaneseIsWholeWhereTheFormReadsIt) {
+  struct Case {
+    const char* name;
+    std::string line;
+    TextForm form;
+    std::string shown;
+  };
+  const std::string meeting = sjis(u8"会議について");
+  const std::string person = sjis(u8"個人情報の件");
+  const std::vector<Case> cases = {
+      {"meeting_utf8", meeting, TextForm::utf8, meeting},
+      {"meeting_sjis", meeting, TextForm::shift_jis, meeting},
+      {"meeting_bytes", meeting, TextForm::bytes, sjis(u8"会議につ") + "\\x82\xA2" + sjis(u8"て")},
+      {"person_utf8", person, TextForm::utf8, person},
+      {"person_sjis", person, TextForm::shift_jis, person},
+      {"person_bytes", person, TextForm::bytes, "\x8C\xC2\\x90\x6C" + sjis(u8"情報の件")},
+      {"esc_utf8", "a\x1B[2J\x9B" "2J", TextForm::utf8, "a^[[2J\\x9B2J"},
+      {"esc_sjis", "a\x1B[2J\x9B" "2J", TextForm::shift_jis, "a^[[2J\\x9B2J"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = "before\r\n" + c.line + "\r\n";
+    EXPECT_EQ(shown_lines(bytes, 0, '\n', LogCharset::shift_jis, c.form), (Lines{"->before", "  " + c.shown}))
+        << c.name;
+  }
+}
+
+// A UTF-8 log where standard error's text goes out as Shift-JIS bytes: its
+// lines are converted, a character without a Shift-JIS form (a Latin
+// accent, an emoji) shown as "\uXXXX" as the controls are, and cut at 78
+// columns of what goes out, never inside an escape.  Where the text goes
+// out as UTF-8 they stay as they are.
+TEST(LinesAroundLogin, AUtf8LogIsConvertedWhereTheFormTakesShiftJis) {
+  struct Case {
+    const char* name;
+    std::string line;
+    TextForm form;
+    std::string shown;
+  };
+  const std::string mail = utf8(u8"会議について カ ｶ café 😀 \u202E");
+  const std::string mail_sjis = sjis(u8"会議について カ ｶ caf") + "\\u00E9 \\u1F600 \\u202E";
+  const std::string long_line = std::string(70, 'x') + utf8(u8"😀é");
+  const std::vector<Case> cases = {
+      {"mail_sjis", mail, TextForm::shift_jis, mail_sjis},
+      // Where the bytes may be read as UTF-8, guarded as a Shift-JIS log is.
+      {"mail_bytes", mail, TextForm::bytes,
+       sjis(u8"会議につ") + "\\x82\xA2" + sjis(u8"て カ ｶ caf") + "\\u00E9 \\u1F600 \\u202E"},
+      {"mail_utf8", mail, TextForm::utf8, utf8(u8"会議について カ ｶ café 😀 ") + "\\u202E"},
+      {"prefix_sjis", utf8(u8"前回LOG OUT －"), TextForm::shift_jis, sjis(u8"前回LOG OUT －")},
+      {"esc_sjis", "a\x1B[2J\xC2\x9B", TextForm::shift_jis, "a^[[2J\\u009B"},
+      // 70 columns, then the emoji's 7 and no room for the accent's 6.
+      {"cut_sjis", long_line, TextForm::shift_jis, std::string(70, 'x') + "\\u1F600"},
+      {"cut_utf8", long_line, TextForm::utf8, std::string(70, 'x') + utf8(u8"😀é")},
+      {"cut_whole_escape", std::string(74, 'x') + utf8(u8"é"), TextForm::bytes, std::string(74, 'x')},
+      // Guarded, "につい" takes 9 columns, not 6: the accent's escape
+      // would not fit whole after it.
+      {"cut_after_the_guard", std::string(66, 'x') + utf8(u8"についé"), TextForm::bytes,
+       std::string(66, 'x') + sjis(u8"につ") + "\\x82\xA2"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = "before\n" + c.line + "\n";
+    EXPECT_EQ(shown_lines(bytes, 0, '\n', LogCharset::utf8, c.form), (Lines{"->before", "  " + c.shown})) << c.name;
+  }
+  EXPECT_FALSE(check::lines_are_shift_jis(LogCharset::utf8, TextForm::utf8));
+  EXPECT_TRUE(check::lines_are_shift_jis(LogCharset::utf8, TextForm::shift_jis));
+  EXPECT_TRUE(check::lines_are_shift_jis(LogCharset::shift_jis, TextForm::utf8));
 }
 
 // A line wider than 78 columns is cut there, before a character that
@@ -135,7 +241,7 @@ TEST(LinesAroundLogin, LinesAreCutAt78Columns) {
   };
   for (const Case& c : cases) {
     const std::string shown = std::string("->").append(c.shown);
-    EXPECT_EQ(check::lines_around_login(c.line + "\r\n", 0, '\n', c.charset), Lines{shown}) << c.name;
+    EXPECT_EQ(shown_lines(c.line + "\r\n", 0, '\n', c.charset), Lines{shown}) << c.name;
   }
 }
 
@@ -157,7 +263,7 @@ TEST(ReadAroundLogin, ReadsFromALineStartWithinTheWindow) {
   EXPECT_EQ(around.line_end, '\n');
   EXPECT_EQ(around.bytes.substr(0, 6), "b\r\nc\r\n");
   EXPECT_EQ(around.bytes.size(), 6 + 4096u);
-  EXPECT_EQ(check::lines_around_login(around),
+  EXPECT_EQ(check::lines_around_login(around, TextForm::bytes, stage.files),
             (Lines{"  b", "  c", "->" + previous + "2027/01/13 23:59:00", "  " + std::string(78, 'd')}));
 }
 

@@ -82,4 +82,33 @@ TEST(OutputForm, WhereSetlocaleFailedTheNamedLocaleDecides) {
   }
 }
 
+// The text's form tells a Shift-JIS reader from the others among the
+// bytes: a Shift-JIS locale that the C library has (by its character set)
+// or names (where setlocale failed) reads the pairs as they are; a pipe in
+// the C locale or another locale may read them as UTF-8.
+TEST(TextForm, TellsAShiftJisReaderFromOtherBytes) {
+  using platform::TextForm;
+  struct Case {
+    const char* name;
+    platform::posix::LocaleFacts facts;
+    TextForm form;
+  };
+  for (const Case& c : {
+           Case{"utf8 locale", {"ja_JP.UTF-8", "UTF-8", nullptr, nullptr, "ja_JP.UTF-8", false}, TextForm::utf8},
+           Case{"C terminal", {"C", "ANSI_X3.4-1968", nullptr, nullptr, nullptr, true}, TextForm::utf8},
+           Case{"C pipe", {"C", "ANSI_X3.4-1968", nullptr, nullptr, nullptr, false}, TextForm::bytes},
+           Case{"sjis locale had", {"ja_JP.SJIS", "SHIFT_JIS", nullptr, nullptr, "ja_JP.SJIS", true}, TextForm::shift_jis},
+           Case{"cp932 locale had", {"ja_JP.CP932", "CP932", nullptr, nullptr, "ja_JP.CP932", false},
+                TextForm::shift_jis},
+           Case{"sjis named, lacked", {nullptr, "ANSI_X3.4-1968", nullptr, nullptr, "ja_JP.SJIS", true},
+                TextForm::shift_jis},
+           Case{"sjis named into a pipe", {nullptr, "ANSI_X3.4-1968", nullptr, nullptr, "ja_JP.SJIS", false},
+                TextForm::shift_jis},
+           Case{"eucJP locale", {"ja_JP.eucJP", "EUC-JP", nullptr, nullptr, "ja_JP.eucJP", true}, TextForm::bytes},
+           Case{"unknown named, pipe", {nullptr, "ANSI_X3.4-1968", nullptr, "xx_XX", nullptr, false}, TextForm::bytes},
+       }) {
+    EXPECT_EQ(platform::posix::text_form_of(c.facts), c.form) << c.name;
+  }
+}
+
 }  // namespace

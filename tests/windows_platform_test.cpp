@@ -209,6 +209,21 @@ TEST_F(WindowsFiles, ReadsAndRewritesInPlaceAsBytes) {
   EXPECT_EQ(read_file(file), "*a\r\nnew\r\n\x1A tail");
 }
 
+// A UTF-8 log's characters for standard error: their code page 932 bytes,
+// none for a Latin accent or an emoji (no best fit: é is not e).
+TEST_F(WindowsFiles, GivesTheShiftJisOfACharacterOrNothing) {
+  struct Case {
+    char32_t point;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{U'つ', sjis(u8"つ")}, Case{U'議', sjis(u8"議")}, Case{U'ｶ', sjis(u8"ｶ")},
+                        Case{U'é', ""}, Case{U'\U0001F600', ""}, Case{char32_t{0x9B}, ""}}) {
+    char out[2];
+    const std::size_t size = files.shift_jis_of(c.point, out);
+    EXPECT_EQ(std::string(out, size), c.bytes) << static_cast<unsigned>(c.point);
+  }
+}
+
 TEST_F(WindowsFiles, ShiftJisPathsNameTheirFiles) {
   const std::string name = sjis(u8"ログ");
   std::wstring wide_name = std::wstring(L"\u30ED\u30B0");  // the same two characters

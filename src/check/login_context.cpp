@@ -60,36 +60,74 @@ std::size_t columns_of(char32_t point) {
   return point >= 0x1100 ? 2 : 1;
 }
 
+// A character of a UTF-8 line as it is shown: its bytes, and the columns
+// they take.
+struct ShownCharacter {
+  char bytes[12];
+  std::size_t length = 0;
+  std::size_t width = 0;
+  bool as_it_stands = false;  // not escaped
+};
+
+ShownCharacter escaped(const char* format, unsigned value) {
+  ShownCharacter shown;
+  shown.length = static_cast<std::size_t>(std::snprintf(shown.bytes, sizeof shown.bytes, format, value));
+  shown.width = shown.length;
+  return shown;
+}
+
+// The character at line[at] made safe to show: a byte that begins none
+// as "\xHH", a control as "^X", a hidden one as "\uXXXX", any other as it
+// stands.
+ShownCharacter shown_character(std::string_view line, std::size_t at, const Utf8Character& character) {
+  const auto byte = static_cast<unsigned char>(line[at]);
+  if (character.length == 0) return escaped("\\x%02X", byte);
+  if (character.point < 0x20 || character.point == 0x7F) {
+    ShownCharacter shown;
+    shown.bytes[0] = '^';
+    shown.bytes[1] = character.point == 0x7F ? '?' : static_cast<char>(character.point + 0x40);
+    shown.length = shown.width = 2;
+    return shown;
+  }
+  if (is_hidden_control(character.point)) return escaped("\\u%04X", static_cast<unsigned>(character.point));
+  ShownCharacter shown;
+  std::memcpy(shown.bytes, line.data() + at, character.length);
+  shown.length = character.length;
+  shown.width = columns_of(character.point);
+  shown.as_it_stands = true;
+  return shown;
+}
+
 // The UTF-8 line made safe to show, cut at kContextColumns.
 std::string shown_utf8(std::string_view line) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   std::size_t columns = 0;
   for (std::size_t at = 0; at < line.size();) {
     const Utf8Character character = next_character(line, at);
-    char unit[12];
-    std::size_t length = 0;
-    std::size_t width = 0;
-    const auto byte = static_cast<unsigned char>(line[at]);
-    if (character.length == 0) {
-      length = static_cast<std::size_t>(std::snprintf(unit, sizeof unit, "\\x%c%c", kHex[byte >> 4], kHex[byte & 15]));
-      width = length;
-    } else if (character.point < 0x20 || character.point == 0x7F) {
-      unit[0] = '^';
-      unit[1] = character.point == 0x7F ? '?' : static_cast<char>(character.point + 0x40);
-      length = width = 2;
-    } else if (is_hidden_control(character.point)) {
-      length = static_cast<std::size_t>(
-          std::snprintf(unit, sizeof unit, "\\u%04X", static_cast<unsigned>(character.point)));
-      width = length;
-    } else {
-      std::memcpy(unit, line.data() + at, character.length);
-      length = character.length;
-      width = columns_of(character.point);
+    const ShownCharacter shown = shown_character(line, at, character);
+    if (columns + shown.width > kContextColumns) break;
+    out.append(shown.bytes, shown.length);
+    columns += shown.width;
+    at += character.length == 0 ? 1 : character.length;
+  }
+  return out;
+}
+
+// The UTF-8 line made safe to show, in Shift-JIS and cut at `columns`,
+// where each byte takes a column: each character that is neither ASCII nor
+// escaped as the Shift-JIS that `files` gives it, or "\uXXXX" where it has
+// none.
+std::string utf8_as_shift_jis(std::string_view line, platform::FileSystem& files, std::size_t columns) {
+  std::string out;
+  for (std::size_t at = 0; at < line.size();) {
+    const Utf8Character character = next_character(line, at);
+    ShownCharacter shown = shown_character(line, at, character);
+    if (character.length > 1 && shown.as_it_stands) {
+      shown.length = files.shift_jis_of(character.point, shown.bytes);
+      if (shown.length == 0) shown = escaped("\\u%04X", static_cast<unsigned>(character.point));
     }
-    if (columns + width > kContextColumns) break;
-    out.append(unit, length);
-    columns += width;
+    if (out.size() + shown.length > columns) break;
+    out.append(shown.bytes, shown.length);
     at += character.length == 0 ? 1 : character.length;
   }
   return out;
@@ -97,10 +135,22 @@ std::string shown_utf8(std::string_view line) {
 
 // The Shift-JIS line made safe to show, cut at kContextColumns: there
 // every byte that escape_for_display writes takes one column.
-std::string shown_shift_jis(std::string_view line) {
-  char out[kContextColumns + 1];
-  const std::size_t used = textio::escape_for_display(line.data(), line.size(), out, sizeof out);
-  return std::string(out, used);
+std::string shown_shift_jis(std::string_view line, platform::TextForm form, std::size_t room = kContextColumns + 1) {
+  std::string out(room, '\0');
+  const textio::Guard guard = form == platform::TextForm::bytes ? textio::Guard::utf8_controls : textio::Guard::none;
+  out.resize(textio::escape_for_display(line.data(), line.size(), out.data(), room, guard));
+  return out;
+}
+
+// The UTF-8 line in Shift-JIS as shown in `form`, cut at kContextColumns
+// before a character or escape that would not fit whole: where the guard
+// makes the converted line wider, it is converted again for fewer columns.
+std::string shown_utf8_as_shift_jis(std::string_view line, platform::TextForm form, platform::FileSystem& files) {
+  for (std::size_t columns = kContextColumns;; --columns) {
+    const std::string converted = utf8_as_shift_jis(line, files, columns);
+    std::string shown = shown_shift_jis(converted, form, textio::display_size(converted.size()));
+    if (shown.size() <= kContextColumns || columns == 0) return shown;
+  }
 }
 
 // Bytes [start, end) of `bytes`, the line that begins at `start`, without
@@ -126,12 +176,18 @@ std::size_t line_before(std::string_view bytes, std::size_t start, char line_end
 
 }  // namespace
 
+bool lines_are_shift_jis(LogCharset charset, platform::TextForm form) {
+  return charset == LogCharset::shift_jis || form != platform::TextForm::utf8;
+}
+
 std::vector<std::string> lines_around_login(std::string_view bytes, std::size_t line_start, char line_end,
-                                            LogCharset charset) {
+                                            LogCharset charset, platform::TextForm form, platform::FileSystem& files) {
   if (line_start > bytes.size()) return {};
   const auto shown = [&](const LineSpan& span) {
     const std::string_view line = bytes.substr(span.start, span.end - span.start);
-    return charset == LogCharset::utf8 ? shown_utf8(line) : shown_shift_jis(line);
+    if (charset == LogCharset::shift_jis) return shown_shift_jis(line, form);
+    if (form == platform::TextForm::utf8) return shown_utf8(line);
+    return shown_utf8_as_shift_jis(line, form, files);
   };
   std::vector<LineSpan> before;
   for (std::size_t start = line_start; start > 0 && before.size() < 2;) {
@@ -149,9 +205,19 @@ std::vector<std::string> lines_around_login(std::string_view bytes, std::size_t 
   return lines;
 }
 
-std::vector<std::string> lines_around_login(const LoginBytes& around) {
+std::vector<std::string> lines_around_login(const LoginBytes& around, platform::TextForm form,
+                                            platform::FileSystem& files) {
   if (!around.set) return {};
-  return lines_around_login(around.bytes, around.line_start, around.line_end, around.charset);
+  return lines_around_login(around.bytes, around.line_start, around.line_end, around.charset, form, files);
+}
+
+void show_lines_around_login(Services& services, const LoginBytes& around) {
+  platform::FileSystem& files = services.io.files();
+  const platform::TextForm form = files.text_form(files.standard_error());
+  const bool shift_jis = lines_are_shift_jis(around.charset, form);
+  for (const std::string& line : lines_around_login(around, form, files)) {
+    services.diagnostics.show(line.c_str(), shift_jis);
+  }
 }
 
 LogCharset charset_of_login(std::string_view bytes, std::size_t line_start) {

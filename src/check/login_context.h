@@ -13,7 +13,13 @@
 // byte that could move the cursor, recolour the screen or turn the text's
 // direction made visible first (textio/display_text.h for Shift-JIS; in
 // UTF-8 the same, and "\uXXXX" for a C1 control, U+200B to U+200F,
-// U+202A to U+202E and U+2066 to U+2069).
+// U+202A to U+202E and U+2066 to U+2069).  Then each is made for the form
+// in which standard error's text goes out (platform::TextForm): a
+// Shift-JIS log's pairs are guarded against making UTF-8 controls only
+// where its bytes go out to what may read them as UTF-8; a UTF-8 log's
+// lines go out as they are where the text goes out as UTF-8, and are
+// converted to Shift-JIS elsewhere, a character that has no Shift-JIS
+// form shown as "\uXXXX" (as the controls are) before the cut.
 #ifndef VELDOR_CHECK_LOGIN_CONTEXT_H_
 #define VELDOR_CHECK_LOGIN_CONTEXT_H_
 
@@ -24,6 +30,8 @@
 #include <vector>
 
 #include "check/host_lines.h"
+#include "check/services.h"
+#include "platform/file_system.h"
 
 namespace check {
 
@@ -49,9 +57,20 @@ struct LoginBytes {
 // The lines to show around the line that begins at bytes[line_start]
 // (see above), without line ends: two before it where there are, the
 // line, one after it where there is.  `bytes` begin at a line start.
+// `files` gives the Shift-JIS of a UTF-8 log's characters
+// (FileSystem::shift_jis_of) where `form` takes Shift-JIS.
 std::vector<std::string> lines_around_login(std::string_view bytes, std::size_t line_start, char line_end,
-                                            LogCharset charset);
-std::vector<std::string> lines_around_login(const LoginBytes& around);
+                                            LogCharset charset, platform::TextForm form, platform::FileSystem& files);
+std::vector<std::string> lines_around_login(const LoginBytes& around, platform::TextForm form,
+                                            platform::FileSystem& files);
+
+// Whether those lines are Shift-JIS text: a Shift-JIS log's, and a UTF-8
+// log's where `form` takes Shift-JIS.
+bool lines_are_shift_jis(LogCharset charset, platform::TextForm form);
+
+// Writes the lines around the login (when `around` is set) on standard
+// error, in the form that standard error's text goes out in.
+void show_lines_around_login(Services& services, const LoginBytes& around);
 
 // The character set of a log, as its login line at bytes[line_start]
 // tells it: UTF-8 where its prefix is the UTF-8 one, else Shift-JIS.

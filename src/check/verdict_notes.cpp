@@ -71,8 +71,7 @@ void tell_verdict(Services& services, const Settings& settings, const StretchChe
     } else {
       diagnostics.report(subject, reason);
     }
-    const bool shift_jis = check.shown_around.charset == LogCharset::shift_jis;
-    for (const std::string& line : lines_around_login(check.shown_around)) diagnostics.show(line.c_str(), shift_jis);
+    show_lines_around_login(services, check.shown_around);
     const int more = (check.verdict == Verdict::warning ? check.warnings : check.doubtful) - 1;
     if (more > 0) {
       const bool warned = check.verdict == Verdict::warning;

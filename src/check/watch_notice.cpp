@@ -142,8 +142,7 @@ int show_notice(Services& services, const Settings& settings, const Link& link, 
   if (services.console.flush() != 0) return -1;
   if (around.set) {
     --blocks_left;
-    const bool shift_jis = around.charset == LogCharset::shift_jis;
-    for (const std::string& shown : lines_around_login(around)) services.diagnostics.show(shown.c_str(), shift_jis);
+    show_lines_around_login(services, around);
   }
   return 0;
 }

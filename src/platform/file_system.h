@@ -71,6 +71,15 @@ struct OpenedIdentities {
   FileIdentity after;
 };
 
+// How the text that write_text writes to a handle reaches the person who
+// reads it.
+enum class TextForm : std::uint8_t {
+  utf8,       // converted to UTF-8: each Shift-JIS character arrives as itself
+  shift_jis,  // the Shift-JIS bytes, where the locale names Shift-JIS
+  bytes,      // the Shift-JIS bytes, where something else reads them (a pipe
+              // or a file, another locale), perhaps as UTF-8
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -197,6 +206,22 @@ class FileSystem {
   // where the handle's character set asks for it, as the screen's text is
   // (standard error in a UTF-8 locale).  By default as write() does.
   virtual long write_text(int handle, const char* bytes, std::size_t size) { return write(handle, bytes, size); }
+
+  // The form in which write_text's text on `handle` goes out.  By default
+  // the bytes.
+  virtual TextForm text_form(int handle) {
+    (void)handle;
+    return TextForm::bytes;
+  }
+
+  // The Shift-JIS (code page 932) bytes of the character `point` into
+  // out[0, 2): returns their count, 0 where it has none or the system cannot
+  // tell (by default).  For UTF-8 text that goes out in Shift-JIS.
+  virtual std::size_t shift_jis_of(char32_t point, char* out) {
+    (void)point;
+    (void)out;
+    return 0;
+  }
 
   // True when the handle is a character device, such as the console:
   // such a handle gets no stream buffer.

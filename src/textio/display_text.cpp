@@ -26,7 +26,7 @@ bool makes_utf8_control(const unsigned char* p) {
 
 }  // namespace
 
-std::size_t escape_for_display(const char* bytes, std::size_t size, char* out, std::size_t room) {
+std::size_t escape_for_display(const char* bytes, std::size_t size, char* out, std::size_t room, Guard guard) {
   if (room == 0) return 0;
   static constexpr char kHex[] = "0123456789ABCDEF";
   const auto* in = reinterpret_cast<const unsigned char*>(bytes);
@@ -40,7 +40,8 @@ std::size_t escape_for_display(const char* bytes, std::size_t size, char* out, s
     // that the byte written before it begins, nor begins one.
     const unsigned char around[3] = {used > 0 ? static_cast<unsigned char>(out[used - 1]) : std::uint8_t{0}, byte,
                                      i + 1 < size ? in[i + 1] : std::uint8_t{0}};
-    const bool utf8_control = makes_utf8_control(around) || (i + 2 < size && makes_utf8_control(in + i));
+    const bool utf8_control = guard == Guard::utf8_controls &&
+                              (makes_utf8_control(around) || (i + 2 < size && makes_utf8_control(in + i)));
     if (is_single(byte)) {
       unit[length++] = static_cast<char>(byte);
     } else if (is_lead(byte) && i + 1 < size && is_trail(in[i + 1]) && !utf8_control) {

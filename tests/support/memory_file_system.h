@@ -156,6 +156,12 @@ class MemoryFileSystem : public platform::FileSystem {
     return write(handle, bytes, size);
   }
   const std::string& text_written() const { return text_written_; }
+  // A fixed answer: text goes out converted to UTF-8, as on a present-day
+  // terminal.
+  platform::TextForm text_form(int handle) override {
+    (void)handle;
+    return platform::TextForm::utf8;
+  }
   std::int64_t seek(int handle, std::int64_t offset, platform::Origin origin) override;
   std::int64_t size(int handle) override;
   int reserve(int handle, std::int64_t offset, std::int64_t length) override;

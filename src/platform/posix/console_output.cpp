@@ -7,7 +7,8 @@ namespace platform::posix {
 
 ConsoleOutput::ConsoleOutput(int fd)
     : fd_(fd),
-      converting_(choose_output_form(this_process_locale(fd)) == OutputForm::utf8),
+      form_(text_form_of(this_process_locale(fd))),
+      converting_(form_ == TextForm::utf8),
       converter_(/*keep_widths=*/true) {}
 
 long ConsoleOutput::write(const char* bytes, std::size_t size) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 
+#include "platform/file_system.h"
 #include "platform/posix/sjis_to_utf8.h"
 
 namespace platform::posix {
@@ -28,9 +29,12 @@ class ConsoleOutput {
   int finish();
 
   int fd() const { return fd_; }
+  // The form in which the text goes out (see output_form.h).
+  TextForm form() const { return form_; }
 
  private:
   int fd_;
+  TextForm form_;
   bool converting_;
   SjisToUtf8 converter_;
 };

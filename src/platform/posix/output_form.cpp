@@ -17,6 +17,15 @@ bool is_utf8(const char* codeset) {
   return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
 }
 
+// A character set's name for Shift-JIS, as nl_langinfo gives it.
+bool is_shift_jis(const char* codeset) {
+  if (codeset == nullptr) return false;
+  for (const char* name : {"SJIS", "SHIFT_JIS", "SHIFT-JIS", "CP932", "WINDOWS-31J"}) {
+    if (strcasecmp(codeset, name) == 0) return true;
+  }
+  return false;
+}
+
 bool is_c_locale(const char* locale) { return std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0; }
 
 // The value that names the locale's character type, as the C library
@@ -63,6 +72,12 @@ OutputForm choose_output_form(const LocaleFacts& facts) {
   if (names_shift_jis(named)) return OutputForm::bytes;
   if (names_utf8(named)) return OutputForm::utf8;
   return facts.terminal ? OutputForm::utf8 : OutputForm::bytes;
+}
+
+TextForm text_form_of(const LocaleFacts& facts) {
+  if (choose_output_form(facts) == OutputForm::utf8) return TextForm::utf8;
+  if (facts.locale != nullptr) return is_shift_jis(facts.codeset) ? TextForm::shift_jis : TextForm::bytes;
+  return names_shift_jis(named_locale(facts)) ? TextForm::shift_jis : TextForm::bytes;
 }
 
 LocaleFacts this_process_locale(int fd) {

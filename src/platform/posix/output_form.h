@@ -16,6 +16,8 @@
 #ifndef VELDOR_PLATFORM_POSIX_OUTPUT_FORM_H_
 #define VELDOR_PLATFORM_POSIX_OUTPUT_FORM_H_
 
+#include "platform/file_system.h"
+
 namespace platform::posix {
 
 enum class OutputForm { bytes, utf8 };
@@ -30,6 +32,13 @@ struct LocaleFacts {
 };
 
 OutputForm choose_output_form(const LocaleFacts& facts);
+
+// The form of the text as a person gets it: UTF-8 where
+// choose_output_form converts; the bytes to a reader of Shift-JIS where the
+// locale is a Shift-JIS one (its character set, or where the C library
+// lacks it, its name); else the bytes to something that may read them
+// otherwise.
+TextForm text_form_of(const LocaleFacts& facts);
 
 // Whether a locale's name has, after its dot and before any '@', one of
 // the names of Shift-JIS: SJIS, SHIFT_JIS, SHIFT-JIS, CP932 or WINDOWS-31J,

@@ -174,6 +174,12 @@ long PosixFileSystem::write_text(int handle, const char* bytes, std::size_t size
   return wrote;
 }
 
+TextForm PosixFileSystem::text_form(int handle) {
+  if (handle == error_text_.fd()) return error_text_.form();
+  if (handle == console_.fd()) return console_.form();
+  return TextForm::bytes;
+}
+
 std::int64_t PosixFileSystem::seek(int handle, std::int64_t offset, Origin origin) {
   const int whence = origin == Origin::start ? SEEK_SET : SEEK_CUR;
   const off_t at = ::lseek(handle, static_cast<off_t>(offset), whence);

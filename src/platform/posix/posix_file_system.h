@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/last_failure.h"
 #include "platform/posix/console_output.h"
+#include "platform/posix/utf8_to_sjis.h"
 
 namespace platform::posix {
 
@@ -30,6 +31,11 @@ class PosixFileSystem : public FileSystem {
   // standard output's is for the screen; standard output's through the
   // console.
   long write_text(int handle, const char* bytes, std::size_t size) override;
+  // Standard error's and standard output's as their converters take them;
+  // the bytes for any other handle.
+  TextForm text_form(int handle) override;
+  // iconv to CP932.
+  std::size_t shift_jis_of(char32_t point, char* out) override { return to_shift_jis_.convert(point, out); }
   std::int64_t seek(int handle, std::int64_t offset, Origin origin) override;
   std::int64_t size(int handle) override;
   // fallocate with FALLOC_FL_KEEP_SIZE on Linux (and the file size limit
@@ -74,6 +80,7 @@ class PosixFileSystem : public FileSystem {
 
   ConsoleOutput& console_;
   ConsoleOutput error_text_;
+  Utf8ToSjis to_shift_jis_;
   LastFailure last_;
   std::bitset<kMarkedHandles> regular_;
   const unsigned long user_;  // geteuid

@@ -171,4 +171,27 @@ bool WindowsFileSystem::is_character_device(int handle) {
   return _fstat64(handle, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFCHR;
 }
 
+std::size_t WindowsFileSystem::shift_jis_of(char32_t point, char* out) {
+  if (point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+  wchar_t wide[2];
+  int units = 1;
+  if (point < 0x10000) {
+    wide[0] = static_cast<wchar_t>(point);
+  } else {
+    wide[0] = static_cast<wchar_t>(0xD800 + ((point - 0x10000) >> 10));
+    wide[1] = static_cast<wchar_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+    units = 2;
+  }
+  char bytes[4];
+  BOOL lost = FALSE;
+  const int size = WideCharToMultiByte(kShiftJis, WC_NO_BEST_FIT_CHARS, wide, units, bytes, sizeof bytes, nullptr, &lost);
+  if (lost || size < 1 || size > 2) return 0;
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  // Only a character that a screen shows as such, never a control.
+  if (size == 1 && !((first >= 0x20 && first <= 0x7E) || (first >= 0xA1 && first <= 0xDF))) return 0;
+  if (size == 2 && !((first >= 0x81 && first <= 0x9F) || (first >= 0xE0 && first <= 0xFC))) return 0;
+  std::memcpy(out, bytes, static_cast<std::size_t>(size));
+  return static_cast<std::size_t>(size);
+}
+
 }  // namespace platform::windows

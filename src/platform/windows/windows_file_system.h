@@ -44,6 +44,10 @@ class WindowsFileSystem : public FileSystem {
   int make_absolute(const char* path, char* out, std::size_t size) override;
   int close(int handle) override;
   bool is_character_device(int handle) override;
+  // WideCharToMultiByte to code page 932, no best fit.  Standard error's
+  // text goes out as the bytes (text_form by default), as a console of
+  // code page 932 shows them.
+  std::size_t shift_jis_of(char32_t point, char* out) override;
   int standard_output() const override { return console_.fd(); }
   int standard_error() const override { return 2; }
   Failure last_failure() const override { return last_.failure(); }
