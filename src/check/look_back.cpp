@@ -87,7 +87,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chains* chains, std::int6
   }
   if (chain != nullptr) ++walk.logs_read;
   looked = found ? Looked::holds_record : Looked::read;
-  if (!found) walk.record_log.close();
+  if (!found) set_aside_read_log(walk, kept, walk.record_log);
   if (found) walk.record_log_date = date;
   if (looked == Looked::holds_record && chain == nullptr) {
     walk.services.diagnostics.note(path, "holds the logout that VELDOR.DEF records; the days since were checked");
