@@ -73,9 +73,11 @@ Result look_at(Walk& walk, const platform::Date& date, Chains* chains, std::int6
   if (status != ReadStatus::read) return log_failed(walk, path, status);
   kept.end = log.end();
   // The walk may take the place for the next run from this log's last
-  // logout once the log is closed.
+  // logout: a run fingerprints it through the log's handle, open still or
+  // set aside, once it tells the check; a watch, which closes the log, here.
   FingerprintedPlace known{date, last_logout_end, 0};
-  if (last_logout_end >= 0 && fingerprint_bytes(log.stream(), last_logout_end, known.fingerprint) == 0) {
+  if (walk.way.reads != nullptr && last_logout_end >= 0 &&
+      fingerprint_bytes(log.stream(), last_logout_end, known.fingerprint) == 0) {
     walk.fingerprinted.push_back(known);
   }
   kept.unfed = day.unfed;
