@@ -44,7 +44,8 @@ TEST(EndTallyTest, CountsLfsAndCrsThatNoLfFollows) {
 }
 
 // Text of CR, LF and other bytes, at every start and length in a span
-// of some rounds: the rounds tally as one byte at a time does.
+// of some rounds: the rounds of each way (SSE2, AVX2 where the processor
+// has it) tally as one byte at a time does.
 TEST(EndTallyTest, RoundsTallyAsBytewise) {
   std::uint32_t seed = 12345;
   const auto next = [&seed] {
@@ -60,10 +61,14 @@ TEST(EndTallyTest, RoundsTallyAsBytewise) {
     const std::size_t step = bytes.size() > 1000 ? 997 : 1;
     for (std::size_t from = 0; from < 40; ++from) {
       for (std::size_t size = 0; from + size <= bytes.size(); size += step) {
-        const textio::EndTally fast = textio::tally_ends(bytes.data() + from, size);
         const textio::EndTally plain = textio::tally_ends_bytewise(bytes.data() + from, size);
-        ASSERT_EQ(fast.lfs, plain.lfs) << "text " << text << " from " << from << " size " << size;
-        ASSERT_EQ(fast.lone_crs, plain.lone_crs) << "text " << text << " from " << from << " size " << size;
+        std::vector<textio::EndTally> fast = {textio::tally_ends(bytes.data() + from, size),
+                                              textio::tally_ends_sse2(bytes.data() + from, size)};
+        if (textio::tally_ends_avx2_available()) fast.push_back(textio::tally_ends_avx2(bytes.data() + from, size));
+        for (const textio::EndTally& way : fast) {
+          ASSERT_EQ(way.lfs, plain.lfs) << "text " << text << " from " << from << " size " << size;
+          ASSERT_EQ(way.lone_crs, plain.lone_crs) << "text " << text << " from " << from << " size " << size;
+        }
       }
     }
   }

@@ -199,21 +199,29 @@ TEST_F(RealDisk, FactsTellTheDayTheOwnerAndTheLink) {
   fs::create_symlink(dir / "NF0305.LOG", dir / "link.LOG");
   platform::posix::ConsoleOutput console(output_fd);
   platform::posix::PosixFileSystem files(console);
-  for (const char* name : {"NF0305.LOG", "link.LOG"}) {
-    const std::string path = (dir / name).string();
-    const int handle = files.open_existing(path.c_str(), platform::Access::read_only);
-    ASSERT_GE(handle, 0);
-    platform::FileFacts facts;
-    ASSERT_EQ(files.facts(handle, path.c_str(), facts), 0);
-    EXPECT_EQ(facts.size, 6);
-    EXPECT_EQ(facts.modified.year, 1996);
-    EXPECT_EQ(facts.modified.month, 3);
-    EXPECT_EQ(facts.modified.day, 5);
-    EXPECT_TRUE(facts.owners_known);
-    EXPECT_EQ(facts.owner, files.running_user());
-    EXPECT_TRUE(facts.others_may_write);
-    EXPECT_EQ(facts.via_link, std::string(name) == "link.LOG");
-    files.close(handle);
+  // Opened as a log is (open_described, whose looks the facts then reuse)
+  // and as any file: the same facts.
+  for (const bool described : {false, true}) {
+    for (const char* name : {"NF0305.LOG", "link.LOG"}) {
+      SCOPED_TRACE(std::string(name) + (described ? " described" : ""));
+      const std::string path = (dir / name).string();
+      platform::OpenedIdentities seen;
+      const int handle = described ? files.open_described(path.c_str(), seen)
+                                   : files.open_existing(path.c_str(), platform::Access::read_only);
+      ASSERT_GE(handle, 0);
+      EXPECT_FALSE(files.is_character_device(handle));
+      platform::FileFacts facts;
+      ASSERT_EQ(files.facts(handle, path.c_str(), facts), 0);
+      EXPECT_EQ(facts.size, 6);
+      EXPECT_EQ(facts.modified.year, 1996);
+      EXPECT_EQ(facts.modified.month, 3);
+      EXPECT_EQ(facts.modified.day, 5);
+      EXPECT_TRUE(facts.owners_known);
+      EXPECT_EQ(facts.owner, files.running_user());
+      EXPECT_TRUE(facts.others_may_write);
+      EXPECT_EQ(facts.via_link, std::string(name) == "link.LOG");
+      files.close(handle);
+    }
   }
 }
 

@@ -170,6 +170,34 @@ void HostLog::swap(HostLog& other) {
   std::swap(line_end_, other.line_end_);
 }
 
+void SetAsideLog::close() {
+  if (handle_ >= 0) files_->close(handle_);
+  handle_ = -1;
+}
+
+void HostLog::set_aside(SetAsideLog& aside) {
+  if (stream_ == nullptr) return;
+  aside.close();
+  reader_.reset();
+  aside.files_ = &services_.io.files();
+  aside.handle_ = stream_->set_aside();
+  aside.length_ = length_;
+  aside.line_end_ = line_end_;
+  stream_ = nullptr;
+  close();
+}
+
+bool HostLog::take_up(SetAsideLog& aside) {
+  close();
+  if (!aside.held()) return false;
+  stream_ = services_.io.take_up(aside.handle_);
+  aside.handle_ = -1;  // the stream has it now, or closed it
+  if (stream_ == nullptr) return false;
+  length_ = aside.length_;
+  line_end_ = aside.line_end_;
+  return true;
+}
+
 void HostLog::close() {
   reader_.reset();
   if (stream_ != nullptr) stream_->close();  // a failed read's reason stays for the diagnostics

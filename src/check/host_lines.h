@@ -59,6 +59,26 @@ struct LogFacts {
   bool unended_login = false;
 };
 
+// A log's handle kept open without a stream (the program has few), so
+// that its bytes can be read again later without opening it again: closed
+// when it goes, unless a HostLog takes it up.
+class SetAsideLog {
+ public:
+  SetAsideLog() = default;
+  SetAsideLog(const SetAsideLog&) = delete;
+  SetAsideLog& operator=(const SetAsideLog&) = delete;
+  ~SetAsideLog() { close(); }
+  bool held() const { return handle_ >= 0; }
+  void close();
+
+ private:
+  friend class HostLog;
+  platform::FileSystem* files_ = nullptr;
+  int handle_ = -1;
+  std::int64_t length_ = -1;
+  int line_end_ = -1;
+};
+
 // The open log and how far a reading of it goes.
 class HostLog {
  public:
@@ -110,6 +130,12 @@ class HostLog {
   // Where a reading ends: the log's length at the open, or that line end.
   std::int64_t end() const { return length_; }
   void close();
+  // Sets the open log aside into `aside`, its handle still open; this is
+  // closed then.  Nothing where it is not open.
+  void set_aside(SetAsideLog& aside);
+  // Opens again the log set aside in `aside`, where it reached as far as
+  // it did then.  Returns false, `aside` closed, when it cannot be.
+  bool take_up(SetAsideLog& aside);
   // Trades open logs with `other`; a reading under way in either is over.
   void swap(HostLog& other);
   // The open log's stream, for reading its bytes as they are.

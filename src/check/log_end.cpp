@@ -12,9 +12,12 @@ namespace {
 // reads: the terminal program has gone on to it, so the log of `date` is
 // finished.  One that others could have written, or that was changed
 // before its day (an older year's, it may be), tells nothing.
+// The walk's opens of the next days' logs tell it first (`next`); the look
+// back's, where it opened them all; else each is opened and judged here.
 bool later_log_there(Services& services, const Settings& settings, const platform::Date& today,
-                     const LaterLogsSeen& seen, const platform::Date& date) {
-  const long first = days_between(date, today) - 1;
+                     const LaterLogsSeen& seen, const NextDays& next, const platform::Date& date) {
+  if (next.tells) return true;
+  const long first = days_between(date, today) - 1 - next.known;
   if (first <= seen.looked_back) {  // the look back opened them all already
     for (long back = first; back >= 0; --back) {
       if (seen.tells[back]) return true;
@@ -50,13 +53,18 @@ bool only_closing_bytes(HostLog& log, std::int64_t at, std::int64_t length) {
 }  // namespace
 
 ReadStatus settle_end(Services& services, const Settings& settings, const platform::Date& today, bool whole_lines,
-                      const LaterLogsSeen& seen, HostLog& log, const platform::Date& date, std::int64_t from) {
+                      const LaterLogsSeen& seen, const NextDays& next, HostLog& log, const platform::Date& date,
+                      std::int64_t from) {
   const std::int64_t length = log.end();
   if (length < 0) return whole_lines ? ReadStatus::read_failed : ReadStatus::read;  // read as it comes
+  // The next day's log, opened already, tells that this one is finished:
+  // a run reads it whole.  (A watch ends its reading at the last line end
+  // still, before the bytes that a terminal program leaves after it.)
+  if (!whole_lines && next.tells) return ReadStatus::read;
   const std::int64_t last = log.last_line_end(from);
   if (last < 0) return ReadStatus::read_failed;
   const bool ended = last == length || only_closing_bytes(log, last, length);
-  if (!ended && later_log_there(services, settings, today, seen, date)) return ReadStatus::read;
+  if (!ended && later_log_there(services, settings, today, seen, next, date)) return ReadStatus::read;
   if (whole_lines) {
     log.end_reading_at(last);
   } else if (!ended) {

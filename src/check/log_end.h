@@ -30,12 +30,24 @@ struct LaterLogsSeen {
   int looked_back = -1;
 };
 
+// What the walk knows of the logs of the days after the one it settles:
+// of how many of them, the next ones, it opened or looked for the log
+// already, and whether one of those tells that the terminal program went
+// on to it (trusted, and not changed before its day).
+struct NextDays {
+  long known = 0;
+  bool tells = false;
+};
+
 // Settles where the reading of the open log of `date`, from `from` (a
 // line start), ends.  Returns read, or read_failed where the log cannot
 // be read (a watch must know its length).  Whether a later day's log is
-// there is told by `seen` where the look back opened them all.
+// there is told by `next` and by `seen` where the look back opened them
+// all; where they tell one, the log is read whole, and its last bytes
+// are not looked at.
 ReadStatus settle_end(Services& services, const Settings& settings, const platform::Date& today, bool whole_lines,
-                      const LaterLogsSeen& seen, HostLog& log, const platform::Date& date, std::int64_t from);
+                      const LaterLogsSeen& seen, const NextDays& next, HostLog& log, const platform::Date& date,
+                      std::int64_t from);
 
 }  // namespace check
 

@@ -73,9 +73,11 @@ Result look_at(Walk& walk, const platform::Date& date, Chains* chains, std::int6
   if (status != ReadStatus::read) return log_failed(walk, path, status);
   kept.end = log.end();
   // The walk may take the place for the next run from this log's last
-  // logout once the log is closed.
+  // logout: a run fingerprints it through the log's handle, open still or
+  // set aside, once it tells the check; a watch, which closes the log, here.
   FingerprintedPlace known{date, last_logout_end, 0};
-  if (last_logout_end >= 0 && fingerprint_bytes(log.stream(), last_logout_end, known.fingerprint) == 0) {
+  if (walk.way.reads != nullptr && last_logout_end >= 0 &&
+      fingerprint_bytes(log.stream(), last_logout_end, known.fingerprint) == 0) {
     walk.fingerprinted.push_back(known);
   }
   kept.unfed = day.unfed;
@@ -87,7 +89,7 @@ Result look_at(Walk& walk, const platform::Date& date, Chains* chains, std::int6
   }
   if (chain != nullptr) ++walk.logs_read;
   looked = found ? Looked::holds_record : Looked::read;
-  if (!found) walk.record_log.close();
+  if (!found) set_aside_read_log(walk, kept, walk.record_log);
   if (found) walk.record_log_date = date;
   if (looked == Looked::holds_record && chain == nullptr) {
     walk.services.diagnostics.note(path, "holds the logout that VELDOR.DEF records; the days since were checked");

@@ -181,6 +181,8 @@ LineOfLink line_of_link(Walk& walk, const Where& where, bool around) {
   if (walk.record_log.is_open() && same_day(where.date, walk.record_log_date)) {
     return link_in(walk.record_log, where, around);
   }
+  // One that the look back set aside.
+  if (HostLog* log = open_log_of(walk, where.date)) return link_in(*log, where, around);
   char path[kPathSize];
   if (!compose_log_name(walk.settings, where.date, path)) return {where, 0, {}};
   HostLog log(walk.services);

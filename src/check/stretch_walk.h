@@ -25,6 +25,7 @@
 #include "check/stretch_close.h"
 #include "check/stretch_failure.h"
 #include "check/stretch_limits.h"
+#include "check/trust.h"
 #include "platform/clock.h"
 
 namespace check {
@@ -50,6 +51,11 @@ struct KeptLog {
   LogFacts facts;
   std::int64_t end = 0;  // how far the reading went
   std::size_t unfed = 0;  // of today's lines, read into the chain on the way: those it did not take
+  // The log itself, where the look back closed it (neither today's nor the
+  // record's): a line number, the bytes around a login line or a place's
+  // fingerprint are read there, and the walk reads again from there a log
+  // whose lines did not all fit.
+  SetAsideLog aside;
 };
 
 // The line, counted from 1, of the link at `where`, and the bytes around
@@ -58,6 +64,23 @@ struct LineOfLink {
   Where where;
   long line = 0;
   LoginBytes around;
+};
+
+// The logs of the days after the one whose reading the walk settles,
+// opened and judged then (trust.h), up to the first that opens: where that
+// one tells that the terminal program went on to it, the log before them
+// is finished and read whole, without a look at its last bytes.  The
+// walk's open of each of those days takes it from here, so that no log is
+// opened twice; one passed over as not trusted is noted then.
+struct AheadDay {
+  platform::Date date{};
+  OpenedLog opened{};
+  LogFacts facts{};
+};
+struct AheadLog {
+  explicit AheadLog(Services& services) : log(services) {}
+  std::deque<AheadDay> days;  // in order; the last one's log, where trusted, is `log`
+  HostLog log;
 };
 
 // The chain of the stretch, and its second reading from the record on.
@@ -119,9 +142,16 @@ struct Walk {
   // last logout, open: the place for the next run may be taken there.
   HostLog logout_log{services};
   platform::Date logout_log_date = {};
+  // A log that the look back set aside, taken up again for a line number
+  // or a fingerprint (open_log_of).
+  HostLog taken_up{services};
+  platform::Date taken_up_date = {};
   // The lines of links, counted while their logs were open.
   std::vector<LineOfLink> lines_of_links = {};
   ClockBackJoins joins = {};
+  // The next day's log, opened while the walk settles where the reading
+  // of a day's log ends, and taken by the walk's open of that day.
+  AheadLog ahead{services};
 };
 
 // Notes what a reading of the log at `path` left out, or took as it stood.
@@ -152,7 +182,12 @@ void hand_over(Walk& walk, const platform::Date& date, std::int64_t end, const s
 bool older_years_log(Walk& walk, const char* path, const platform::Date& date, const LogFacts& facts,
                      const DayFeed& day);
 
-// The log of `date` where the walk holds it open still, or nullptr.
+// Sets aside the log that the look back read into `kept`, `log`, where it
+// closes it; a watch, which reads its logs again by name, closes it.
+void set_aside_read_log(Walk& walk, KeptLog& kept, HostLog& log);
+
+// The log of `date` where the walk holds it open still, or has it set
+// aside (then taken up again), or nullptr.
 HostLog* open_log_of(Walk& walk, const platform::Date& date);
 
 // The lines kept of a log, as a watch is told them.

@@ -28,7 +28,7 @@ std::size_t byte_sum(__m128i v) {
 
 }  // namespace
 
-EndTally tally_ends(const char* bytes, std::size_t size) {
+EndTally tally_ends_sse2(const char* bytes, std::size_t size) {
   // A round counts each of its bytes in a byte of the two counts (a
   // compare gives -1 where a byte counts): 255 rounds at most before they
   // are summed.  A round reads the byte after its 16 too, so the last 16
@@ -60,8 +60,12 @@ EndTally tally_ends(const char* bytes, std::size_t size) {
 
 #else
 
-EndTally tally_ends(const char* bytes, std::size_t size) { return tally_ends_bytewise(bytes, size); }
+EndTally tally_ends_sse2(const char* bytes, std::size_t size) { return tally_ends_bytewise(bytes, size); }
 
 #endif
+
+EndTally tally_ends(const char* bytes, std::size_t size) {
+  return tally_ends_avx2_available() ? tally_ends_avx2(bytes, size) : tally_ends_sse2(bytes, size);
+}
 
 }  // namespace textio

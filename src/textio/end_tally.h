@@ -16,9 +16,16 @@ struct EndTally {
 // The tally of bytes[0, size), one byte at a time.
 EndTally tally_ends_bytewise(const char* bytes, std::size_t size);
 
-// The same tally, 16 bytes a round with SSE2 where the processor has it
-// (every x86-64 one), else tally_ends_bytewise's.
+// The same tally, 32 bytes a round with AVX2 where the processor has it,
+// else 16 with SSE2 where it has that (every x86-64 one), else
+// tally_ends_bytewise's.
 EndTally tally_ends(const char* bytes, std::size_t size);
+
+// Each way of tallying by itself, for the tests: SSE2's (bytewise where it
+// is not built), and AVX2's where tally_ends_avx2_available().
+EndTally tally_ends_sse2(const char* bytes, std::size_t size);
+EndTally tally_ends_avx2(const char* bytes, std::size_t size);
+bool tally_ends_avx2_available();
 
 }  // namespace textio
 

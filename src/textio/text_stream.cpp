@@ -39,6 +39,15 @@ TextStream* TextIo::open_for_reading(const char* path, platform::OpenedIdentitie
   return adopt(files_.open_described(path, seen), false);
 }
 
+TextStream* TextIo::take_up(int handle) {
+  if (handle < 0) return nullptr;
+  if (!slot_free() || files_.seek(handle, 0, platform::Origin::start) != 0) {
+    files_.close(handle);
+    return nullptr;
+  }
+  return adopt(handle, false);
+}
+
 TextStream* TextIo::open_for_reading(const char* path) {
   return open(path, platform::Access::read_only);
 }
@@ -351,6 +360,16 @@ int TextStream::write_text(const char* text) {
 
 int TextStream::flush() {
   return flush_buffer() ? 0 : -1;
+}
+
+int TextStream::set_aside() {
+  if (!in_use_ || writable_) return -1;
+  const int handle = handle_;
+  handle_ = -1;
+  in_use_ = false;
+  mode_ = Mode::idle;
+  begin_ = end_ = 0;
+  return handle;
 }
 
 int TextStream::close() {

@@ -121,6 +121,11 @@ class TextStream {
   // error set) when they did not all reach it.
   int flush();
 
+  // Ends a stream for reading and hands back its file's handle, still
+  // open, for TextIo::take_up: the stream is free for another file.
+  // Returns the handle, or -1 for a stream that writes.
+  int set_aside();
+
   // Writes out pending data and releases the file; the stream ends in
   // either case.  Returns 0, or -1 when written data failed to reach the
   // file (now or at an earlier flush) or the file failed to close.
@@ -191,6 +196,11 @@ class TextIo {
   // creates, empties or shortens a file.  Returns nullptr when the file does
   // not exist or may not be written.  Prints nothing.
   TextStream* open_for_update(const char* path);
+
+  // A stream for reading over `handle`, which TextStream::set_aside handed
+  // back, standing at the file's start.  Returns nullptr, the handle
+  // closed, when no stream is free or the file cannot be read from there.
+  TextStream* take_up(int handle);
 
   // Standard output: unbuffered on a character device, else buffered.
   TextStream& standard_output() { return standard_output_; }

@@ -121,7 +121,10 @@ int PosixFileSystem::open_described(const char* path, OpenedIdentities& seen) {
     ::close(fd);
     return last_.keep(Failure::not_regular, 0, kind_of(st.st_mode));
   }
-  return fd;
+  described_.handle = fd;
+  described_.st = st;
+  described_.after = seen.after;
+  return regular(fd);
 }
 
 int PosixFileSystem::open_for_append(const char* path) {
@@ -256,8 +259,9 @@ bool has_access_list(int handle, const char* path) {
 }
 
 // The facts that a stat of the file (open as `handle`, or -1) tells, and
-// of the link at `path`.
-int facts_of(const struct stat& st, int handle, const char* path, FileFacts& facts) {
+// of the link at `path`: as `link` saw it where given, else by a look now.
+int facts_of(const struct stat& st, int handle, const char* path, FileFacts& facts,
+             const FileIdentity* link = nullptr) {
   facts = FileFacts{};
   facts.size = static_cast<std::int64_t>(st.st_size);
   struct tm local;
@@ -272,10 +276,15 @@ int facts_of(const struct stat& st, int handle, const char* path, FileFacts& fac
     look_up_group(st.st_uid, st.st_gid, facts);
     facts.access_list = has_access_list(handle, path);
   }
-  struct stat link;
-  if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+  if (link != nullptr) {
+    facts.via_link = link->kind == FileIdentity::Kind::link;
+    facts.link_owner = link->owner;
+    return 0;
+  }
+  struct stat named;
+  if (::lstat(path, &named) == 0 && S_ISLNK(named.st_mode)) {
     facts.via_link = true;
-    facts.link_owner = link.st_uid;
+    facts.link_owner = named.st_uid;
   }
   return 0;
 }
@@ -283,6 +292,13 @@ int facts_of(const struct stat& st, int handle, const char* path, FileFacts& fac
 }  // namespace
 
 int PosixFileSystem::facts(int handle, const char* path, FileFacts& facts) {
+  // Right after open_described: what its looks at the handle and the path
+  // saw, not asked again.
+  if (handle >= 0 && handle == described_.handle) {
+    errno = 0;
+    return facts_of(described_.st, handle, path, facts, &described_.after) == 0 ? 0
+                                                                                 : failed(errno != 0 ? errno : EOVERFLOW);
+  }
   struct stat st;
   if (::fstat(handle, &st) != 0) return failed(errno);
   return facts_of(st, handle, path, facts) == 0 ? 0 : failed(errno != 0 ? errno : EOVERFLOW);
@@ -332,6 +348,7 @@ int PosixFileSystem::make_absolute(const char* path, char* out, std::size_t size
 
 int PosixFileSystem::close(int handle) {
   if (handle >= 0 && handle < kMarkedHandles) regular_.reset(static_cast<std::size_t>(handle));
+  if (handle == described_.handle) described_.handle = -1;
   // On Linux the descriptor is released even when close reports EINTR.
   if (::close(handle) != 0 && errno != EINTR) return failed(errno);
   return 0;

@@ -2,6 +2,8 @@
 #ifndef VELDOR_PLATFORM_POSIX_POSIX_FILE_SYSTEM_H_
 #define VELDOR_PLATFORM_POSIX_POSIX_FILE_SYSTEM_H_
 
+#include <sys/stat.h>
+
 #include <bitset>
 
 #include "platform/file_system.h"
@@ -46,7 +48,9 @@ class PosixFileSystem : public FileSystem {
   int sync(int handle) override;
   // flock(LOCK_EX | LOCK_NB), tried again for some seconds.
   int lock(int handle) override;
-  // fstat of the handle, lstat of the path; the date by localtime_r.
+  // fstat of the handle, lstat of the path; the date by localtime_r.  For
+  // the handle that open_described opened last, what its fstat and its
+  // look at the path after the open saw.
   int facts(int handle, const char* path, FileFacts& facts) override;
   int path_facts(const char* path, FileFacts& facts) override;
   int may_write(const char* path) override;
@@ -60,8 +64,9 @@ class PosixFileSystem : public FileSystem {
   // getcwd, then the path.
   int make_absolute(const char* path, char* out, std::size_t size) override;
   int close(int handle) override;
-  // False without asking the system for a handle that open_existing or
-  // open_for_append opened (a regular file, as they found).
+  // False without asking the system for a handle that open_existing,
+  // open_described or open_for_append opened (a regular file, as they
+  // found).
   bool is_character_device(int handle) override;
   int standard_output() const override { return console_.fd(); }
   int standard_error() const override { return 2; }
@@ -72,7 +77,7 @@ class PosixFileSystem : public FileSystem {
   // Keeps errno of the call that failed; returns -1.
   int failed(int error);
 
-  // Marks a handle that open_existing or open_for_append found a regular
+  // Marks a handle that an open found a regular
   // file (the first kMarkedHandles descriptors); returns it.
   int regular(int handle);
 
@@ -84,6 +89,14 @@ class PosixFileSystem : public FileSystem {
   LastFailure last_;
   std::bitset<kMarkedHandles> regular_;
   const unsigned long user_;  // geteuid
+  // The last handle that open_described opened, while it is open, and
+  // what its fstat and its look at the path after the open saw.
+  struct Described {
+    int handle = -1;
+    struct stat st {};
+    FileIdentity after;
+  };
+  Described described_;
 };
 
 }  // namespace platform::posix
