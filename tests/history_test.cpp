@@ -45,6 +45,37 @@ TEST(History, EachRunAddsOneLine) {
             "1996-03-07 21:30:00\tdoubtful\t\t96/03/06 21:00:00\t-\t96/03/06 21:00:00\tkept\tno session since the last run\n");
 }
 
+// A history that names VELDOR.DEF itself gets no row: the settings file
+// stays as the update left it, with or without a record to move.
+TEST(History, NeverWritesIntoTheSettingsFile) {
+  const std::string names = "*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*l\r\n";
+  const std::string log = login("96/03/04 23:00:00") + logout("96/03/05 21:00:00");
+  struct Case {
+    const char* name;
+    std::string history, settings, after;
+  };
+  for (const Case& c : {
+           Case{"relative, no *a", "VELDOR.DEF", names + "VELDOR.DEF\r\n*z\r\n", ""},
+           Case{"relative, with *a", "VELDOR.DEF", names + "VELDOR.DEF\r\n*a\r\n96/03/04 23:00:00\r\n*z\r\n",
+                names + "VELDOR.DEF\r\n*a\r\n96/03/05 21:00:00\r\n"},
+       }) {
+    Harness h;
+    h.files.add_file("conf/VELDOR.DEF", c.settings);
+    h.files.add_file("LOG/NF0305.LOG", log);
+    h.run("conf/");
+    const std::string after = h.files.contents("conf/VELDOR.DEF");
+    if (c.after.empty()) {
+      EXPECT_EQ(after, c.settings) << c.name;
+    } else {
+      EXPECT_EQ(after.substr(0, c.after.size()), c.after) << c.name;
+      EXPECT_EQ(after.find("\tOK\t"), std::string::npos) << c.name;
+    }
+    EXPECT_NE(h.files.errors().find("the history (*l) names the settings file itself; no line added"),
+              std::string::npos)
+        << c.name << ": " << h.files.errors();
+  }
+}
+
 // The first run's reason, which standard error tells as a note, is a
 // reason like the others in its row.
 TEST(History, TheFirstRunsReasonIsNoNote) {

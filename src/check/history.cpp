@@ -63,6 +63,21 @@ void verdict_reason(const Settings& settings, const StretchCheck& check, char* o
   }
 }
 
+// Whether `path` names the file that the settings were read from: a
+// history row must never land in VELDOR.DEF itself.
+bool names_the_settings(platform::FileSystem& files, const Settings& settings, const char* path) {
+  const auto identity = [&files](const char* name) {
+    platform::OpenedIdentities seen;
+    const int handle = files.open_described(name, seen);
+    if (handle >= 0) files.close(handle);
+    return handle >= 0 && seen.known ? seen.opened : platform::FileIdentity{};
+  };
+  const platform::FileIdentity history = identity(path);
+  if (history.kind == platform::FileIdentity::Kind::none) return false;
+  const platform::FileIdentity read = identity(settings.path);
+  return read.kind == history.kind && read.device == history.device && read.inode == history.inode;
+}
+
 }  // namespace
 
 void append_history(Services& services, const Settings& settings, const StretchCheck& check, const Stamp& record_after,
@@ -72,6 +87,10 @@ void append_history(Services& services, const Settings& settings, const StretchC
   char path[kPathSize];
   if (!history_path(files, settings, settings.directory, path)) {
     services.diagnostics.note(settings.history, "the history's path is too long; no line added");
+    return;
+  }
+  if (names_the_settings(files, settings, path)) {
+    services.diagnostics.note(path, "the history (*l) names the settings file itself; no line added");
     return;
   }
   const platform::Time now = services.clock.now();
