@@ -188,20 +188,15 @@ TEST(LinesAroundLogin, AUtf8LogIsConvertedWhereTheFormTakesShiftJis) {
   const std::string long_line = std::string(70, 'x') + utf8(u8"😀é");
   const std::vector<Case> cases = {
       {"mail_sjis", mail, TextForm::shift_jis, mail_sjis},
-      // Where the bytes may be read as UTF-8, guarded as a Shift-JIS log is.
-      {"mail_bytes", mail, TextForm::bytes,
-       sjis(u8"会議につ") + "\\x82\xA2" + sjis(u8"て カ ｶ caf") + "\\u00E9 \\u1F600 \\u202E"},
+      // Into a pipe or a file, the log's own text.
+      {"mail_bytes", mail, TextForm::bytes, utf8(u8"会議について カ ｶ café 😀 ") + "\\u202E"},
       {"mail_utf8", mail, TextForm::utf8, utf8(u8"会議について カ ｶ café 😀 ") + "\\u202E"},
       {"prefix_sjis", utf8(u8"前回LOG OUT －"), TextForm::shift_jis, sjis(u8"前回LOG OUT －")},
       {"esc_sjis", "a\x1B[2J\xC2\x9B", TextForm::shift_jis, "a^[[2J\\u009B"},
       // 70 columns, then the emoji's 7 and no room for the accent's 6.
       {"cut_sjis", long_line, TextForm::shift_jis, std::string(70, 'x') + "\\u1F600"},
       {"cut_utf8", long_line, TextForm::utf8, std::string(70, 'x') + utf8(u8"😀é")},
-      {"cut_whole_escape", std::string(74, 'x') + utf8(u8"é"), TextForm::bytes, std::string(74, 'x')},
-      // Guarded, "につい" takes 9 columns, not 6: the accent's escape
-      // would not fit whole after it.
-      {"cut_after_the_guard", std::string(66, 'x') + utf8(u8"についé"), TextForm::bytes,
-       std::string(66, 'x') + sjis(u8"につ") + "\\x82\xA2"},
+      {"cut_whole_escape", std::string(74, 'x') + utf8(u8"é"), TextForm::shift_jis, std::string(74, 'x')},
   };
   for (const Case& c : cases) {
     const std::string bytes = "before\n" + c.line + "\n";

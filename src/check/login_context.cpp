@@ -142,15 +142,11 @@ std::string shown_shift_jis(std::string_view line, platform::TextForm form, std:
   return out;
 }
 
-// The UTF-8 line in Shift-JIS as shown in `form`, cut at kContextColumns
-// before a character or escape that would not fit whole: where the guard
-// makes the converted line wider, it is converted again for fewer columns.
-std::string shown_utf8_as_shift_jis(std::string_view line, platform::TextForm form, platform::FileSystem& files) {
-  for (std::size_t columns = kContextColumns;; --columns) {
-    const std::string converted = utf8_as_shift_jis(line, files, columns);
-    std::string shown = shown_shift_jis(converted, form, textio::display_size(converted.size()));
-    if (shown.size() <= kContextColumns || columns == 0) return shown;
-  }
+// The UTF-8 line in Shift-JIS for a Shift-JIS reader, cut at
+// kContextColumns before a character or escape that would not fit whole.
+std::string shown_utf8_as_shift_jis(std::string_view line, platform::FileSystem& files) {
+  const std::string converted = utf8_as_shift_jis(line, files, kContextColumns);
+  return shown_shift_jis(converted, platform::TextForm::shift_jis, textio::display_size(converted.size()));
 }
 
 // Bytes [start, end) of `bytes`, the line that begins at `start`, without
@@ -177,7 +173,7 @@ std::size_t line_before(std::string_view bytes, std::size_t start, char line_end
 }  // namespace
 
 bool lines_are_shift_jis(LogCharset charset, platform::TextForm form) {
-  return charset == LogCharset::shift_jis || form != platform::TextForm::utf8;
+  return charset == LogCharset::shift_jis || form == platform::TextForm::shift_jis;
 }
 
 std::vector<std::string> lines_around_login(std::string_view bytes, std::size_t line_start, char line_end,
@@ -186,8 +182,10 @@ std::vector<std::string> lines_around_login(std::string_view bytes, std::size_t 
   const auto shown = [&](const LineSpan& span) {
     const std::string_view line = bytes.substr(span.start, span.end - span.start);
     if (charset == LogCharset::shift_jis) return shown_shift_jis(line, form);
-    if (form == platform::TextForm::utf8) return shown_utf8(line);
-    return shown_utf8_as_shift_jis(line, form, files);
+    // Converted for a Shift-JIS reader alone: into a pipe or a file the
+    // log's own text goes as it is.
+    if (form != platform::TextForm::shift_jis) return shown_utf8(line);
+    return shown_utf8_as_shift_jis(line, files);
   };
   std::vector<LineSpan> before;
   for (std::size_t start = line_start; start > 0 && before.size() < 2;) {
