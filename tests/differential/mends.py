@@ -110,6 +110,48 @@ def _says(marker):
     return lambda kinds, base, new: marker in new.stderr and marker not in base.stderr
 
 
+# The lines around a login on standard error (issue 36's, mended after a
+# terminal test): Shift-JIS pairs after a trail byte 0xC2 are no longer
+# escaped where the text is converted or read as Shift-JIS, and a UTF-8
+# log's lines are converted for a Shift-JIS locale.  Both builds' lines
+# are taken to one form: UTF-8 text in Shift-JIS, "\\uXXXX" for what has
+# none, and the escape of such a lead byte undone.
+def _context_in_one_form(run):
+    import re
+
+    def shift_jis(text):
+        out = bytearray()
+        for ch in text:
+            try:
+                out += ch.encode("cp932")
+            except UnicodeEncodeError:
+                out += b"\\u%04X" % ord(ch)
+        return bytes(out)
+
+    def one(line):
+        if not (line.startswith(b"  ") or line.startswith(b"->")):
+            return line
+        body = line[2:]
+        try:
+            if any(b >= 0x80 for b in body):
+                body = shift_jis(body.decode("utf-8"))
+        except UnicodeDecodeError:
+            pass
+        body = re.sub(rb"\xC2\\x([89][0-9A-F])", lambda m: b"\xC2" + bytes.fromhex(m.group(1).decode()), body)
+        return line[:2] + body
+
+    return run.replace(stderr=b"\n".join(one(line) for line in run.stderr.split(b"\n")))
+
+
+def _context_cut_elsewhere(kinds, base, new):
+    """A context line that the escapes made longer was cut sooner: one is the start of the other."""
+    if (base.status, base.stdout, base.files) != (new.status, new.stdout, new.files):
+        return False
+    a, b = _context_in_one_form(base).stderr.split(b"\n"), _context_in_one_form(new).stderr.split(b"\n")
+    return len(a) == len(b) and all(x == y or (x[:2] in (b"  ", b"->") and (x.startswith(y) or y.startswith(x)))
+                                    for x, y in zip(a, b))
+
+
 MENDS: list = [
     Mend(
         name="clock-far-behind",
@@ -146,5 +188,14 @@ MENDS: list = [
         why="a later run starts from the record, place or history that a clock mend left",
         kinds=frozenset({"clock-back", "zone-moved", "place-handwritten"}),
         excuse=_state_differs,
+    ),
+    Mend(
+        name="login-lines-by-form",
+        issue=36,
+        why="the lines around a login: Shift-JIS text whole where it is converted or read as Shift-JIS, a UTF-8 log's "
+            "lines converted for a Shift-JIS locale",
+        kinds=frozenset(),
+        normalise=_context_in_one_form,
+        excuse=_context_cut_elsewhere,
     ),
 ]
