@@ -236,6 +236,32 @@ TEST(ClockSetBack, ARunUnderItJoinsAnEarlierDaysSession) {
   EXPECT_EQ(r.run(12, 21), 0) << r.errors();
 }
 
+// The clock set back, a session begun before the clock's midnight and
+// the run after it: the session is in the log of the clock's yesterday,
+// which the run reads from the logout expected on, as it reads today's.
+// An intruder's logout at its login warns; the user's own session is OK.
+TEST(ClockSetBack, ASessionInTheClocksYesterdaysLogIsChecked) {
+  struct Case {
+    const char* name;
+    std::string login;
+    int status;
+  };
+  for (const Case& c : {Case{"an intruder before it", "12/20 23:30:00", 4}, Case{"the user's own", "12/20 22:10:00", 0}}) {
+    Runs r = five_days();
+    r.log(12, 17, session(c.login, "12/20 23:50:00"));
+    r.log(12, 18, "");
+    EXPECT_EQ(r.run(12, 18), c.status) << c.name << "\n" << r.errors();
+    if (c.status == 4) {
+      EXPECT_NE(r.errors().find("LOG/NF1217.LOG:3: the login line reports 2026/12/20 23:30:00; expected "
+                                "2026/12/20 22:10:00"),
+                std::string::npos)
+          << r.errors();
+    } else {
+      EXPECT_EQ(r.record(), "2026/12/20 23:50:00") << c.name;
+    }
+  }
+}
+
 // The search itself: the first log not joined yet, in the order given,
 // that holds a login line showing the logout expected.
 TEST(ClockBackJoin, FindsTheFirstLoginThatShowsTheExpectedLogout) {

@@ -335,6 +335,10 @@ struct Truth {
   // The PC's clock stands more than kDaysBack days before the place's day:
   // the run reads no log by its names and records nothing.
   bool far_behind = false;
+  // The place serves and is dated ahead of the clock: a note says so.
+  bool place_ahead = false;
+  // The last run's place stays unless the run's lies after it (see Stretch).
+  bool place_kept = false;
   bool doubt_allowed = false;  // an OK, or the doubtful mark where a logout line is lost before last year's lines
   // The stretch's last logout line and the place after it; none: VELDOR.DEF stays as it was.
   bool records = false;
@@ -651,7 +655,18 @@ class Life {
 
   // A place that serves is taken without a note; one that does not says why.
   void check_notes(const Truth& expected, const std::string& err, const std::string& context) {
-    const bool place_noted = err.find("VELDOR.DEF: note:") != std::string::npos;
+    // A place dated ahead of the clock serves with a note that says so.
+    const std::string ahead = "VELDOR.DEF: note: its place is dated in the future (did the clock go back?)";
+    const bool ahead_noted = err.find(ahead) != std::string::npos;
+    if (ahead_noted != (expected.place_serves && expected.place_ahead)) {
+      ++tally_.other_faults;
+      ADD_FAILURE() << (ahead_noted ? "a note says the place is ahead of the clock" : "no note says the place is ahead "
+                                                                                      "of the clock")
+                    << "; " << context;
+    }
+    std::size_t noted_at = err.find("VELDOR.DEF: note:");
+    if (ahead_noted && noted_at == err.find(ahead)) noted_at = err.find("VELDOR.DEF: note:", noted_at + 1);
+    const bool place_noted = noted_at != std::string::npos;
     if (place_.set && !expected.far_behind && place_noted == expected.place_serves) {
       ++tally_.other_faults;
       ADD_FAILURE() << (expected.place_serves ? "the place should serve" : "the place no longer serves") << "; "
@@ -674,6 +689,13 @@ class Life {
     bool place_serves = false;
     bool meets_last_year = false;
     bool far_behind = false;
+    bool place_ahead = false;  // it serves, dated after today
+    // The last run's place stays unless the run's lies after it: it is
+    // dated ahead of the clock (the clock went back since that run), or it
+    // does not follow the record (a run kept it so), and its log is then
+    // read on from it.
+    bool place_kept = false;
+    bool read_on = false;
     bool unlooked = false;  // sessions since the record are in logs before the place's day, where the run does not look
     std::vector<Seen> lines;
   };
@@ -706,21 +728,40 @@ class Life {
   // place's day are joined from the first login of a session since the
   // record, which the run finds by the host's own times.  Without a place
   // that serves, the look back as without steps.
+  // The line before the place is a logout line of the record, as after
+  // the place of the run that recorded it; a run that kept the place of
+  // an earlier one while the clock stood back recorded a later logout.
+  bool place_follows_record() const {
+    const auto log = logs_.find(log_name(place_.date));
+    if (log == logs_.end()) return false;
+    return std::any_of(log->second.lines.begin(), log->second.lines.end(), [&](const HostLine& line) {
+      return !line.login && line.end == place_.offset && line.stamp == record_;
+    });
+  }
+
   Stretch stepped_stretch(Day today) const {
     if (!place_.set) return stretch(today);
     const auto place_log = logs_.find(log_name(place_.date));
-    const bool serves = place_log != logs_.end() && place_log->second.generation == place_.generation &&
-                        today - place_.date < chr::days{kPlaceDays} && place_.date - today <= chr::days{kDaysBack};
-    if (!serves) {
+    const bool same_log = place_log != logs_.end() && place_log->second.generation == place_.generation;
+    const bool ahead = today < place_.date;
+    const bool in_reach = today - place_.date < chr::days{kPlaceDays} && place_.date - today <= chr::days{kDaysBack};
+    const bool follows = same_log && place_follows_record();
+    if (!(same_log && in_reach && follows)) {
       Stretch far;
       if (place_.date - today > chr::days{kDaysBack}) {
         far.far_behind = far.any_log = true;
         return far;
       }
-      return stretch(today);
+      const bool read_on = same_log && in_reach && !follows;
+      Stretch back = stretch(today, read_on);
+      back.place_kept = read_on || ahead;
+      back.read_on = read_on;
+      return back;
     }
     Stretch stretch;
     stretch.place_serves = true;
+    stretch.place_ahead = ahead;
+    stretch.place_kept = ahead;
     std::set<Day> read;
     auto take = [&](Day date, auto from) {
       if (read.insert(date).second) take_log(stretch, date, from);
@@ -730,7 +771,20 @@ class Life {
     auto all = [](const HostLine&) { return true; };
     const Day last = place_.date <= today ? today : place_.date + chr::days{kDaysBack};
     for (Day date = place_.date + chr::days{1}; date <= last; date += chr::days{1}) take(date, all);
-    const std::string expected = record_;
+    // Yesterday's log (under a clock before the place's day) and today's,
+    // each from its first line that does not sort before the logout
+    // expected as the run comes to it.
+    auto expected_now = [&stretch, this] {
+      for (auto seen = stretch.lines.rbegin(); seen != stretch.lines.rend(); ++seen) {
+        if (!seen->line->login) return seen->line->stamp;
+      }
+      return record_;
+    };
+    if (ahead) {
+      const std::string expected = expected_now();
+      take(today - chr::days{1}, [expected](const HostLine& line) { return line.stamp >= expected; });
+    }
+    const std::string expected = expected_now();
     take(today, [expected](const HostLine& line) { return line.stamp >= expected; });
     // The look in the logs before the place's day, made where the
     // stretch's first login would warn or the clock stands before the
@@ -750,7 +804,9 @@ class Life {
     return stretch;
   }
 
-  Stretch stretch(Day today) const {
+  // `read_on`: the log of the place counts from the place on, or from a
+  // line equal to the record where that comes first.
+  Stretch stretch(Day today, bool read_on = false) const {
     Stretch stretch;
     Day start = today - chr::days{1};
     std::size_t offset = 0;
@@ -781,8 +837,12 @@ class Life {
         stretch.meets_last_year = true;
         continue;
       }
+      bool counting = !(read_on && date == place_.date);
       for (const HostLine& line : log->second.lines) {
         if (date == start && line.end <= offset) continue;
+        // A line starts at or after the place where the one before it ends there.
+        counting = counting || line.stamp == record_ || line.end > place_.offset;
+        if (!counting) continue;
         stretch.lines.push_back(Seen{&line, date, log->first});
         if (day_of(line.written) < date) stretch.meets_last_year = true;
       }
@@ -797,6 +857,8 @@ class Life {
     truth.place_serves = seen.place_serves;
     truth.meets_last_year = seen.meets_last_year;
     truth.far_behind = seen.far_behind;
+    truth.place_ahead = seen.place_ahead;
+    truth.place_kept = seen.place_kept;
     // The record for the next run: the stretch's last logout line, or,
     // where the clock steps and the logs are read out of the sessions'
     // order, its latest.
@@ -809,6 +871,9 @@ class Life {
       truth.records = true;
       truth.logout = last_logout->line->stamp;
       truth.place = Place{true, last_logout->date, last_logout->line->end, logs_.at(last_logout->log).generation};
+      const bool after = truth.place.date > place_.date ||
+                         (truth.place.date == place_.date && truth.place.offset > place_.offset);
+      if (seen.place_kept && !after) truth.place = place_;
     }
     if (truth.far_behind) {
       truth.knows = false;
