@@ -262,6 +262,24 @@ TEST(ClockSetBack, ASessionInTheClocksYesterdaysLogIsChecked) {
   }
 }
 
+// The clock set back, runs under it: the place stays in the later log,
+// and as the record moves on it no longer follows it, so the next run
+// looks back for the record.  The log of the clock's day holds only the
+// sessions of the day it stood for before (checked then): read from the
+// logout expected on, it adds nothing, and the sessions after the record
+// are OK.
+TEST(ClockSetBack, TheLookBackPassesOverTheDaysOldSessions) {
+  Runs r = five_days();
+  r.log(12, 18, session("12/20 22:10:00", "12/20 23:00:00"));
+  EXPECT_EQ(r.run(12, 18), 0) << r.errors();
+  EXPECT_NE(r.settings().find("*p\r\n2026/12/20"), std::string::npos) << r.settings();
+  r.log(12, 18, session("12/20 23:00:00", "12/20 23:40:00"));
+  EXPECT_EQ(r.run(12, 19), 0) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/20 23:40:00");
+  r.log(12, 21, session("12/20 23:40:00", "12/21 21:00:00"));
+  EXPECT_EQ(r.run(12, 21), 0) << r.errors();
+}
+
 // The search itself: the first log not joined yet, in the order given,
 // that holds a login line showing the logout expected.
 TEST(ClockBackJoin, FindsTheFirstLoginThatShowsTheExpectedLogout) {

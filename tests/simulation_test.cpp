@@ -810,7 +810,7 @@ class Life {
     Stretch stretch;
     Day start = today - chr::days{1};
     std::size_t offset = 0;
-    if (place_.set) {
+    if (place_.set && !read_on) {
       const auto log = logs_.find(log_name(place_.date));
       stretch.place_serves = log != logs_.end() && log->second.generation == place_.generation &&
                              place_.date <= today && today - place_.date < chr::days{kPlaceDays};
