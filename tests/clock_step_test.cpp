@@ -280,6 +280,44 @@ TEST(ClockSetBack, TheLookBackPassesOverTheDaysOldSessions) {
   EXPECT_EQ(r.run(12, 21), 0) << r.errors();
 }
 
+// The clock set back, by a time sync just after its midnight or by days,
+// while the clock's day is the place's again at the run: the session's
+// login went into an earlier day's log.  Where the stretch from the place
+// begins with its logout line, or holds no session at all, the link
+// would be doubtful for want of a login: the logs before the place's day
+// are searched, and the session is joined.  The place stays.
+TEST(ClockSetBack, ALoginInAnEarlierLogIsJoinedWhereTheFirstLinkLacksOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::string>> logs;  // appended to the logs of the clock's days of December
+    std::string record;
+    int status;
+  };
+  const Case cases[] = {
+      {"the logout line first", {{19, login("12/20 22:10:00")}, {20, logout("12/20 23:00:00")}}, "2026/12/20 23:00:00",
+       0},
+      {"no session", {{19, session("12/20 22:10:00", "12/20 23:00:00")}}, "2026/12/20 23:00:00", 0},
+      {"an intruder before it, the logout line first",
+       {{19, login("12/20 22:40:00")}, {20, logout("12/20 23:00:00")}},
+       "2026/12/20 23:00:00",
+       5},
+  };
+  for (const Case& c : cases) {
+    Runs r = five_days();
+    for (const auto& [day, text] : c.logs) r.log(12, day, text);
+    EXPECT_EQ(r.run(12, 20), c.status) << c.name << "\n" << r.errors();
+    if (c.status == 0) {
+      EXPECT_NE(r.errors().find("LOG/NF1219.LOG: note: written while the clock stood back; joined at line 3"),
+                std::string::npos)
+          << c.name << "\n" << r.errors();
+      EXPECT_EQ(r.record(), c.record) << c.name;
+      EXPECT_NE(r.settings().find("*p\r\n2026/12/20"), std::string::npos) << c.name << "\n" << r.settings();
+      r.log(12, 21, session("12/20 23:00:00", "12/21 21:00:00"));
+      EXPECT_EQ(r.run(12, 21), 0) << c.name << "\n" << r.errors();
+    }
+  }
+}
+
 // The search itself: the first log not joined yet, in the order given,
 // that holds a login line showing the logout expected.
 TEST(ClockBackJoin, FindsTheFirstLoginThatShowsTheExpectedLogout) {

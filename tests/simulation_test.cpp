@@ -42,14 +42,21 @@
 // after the last one logged are in no run's reach, and the run checks
 // those before them.  A run without today's log, where the stretch holds
 // others, says that it is missing.  Where the clock steps, a place dated
-// ahead of the clock (up to 31 days) serves: the stretch is then its log
-// from the place, the logs of the 31 days after it and today's log; and
-// where the stretch's first login would warn, or the clock stands before
-// the place's day, the logs of the 31 days before the place's day join it
-// from their first login of a session since the record.  A clock more than
-// 31 days before the place's day gives the doubtful mark and records
-// nothing.  The run records the stretch's last logout line (where the
-// clock steps, its latest) and the place after it.
+// ahead of the clock (up to 31 days) serves, with a note that says so:
+// the stretch is then its log from the place, the logs of the 31 days
+// after it, and yesterday's and today's logs from the logout expected on;
+// and where the stretch's first login would warn, or the clock stands
+// before the place's day, or the stretch begins with a logout line or
+// holds no login, the logs of the 31 days before the place's day join it
+// from their first login of a session since the record.  A place that no
+// longer follows the record (a run kept it while the clock stood back)
+// does not serve: the run looks back for the record, and reads the
+// place's log from the place.  A clock more than 31 days before the
+// place's day gives the doubtful mark and records nothing.  The run
+// records the stretch's last logout line (where the clock steps, its
+// latest) and the place after it; a place dated ahead of the clock, or
+// one that a joined log would set before the place's day, stays unless
+// the new one lies after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -349,6 +356,14 @@ struct Truth {
 // Why a run cannot know, where the clock stood back for a session and the
 // run does not look in the logs before the place's day for it: no login of
 // the stretch would warn, and the clock does not stand before that day.
+// Why a run cannot know, where a log of a day after the place's, read
+// whole, holds lines of the sessions before the record, and not last
+// year's: from the place on, the run takes such lines for this stretch's,
+// as it cannot tell them from real lines after a record that another user
+// forged (a time to come), and a warning found in a log read stands.
+constexpr const char* kBeforeTheRecord =
+    "a later log holds sessions from before the record, which the run cannot tell from lines after a forged one";
+
 constexpr const char* kUnlooked = "a session's line is in a log of the days before the place, where the run does not look";
 
 // A life's model of the host, the log folder and VELDOR.DEF, and its runs.
@@ -696,6 +711,10 @@ class Life {
     // read on from it.
     bool place_kept = false;
     bool read_on = false;
+    // A log after the place's holds lines of this year's sessions from
+    // before the record (the clock went back since they were written, and
+    // the runs then read them): see kBeforeTheRecord.
+    bool before_the_record = false;
     bool unlooked = false;  // sessions since the record are in logs before the place's day, where the run does not look
     std::vector<Seen> lines;
   };
@@ -771,6 +790,12 @@ class Life {
     auto all = [](const HostLine&) { return true; };
     const Day last = place_.date <= today ? today : place_.date + chr::days{kDaysBack};
     for (Day date = place_.date + chr::days{1}; date <= last; date += chr::days{1}) take(date, all);
+    const std::string place_day = place_date(place_.date);
+    const int since_record = static_cast<int>(since_record_);
+    stretch.before_the_record = std::any_of(stretch.lines.begin(), stretch.lines.end(), [&](const Seen& seen) {
+      return seen.date > place_.date && seen.line->session < since_record && seen.line->stamp < record_ &&
+             seen.line->stamp >= place_day;
+    });
     // Yesterday's log (under a clock before the place's day) and today's,
     // each from its first line that does not sort before the logout
     // expected as the run comes to it.
@@ -787,11 +812,15 @@ class Life {
     const std::string expected = expected_now();
     take(today, [expected](const HostLine& line) { return line.stamp >= expected; });
     // The look in the logs before the place's day, made where the
-    // stretch's first login would warn or the clock stands before the
-    // place's day.
+    // stretch's first login would warn, or the clock stands before the
+    // place's day, or the first link would be doubtful for want of a
+    // login: the stretch begins with a logout line, or holds no login.
     const auto first_login = std::find_if(stretch.lines.begin(), stretch.lines.end(),
                                           [](const Seen& seen) { return seen.line->login; });
-    const bool look = today < place_.date || (first_login != stretch.lines.end() && first_login->line->stamp > record_);
+    const bool logout_first = !stretch.lines.empty() && !stretch.lines.front().line->login &&
+                              stretch.lines.front().line->stamp != record_;
+    const bool look = today < place_.date || first_login == stretch.lines.end() || logout_first ||
+                      first_login->line->stamp > record_;
     const std::size_t before_look = stretch.lines.size();
     const int since = static_cast<int>(since_record_);
     for (int back = kDaysBack; back >= 1; --back) {
@@ -800,6 +829,10 @@ class Life {
     if (!look) {
       stretch.unlooked = stretch.lines.size() > before_look;
       stretch.lines.resize(before_look);
+    } else if (stretch.lines.size() > before_look) {
+      // A place in a log joined so lies before the place's day: the
+      // sessions after the place, in the later logs, would be read again.
+      stretch.place_kept = true;
     }
     return stretch;
   }
@@ -861,12 +894,18 @@ class Life {
     truth.place_kept = seen.place_kept;
     // The record for the next run: the stretch's last logout line, or,
     // where the clock steps and the logs are read out of the sessions'
-    // order, its latest.
+    // order, its latest.  Last year's lines at the end of the stretch,
+    // after a session whose logout line was lost, are read as the lines
+    // that follow it (no later line shows them old): the last of them is
+    // recorded, as without steps.
     const Seen* last_logout = nullptr;
+    const Seen* latest = nullptr;
     for (const Seen& line : seen.lines) {
       if (line.line->login) continue;
-      if (!last_logout || !stepping_ || line.line->stamp >= last_logout->line->stamp) last_logout = &line;
+      last_logout = &line;
+      if (!latest || line.line->stamp >= latest->line->stamp) latest = &line;
     }
+    if (stepping_ && last_logout && day_of(last_logout->line->written) >= last_logout->date) last_logout = latest;
     if (last_logout) {
       truth.records = true;
       truth.logout = last_logout->line->stamp;
@@ -903,6 +942,7 @@ class Life {
     } else if (first > sessions_.size()) {
       cannot("the record is not a logout of the user's");
     }
+    if (seen.before_the_record) cannot(kBeforeTheRecord);
     const std::size_t from = std::min(first, sessions_.size());
     // The sessions after the last one the terminal program logged: no run
     // can see them, and it checks those before them.
@@ -1636,7 +1676,6 @@ TEST(Simulation, ANightUsersNightsUnderAFastClockThatASyncFixes) {
 // night or three (once 31 days), once years back (a battery that lost the
 // date); each time set right again.  The host's times stay right.
 TEST(Simulation, ANightUsersNightsUnderAClockThatSteps) {
-  GTEST_SKIP() << "until the clock-step mends land";
   ScratchDir dir(testing::TempDir());
   ASSERT_FALSE(dir.path.empty());
   NightLife life(dir.path, VELDOR_EXE, 5113, ClockHabits{.fast_clock_near_midnight = true, .by_days = true});

@@ -112,9 +112,14 @@ Result feed_joining(Walk& walk, const StretchPlan& plan, DayFeed& day, const std
   std::size_t first = 0;
   while (walk.joins.pending && first < lines.size()) {
     const HostLine& line = lines[first];
-    if (probe.counts(line, record) && line.kind == LineKind::login) {
+    const bool counts = probe.counts(line, record);
+    // A logout line first, other than the one expected met again: its
+    // login went into another log, the link would be doubtful.
+    const bool logout_first = counts && line.kind == LineKind::logout && !line.stamp.empty() &&
+                              line.stamp != day.chain.expected() && !day.chain.session_open();
+    if (counts && (line.kind == LineKind::login || logout_first)) {
       feed(day, record, lines, 0, first);
-      if (walk.joins.clock_back || compare(line.stamp, day.chain.expected()) > 0) {
+      if (logout_first || walk.joins.clock_back || compare(line.stamp, day.chain.expected()) > 0) {
         const Result result = look_for_joins(walk, plan, day.chain);
         if (failed(result)) return result;
       }
@@ -129,7 +134,7 @@ Result feed_joining(Walk& walk, const StretchPlan& plan, DayFeed& day, const std
 }
 
 Result join_at_end(Walk& walk, const StretchPlan& plan, Chain& chain) {
-  if (!walk.joins.pending || !walk.joins.clock_back) return Result::ok;
+  if (!walk.joins.pending) return Result::ok;
   return look_for_joins(walk, plan, chain);
 }
 
