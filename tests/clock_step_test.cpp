@@ -207,6 +207,20 @@ TEST(ClockSetBack, SessionsWrittenUnderItAreJoined) {
        4,
        {"LOG/NF1218.LOG: note: written while the clock stood back; joined at line 3",
         "LOG/NF1221.LOG:1: the login line reports 2026/12/21 00:30:00; expected 2026/12/20 23:50:00"}},
+      // A terminal program that names its logs by each line's day: the
+      // session split at the clock's midnight has its logout line in the
+      // next day's log, after the old sessions there.
+      {"a session split at the clock's midnight",
+       {{17, login("12/20 22:10:00")}, {18, logout("12/21 00:20:00") + session("12/21 00:20:00", "12/21 01:00:00")}},
+       "12/21 01:00:00",
+       0,
+       {"LOG/NF1217.LOG: note: written while the clock stood back; joined at line 3",
+        "LOG/NF1218.LOG: note: written while the clock stood back; joined at line 3"}},
+      {"an intruder after a split session",
+       {{17, login("12/20 22:10:00")}, {18, logout("12/21 00:20:00") + session("12/21 00:20:00", "12/21 01:00:00")}},
+       "12/21 02:00:00",
+       4,
+       {"LOG/NF1221.LOG:1: the login line reports 2026/12/21 02:00:00; expected 2026/12/21 01:00:00"}},
   };
   for (const BackCase& c : cases) {
     Runs r = five_days();
@@ -348,6 +362,40 @@ TEST(ClockBackJoin, FindsTheFirstLoginThatShowsTheExpectedLogout) {
   }
   logs[1].joined = true;  // a log is joined once
   EXPECT_EQ(check::find_join(logs, check::Stamp("2026/12/20 22:10:00")).log, 2u);
+}
+
+// A joined log that ended inside a session goes on in the next day's log,
+// from its first host line that does not sort before the session's login,
+// where that is a logout line.
+TEST(ClockBackJoin, ASessionOpenAtALogsEndGoesOnInTheNextDays) {
+  const auto line = [](check::LineKind kind, const char* time, std::int64_t start) {
+    return check::HostLine{kind, check::Stamp(time), start, start + 40};
+  };
+  using check::LineKind;
+  const std::vector<check::JoinableLog> logs{
+      {{2026, 12, 17}, {line(LineKind::login, "2026/12/20 22:10:00", 0)}},
+      {{2026, 12, 18},
+       {line(LineKind::login, "2026/12/17 22:00:00", 0), line(LineKind::logout, "2026/12/18 22:10:00", 40),
+        line(LineKind::logout, "2026/12/21 00:20:00", 80), line(LineKind::login, "2026/12/21 00:20:00", 120)}},
+      {{2026, 12, 20}, {line(LineKind::logout, "2026/12/21 00:20:00", 0)}},
+  };
+  struct Case {
+    platform::Date day;
+    const char* open_login;
+    bool found;
+    std::int64_t start;
+  };
+  for (const Case& c : {Case{{2026, 12, 17}, "2026/12/20 22:10:00", true, 80},
+                        Case{{2026, 12, 17}, "2026/12/21 00:20:00", true, 80},  // the logout may equal the login
+                        Case{{2026, 12, 17}, "2026/12/21 00:30:00", false, 0},  // a login first: no continuation
+                        Case{{2026, 12, 18}, "2026/12/20 22:10:00", false, 0},  // no log of the next day
+                        Case{{2026, 12, 16}, "2026/12/20 22:10:00", false, 0}}) {
+    const check::Join join = check::find_continuation(logs, c.day, check::Stamp(c.open_login));
+    EXPECT_EQ(join.found, c.found) << c.open_login << " after " << c.day.day;
+    if (!c.found) continue;
+    EXPECT_EQ(join.log, 1u);
+    EXPECT_EQ(join.start, c.start);
+  }
 }
 
 }  // namespace

@@ -824,7 +824,10 @@ class Life {
     const std::size_t before_look = stretch.lines.size();
     const int since = static_cast<int>(since_record_);
     for (int back = kDaysBack; back >= 1; --back) {
-      take(place_.date - chr::days{back}, [since](const HostLine& line) { return line.login && line.session >= since; });
+      // From the first line of a session since the record: its login, or,
+      // where a session split at the PC's midnight went on from the log
+      // before, its logout.
+      take(place_.date - chr::days{back}, [since](const HostLine& line) { return line.session >= since; });
     }
     if (!look) {
       stretch.unlooked = stretch.lines.size() > before_look;

@@ -20,7 +20,7 @@ bool in_plan(const StretchPlan& plan, const platform::Date& date) {
 // Reads the logs the search may join, oldest first: those named for the
 // kDaysBack days before the place's that are not in the stretch, trusted
 // and changed on their day or after (not an older year's).  Of each, its
-// login lines.  One that cannot be read is left out: it can only add
+// host lines.  One that cannot be read is left out: it can only add
 // sessions.
 std::vector<JoinableLog> read_joinable(Walk& walk, const StretchPlan& plan) {
   std::vector<JoinableLog> logs;
@@ -34,11 +34,7 @@ std::vector<JoinableLog> read_joinable(Walk& walk, const StretchPlan& plan) {
     if (!facts.known || days_between(facts.file.modified, date) > 0) continue;
     std::vector<HostLine> lines;
     if (log.read_all(0, lines, facts) != ReadStatus::read) continue;
-    JoinableLog joinable{date, {}, false};
-    for (const HostLine& line : lines) {
-      if (line.kind == LineKind::login) joinable.lines.push_back(line);
-    }
-    if (!joinable.lines.empty()) logs.push_back(std::move(joinable));
+    if (!lines.empty()) logs.push_back(JoinableLog{date, std::move(lines), false});
   }
   return logs;
 }
@@ -86,9 +82,13 @@ Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain) {
     walk.joins.logs = read_joinable(walk, plan);
     walk.joins.gathered = true;
   }
+  const JoinableLog* last = nullptr;  // the log joined last
   for (int round = 0; round < kDaysBack; ++round) {
-    const Join join = find_join(walk.joins.logs, chain.expected());
+    const Join join = last != nullptr && chain.session_open()
+                          ? find_continuation(walk.joins.logs, last->date, chain.open_login())
+                          : find_join(walk.joins.logs, chain.expected());
     if (!join.found) break;
+    last = &walk.joins.logs[join.log];
     walk.joins.logs[join.log].joined = true;
     const Result result = read_joined(walk, chain, walk.joins.logs[join.log].date, join.start);
     if (failed(result)) return result;
