@@ -48,7 +48,7 @@
 // and where the stretch's first login would warn, or the clock stands
 // before the place's day, or the stretch begins with a logout line or
 // holds no login, the logs of the 31 days before the place's day join it
-// from their first login of a session since the record.  A place that no
+// from their first line of a session since the record.  A place that no
 // longer follows the record (a run kept it while the clock stood back)
 // does not serve: the run looks back for the record, and reads the
 // place's log from the place.  A clock more than 31 days before the
