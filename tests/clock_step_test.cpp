@@ -332,6 +332,23 @@ TEST(ClockSetBack, ALoginInAnEarlierLogIsJoinedWhereTheFirstLinkLacksOne) {
   }
 }
 
+// Last year's log of a day after the place's, read on the way, is passed
+// over, and leaves the chain as it was: the look for the logs written
+// while the clock stood back is not spent in it, and the session written
+// meanwhile is joined before the next log's login.
+TEST(ClockSetBack, LastYearsLogAfterThePlaceDoesNotSpendTheLook) {
+  Runs r = five_days();
+  r.h.files.add_file("LOG/NF1221.LOG", kPrevious + "2025/12/21 07:00:00\r\n" + kLogout + "2025/12/21 08:00:00\r\n");
+  r.h.files.set_modified("LOG/NF1221.LOG", {2025, 12, 21});
+  r.log(12, 16, session("12/20 22:10:00", "12/20 23:00:00"));
+  r.log(12, 17, session("12/20 23:00:00", "12/20 23:30:00"));
+  EXPECT_EQ(r.run(12, 18), 0) << r.errors();
+  EXPECT_NE(r.errors().find("LOG/NF1216.LOG: note: written while the clock stood back; joined at line 3"),
+            std::string::npos)
+      << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/20 23:30:00");
+}
+
 // The search itself: the first log not joined yet, in the order given,
 // that holds a login line showing the logout expected.
 TEST(ClockBackJoin, FindsTheFirstLoginThatShowsTheExpectedLogout) {
