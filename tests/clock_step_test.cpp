@@ -332,6 +332,26 @@ TEST(ClockSetBack, ALoginInAnEarlierLogIsJoinedWhereTheFirstLinkLacksOne) {
   }
 }
 
+// The clock set back, and a run under it records a later logout while
+// the place stays; the clock, still back, then reaches a day after the
+// place's.  The log of that day holds the sessions written on its real day,
+// which the run under the clock set back checked: the look back reads it
+// from the logout expected on, and the new session is OK.
+TEST(ClockSetBack, ADayAfterTheKeptPlacesDayHoldsOnlyCheckedSessions) {
+  Runs r = five_days();
+  r.log(12, 21, session("12/20 22:10:00", "12/21 21:00:00"));
+  r.log(12, 18, session("12/21 21:00:00", "12/21 23:00:00"));
+  EXPECT_EQ(r.run(12, 18), 0) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/21 23:00:00");
+  EXPECT_NE(r.settings().find("*p\r\n2026/12/20"), std::string::npos) << r.settings();
+  const std::string day_after = r.h.files.contents("LOG/NF1221.LOG");
+  r.log(12, 20, session("12/21 23:00:00", "12/21 23:30:00"));
+  r.h.files.add_file("LOG/NF1221.LOG", day_after);
+  r.h.files.set_modified("LOG/NF1221.LOG", {2026, 12, 21});
+  EXPECT_EQ(r.run(12, 21), 0) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/21 23:30:00");
+}
+
 // Last year's log of a day after the place's, read on the way, is passed
 // over, and leaves the chain as it was: the look for the logs written
 // while the clock stood back is not spent in it, and the session written

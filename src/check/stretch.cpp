@@ -109,12 +109,13 @@ Planned plan_stretch(Walk& walk) {
     plan.logs = logs_from_a_place_ahead(walk, settings.place, today);
     return planned;
   }
-  // The clock stands before the day of a place that stays: the logs the
-  // look back reaches are named by it, and hold the sessions of the days
-  // it stood for before it went back, checked by the runs then.  Each is
-  // read from its first line that does not sort before the logout
+  // A place that stays, and does not serve (the clock went back since the
+  // run that recorded it): the logs the look back reaches are named by the
+  // clock, and hold the sessions of the days it stood for before it went
+  // back, which runs then checked (the runs since read on past the place).
+  // Each is read from its first line that does not sort before the logout
   // expected, as today's log under a place that serves.
-  const bool clock_back = place.kept && days_between(today, settings.place.date) > 0;
+  const bool clock_back = place.kept;
   const long days = days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {
     const platform::Date date = days_after(start.date, static_cast<int>(day));
