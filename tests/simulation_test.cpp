@@ -715,6 +715,9 @@ class Life {
     // before the record (the clock went back since they were written, and
     // the runs then read them): see kBeforeTheRecord.
     bool before_the_record = false;
+    // Without a place that serves, no log that the look back reaches holds
+    // the record (the clock stands before the log that does).
+    bool record_unjoined = false;
     bool unlooked = false;  // sessions since the record are in logs before the place's day, where the run does not look
     std::vector<Seen> lines;
   };
@@ -855,11 +858,13 @@ class Life {
       start = place_.date;
       offset = place_.offset;
     } else if (!record_.empty()) {
+      stretch.record_unjoined = true;
       for (int back = 0; back <= kDaysBack; ++back) {
         const auto log = logs_.find(log_name(today - chr::days{back}));
         if (log == logs_.end()) continue;
         const auto& lines = log->second.lines;
         if (std::any_of(lines.begin(), lines.end(), [&](const HostLine& l) { return l.stamp == record_; })) {
+          stretch.record_unjoined = false;
           start = today - chr::days{back};
           break;
         }
@@ -946,6 +951,11 @@ class Life {
       cannot("the record is not a logout of the user's");
     }
     if (seen.before_the_record) cannot(kBeforeTheRecord);
+    // A later time at the first login, where no log read holds the record,
+    // cannot be told from the user's own sessions in the days between.
+    if (stepping_ && seen.record_unjoined && since_record_ < sessions_.size() && sessions_[since_record_].intrusions > 0) {
+      cannot("no log that the look back reaches holds the record");
+    }
     const std::size_t from = std::min(first, sessions_.size());
     // The sessions after the last one the terminal program logged: no run
     // can see them, and it checks those before them.
