@@ -311,8 +311,14 @@ TEST(ClockSetBack, ALoginInAnEarlierLogIsJoinedWhereTheFirstLinkLacksOne) {
       {"the logout line first", {{19, login("12/20 22:10:00")}, {20, logout("12/20 23:00:00")}}, "2026/12/20 23:00:00",
        0},
       {"no session", {{19, session("12/20 22:10:00", "12/20 23:00:00")}}, "2026/12/20 23:00:00", 0},
+      // The login that shows another user's logout is found too, as the
+      // login of the session that the logout line ends: it warns.
       {"an intruder before it, the logout line first",
        {{19, login("12/20 22:40:00")}, {20, logout("12/20 23:00:00")}},
+       "2026/12/20 23:00:00",
+       4},
+      {"an intruder before it, no login line in the logs before",
+       {{19, logout("12/20 22:40:00")}, {20, logout("12/20 23:00:00")}},
        "2026/12/20 23:00:00",
        5},
   };
@@ -320,6 +326,12 @@ TEST(ClockSetBack, ALoginInAnEarlierLogIsJoinedWhereTheFirstLinkLacksOne) {
     Runs r = five_days();
     for (const auto& [day, text] : c.logs) r.log(12, day, text);
     EXPECT_EQ(r.run(12, 20), c.status) << c.name << "\n" << r.errors();
+    if (c.status == 4) {
+      EXPECT_NE(r.errors().find("LOG/NF1219.LOG:3: the login line reports 2026/12/20 22:40:00; expected "
+                                "2026/12/20 22:10:00"),
+                std::string::npos)
+          << c.name << "\n" << r.errors();
+    }
     if (c.status == 0) {
       EXPECT_NE(r.errors().find("LOG/NF1219.LOG: note: written while the clock stood back; joined at line 3"),
                 std::string::npos)
@@ -399,6 +411,38 @@ TEST(ClockBackJoin, FindsTheFirstLoginThatShowsTheExpectedLogout) {
   }
   logs[1].joined = true;  // a log is joined once
   EXPECT_EQ(check::find_join(logs, check::Stamp("2026/12/20 22:10:00")).log, 2u);
+}
+
+// The login of the session that a logout line at the stretch's start
+// ends: the earliest login line after the logout expected and not after
+// that logout.
+TEST(ClockBackJoin, FindsTheLoginOfTheSessionAFirstLogoutEnds) {
+  const auto line = [](check::LineKind kind, const char* time, std::int64_t start) {
+    return check::HostLine{kind, check::Stamp(time), start, start + 40};
+  };
+  using check::LineKind;
+  std::vector<check::JoinableLog> logs{
+      {{2026, 12, 18}, {line(LineKind::login, "2026/12/19 22:00:00", 0), line(LineKind::login, "2026/12/20 23:30:00", 40)}},
+      {{2026, 12, 19}, {line(LineKind::login, "2026/12/20 22:40:00", 80), line(LineKind::logout, "2026/12/20 22:20:00", 120)}},
+  };
+  struct Case {
+    const char* expected;
+    const char* logout;
+    bool found;
+    std::size_t log;
+    std::int64_t start;
+  };
+  for (const Case& c : {Case{"2026/12/20 22:10:00", "2026/12/21 00:00:00", true, 1, 80},
+                        Case{"2026/12/20 22:10:00", "2026/12/20 22:40:00", true, 1, 80},
+                        Case{"2026/12/20 22:10:00", "2026/12/20 22:30:00", false, 0, 0},
+                        Case{"2026/12/20 22:40:00", "2026/12/21 00:00:00", true, 0, 40},
+                        Case{"2026/12/20 22:10:00", "", false, 0, 0}}) {
+    const check::Join join = check::find_login_before(logs, check::Stamp(c.expected), check::Stamp(c.logout));
+    EXPECT_EQ(join.found, c.found) << c.expected << " to " << c.logout;
+    if (!c.found) continue;
+    EXPECT_EQ(join.log, c.log) << c.expected << " to " << c.logout;
+    EXPECT_EQ(join.start, c.start) << c.expected << " to " << c.logout;
+  }
 }
 
 // A joined log that ended inside a session goes on in the next day's log,

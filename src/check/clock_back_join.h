@@ -39,6 +39,13 @@ struct Join {
 // where `expected` is empty.
 Join find_join(const std::vector<JoinableLog>& logs, const Stamp& expected);
 
+// Where the stretch begins with a logout line at `logout`, the login of
+// its session, where a log that the search may join holds it: the login
+// line, not in a log joined yet, whose time sorts after `expected` and not
+// after `logout`, the earliest of them (the first session since: another
+// user's logout shows at it).  None where `expected` or `logout` is empty.
+Join find_login_before(const std::vector<JoinableLog>& logs, const Stamp& expected, const Stamp& logout);
+
 // Where a joined log, that of `day`, ended inside a session (its login
 // at `open_login`): a terminal program that names its logs by each line's
 // day put the session's logout line into the next day's log.  That log,

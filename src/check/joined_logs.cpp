@@ -75,8 +75,11 @@ Result read_joined(Walk& walk, Chain& chain, const platform::Date& date, std::in
 }
 
 // The look: the logs that hold a login line showing the logout the chain
-// expects, each joined in turn.
-Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain) {
+// expects, each joined in turn.  `first_logout`: the stretch begins with
+// this logout line; where no log shows the logout expected, the one that
+// holds the login of its session (another user's logout at it) is joined
+// from that login, which then warns.
+Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain, const Stamp& first_logout = Stamp()) {
   walk.joins.pending = false;
   if (!walk.joins.gathered) {
     walk.joins.logs = read_joinable(walk, plan);
@@ -84,9 +87,10 @@ Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain) {
   }
   const JoinableLog* last = nullptr;  // the log joined last
   for (int round = 0; round < kDaysBack; ++round) {
-    const Join join = last != nullptr && chain.session_open()
-                          ? find_continuation(walk.joins.logs, last->date, chain.open_login())
-                          : find_join(walk.joins.logs, chain.expected());
+    Join join = last != nullptr && chain.session_open()
+                    ? find_continuation(walk.joins.logs, last->date, chain.open_login())
+                    : find_join(walk.joins.logs, chain.expected());
+    if (!join.found && round == 0) join = find_login_before(walk.joins.logs, chain.expected(), first_logout);
     if (!join.found) break;
     last = &walk.joins.logs[join.log];
     walk.joins.logs[join.log].joined = true;
@@ -120,7 +124,7 @@ Result feed_joining(Walk& walk, const StretchPlan& plan, DayFeed& day, const std
     if (counts && (line.kind == LineKind::login || logout_first)) {
       feed(day, record, lines, 0, first);
       if (logout_first || walk.joins.clock_back || compare(line.stamp, day.chain.expected()) > 0) {
-        const Result result = look_for_joins(walk, plan, day.chain);
+        const Result result = look_for_joins(walk, plan, day.chain, logout_first ? line.stamp : Stamp());
         if (failed(result)) return result;
       }
       walk.joins.pending = false;
