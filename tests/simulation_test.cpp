@@ -574,7 +574,8 @@ class Life {
       ++tally_.runs_after_unlogged;
       tally_.oks_after_unlogged += shown->verdict == Verdict::ok;
     }
-    if (!todays_log) check_no_log_of_today(expected, shown->verdict, day_of(at), outcome.err, context);
+    // A clock far behind the place: no log is read by its names, nor missed.
+    if (!todays_log && !expected.far_behind) check_no_log_of_today(expected, shown->verdict, day_of(at), outcome.err, context);
 
     if (expected.records) {
       const std::size_t after_record = settings_.find("*a\r\n") + 4;
@@ -775,7 +776,7 @@ class Life {
         return far;
       }
       const bool read_on = same_log && in_reach && !follows;
-      Stretch back = stretch(today, read_on);
+      Stretch back = stretch(today, read_on, read_on || ahead);
       back.place_kept = read_on || ahead;
       back.read_on = read_on;
       return back;
@@ -844,8 +845,12 @@ class Life {
   }
 
   // `read_on`: the log of the place counts from the place on, or from a
-  // line equal to the record where that comes first.
-  Stretch stretch(Day today, bool read_on = false) const {
+  // line equal to the record where that comes first.  `by_time`: a place
+  // that stays does not serve; each log counts from its first line that
+  // does not sort before the logout expected (the run read the sessions
+  // before when the clock stood for their day), except where the record
+  // is in today's log, which the look back reads as it finds it.
+  Stretch stretch(Day today, bool read_on = false, bool by_time = false) const {
     Stretch stretch;
     Day start = today - chr::days{1};
     std::size_t offset = 0;
@@ -879,11 +884,21 @@ class Life {
         continue;
       }
       bool counting = !(read_on && date == place_.date);
+      const bool timed = by_time && start != today;
+      std::string expected = record_;
+      for (auto seen = stretch.lines.rbegin(); seen != stretch.lines.rend(); ++seen) {
+        if (!seen->line->login) {
+          expected = seen->line->stamp;
+          break;
+        }
+      }
+      bool in_time = !timed;
       for (const HostLine& line : log->second.lines) {
         if (date == start && line.end <= offset) continue;
         // A line starts at or after the place where the one before it ends there.
         counting = counting || line.stamp == record_ || line.end > place_.offset;
-        if (!counting) continue;
+        in_time = in_time || line.stamp >= expected;
+        if (!counting || !in_time) continue;
         stretch.lines.push_back(Seen{&line, date, log->first});
         if (day_of(line.written) < date) stretch.meets_last_year = true;
       }
