@@ -196,11 +196,15 @@ TEST(ClockSetBack, SessionsWrittenUnderItAreJoined) {
        0,
        {"LOG/NF1217.LOG: note: written while the clock stood back; joined at line 3",
         "LOG/NF1218.LOG: note: written while the clock stood back; joined at line 3"}},
+      // The session after the intruder's is joined as the first since (its
+      // login the earliest after the logout expected): the warning shows
+      // at its login.
       {"an intruder before it",
        {{18, session("12/20 22:30:00", "12/20 23:50:00")}},
        "12/20 23:50:00",
        4,
-       {"LOG/NF1221.LOG:1: the login line reports 2026/12/20 23:50:00; expected 2026/12/20 22:10:00"}},
+       {"LOG/NF1218.LOG: note: written while the clock stood back; joined at line 3",
+        "LOG/NF1218.LOG:3: the login line reports 2026/12/20 22:30:00; expected 2026/12/20 22:10:00"}},
       {"an intruder after it",
        {{18, session("12/20 22:10:00", "12/20 23:50:00")}},
        "12/21 00:30:00",

@@ -928,7 +928,11 @@ class Life {
       last_logout = &line;
       if (!latest || line.line->stamp >= latest->line->stamp) latest = &line;
     }
-    if (stepping_ && last_logout && day_of(last_logout->line->written) >= last_logout->date) last_logout = latest;
+    // Where a later log holds sessions from before the record, the run
+    // reads them as the stretch's: the last of its lines, as without steps.
+    if (stepping_ && last_logout && day_of(last_logout->line->written) >= last_logout->date && !seen.before_the_record) {
+      last_logout = latest;
+    }
     if (last_logout) {
       truth.records = true;
       truth.logout = last_logout->line->stamp;

@@ -75,11 +75,13 @@ Result read_joined(Walk& walk, Chain& chain, const platform::Date& date, std::in
 }
 
 // The look: the logs that hold a login line showing the logout the chain
-// expects, each joined in turn.  `first_logout`: the stretch begins with
-// this logout line; where no log shows the logout expected, the one that
-// holds the login of its session (another user's logout at it) is joined
-// from that login, which then warns.
-Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain, const Stamp& first_logout = Stamp()) {
+// expects, each joined in turn.  `first_time`: the stretch begins with a
+// logout line at this time, or a login that shows it, later than the
+// logout expected; where no log shows the logout expected, the one that
+// holds the earliest login after it and not after `first_time` (another
+// user's logout at it: the first session since) is joined from that
+// login, which then warns.
+Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain, const Stamp& first_time = Stamp()) {
   walk.joins.pending = false;
   if (!walk.joins.gathered) {
     walk.joins.logs = read_joinable(walk, plan);
@@ -90,7 +92,7 @@ Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain, const S
     Join join = last != nullptr && chain.session_open()
                     ? find_continuation(walk.joins.logs, last->date, chain.open_login())
                     : find_join(walk.joins.logs, chain.expected());
-    if (!join.found && round == 0) join = find_login_before(walk.joins.logs, chain.expected(), first_logout);
+    if (!join.found && round == 0) join = find_login_before(walk.joins.logs, chain.expected(), first_time);
     if (!join.found) break;
     last = &walk.joins.logs[join.log];
     walk.joins.logs[join.log].joined = true;
@@ -124,7 +126,10 @@ Result feed_joining(Walk& walk, const StretchPlan& plan, DayFeed& day, const std
     if (counts && (line.kind == LineKind::login || logout_first)) {
       feed(day, record, lines, 0, first);
       if (logout_first || walk.joins.clock_back || compare(line.stamp, day.chain.expected()) > 0) {
-        const Result result = look_for_joins(walk, plan, day.chain, logout_first ? line.stamp : Stamp());
+        // A first logout line, or a first login that would warn: the
+        // login of the first session since may be in a log before.
+        const bool later = compare(line.stamp, day.chain.expected()) > 0;
+        const Result result = look_for_joins(walk, plan, day.chain, logout_first || later ? line.stamp : Stamp());
         if (failed(result)) return result;
       }
       walk.joins.pending = false;
