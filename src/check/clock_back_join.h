@@ -39,11 +39,12 @@ struct Join {
 // where `expected` is empty.
 Join find_join(const std::vector<JoinableLog>& logs, const Stamp& expected);
 
-// Where the stretch begins with a logout line at `logout`, the login of
-// its session, where a log that the search may join holds it: the login
-// line, not in a log joined yet, whose time sorts after `expected` and not
-// after `logout`, the earliest of them (the first session since: another
-// user's logout shows at it).  None where `expected` or `logout` is empty.
+// Where the stretch begins with a logout line at `logout` (or a login
+// that shows that later time), the login of the first session since, where
+// a log that the search may join holds it: the login line, not in a log
+// joined yet, whose time sorts after `expected` and not after `logout`,
+// the earliest of them (another user's logout shows at it).  None where
+// `expected` or `logout` is empty.
 Join find_login_before(const std::vector<JoinableLog>& logs, const Stamp& expected, const Stamp& logout);
 
 // Where a joined log, that of `day`, ended inside a session (its login

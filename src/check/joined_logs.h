@@ -10,8 +10,9 @@
 // note, and the search goes on from the logout at its end, kDaysBack
 // times at most.  It only adds sessions: where no log holds such a line,
 // the chain goes on as it stood, and a warning found stands.  Where the
-// stretch begins with a logout line, the login of its session that shows
-// another user's logout is joined too, and warns.
+// stretch begins with a logout line, or a login that would warn, the
+// first session since, whose login shows another user's logout, is joined
+// too, and warns.
 #ifndef VELDOR_CHECK_JOINED_LOGS_H_
 #define VELDOR_CHECK_JOINED_LOGS_H_
 
