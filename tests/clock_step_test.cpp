@@ -196,17 +196,35 @@ TEST(ClockSetBack, SessionsWrittenUnderItAreJoined) {
        0,
        {"LOG/NF1217.LOG: note: written while the clock stood back; joined at line 3",
         "LOG/NF1218.LOG: note: written while the clock stood back; joined at line 3"}},
+      // The session after the intruder's is joined as the first since (its
+      // login the earliest after the logout expected): the warning shows
+      // at its login.
       {"an intruder before it",
        {{18, session("12/20 22:30:00", "12/20 23:50:00")}},
        "12/20 23:50:00",
        4,
-       {"LOG/NF1221.LOG:1: the login line reports 2026/12/20 23:50:00; expected 2026/12/20 22:10:00"}},
+       {"LOG/NF1218.LOG: note: written while the clock stood back; joined at line 3",
+        "LOG/NF1218.LOG:3: the login line reports 2026/12/20 22:30:00; expected 2026/12/20 22:10:00"}},
       {"an intruder after it",
        {{18, session("12/20 22:10:00", "12/20 23:50:00")}},
        "12/21 00:30:00",
        4,
        {"LOG/NF1218.LOG: note: written while the clock stood back; joined at line 3",
         "LOG/NF1221.LOG:1: the login line reports 2026/12/21 00:30:00; expected 2026/12/20 23:50:00"}},
+      // A terminal program that names its logs by each line's day: the
+      // session split at the clock's midnight has its logout line in the
+      // next day's log, after the old sessions there.
+      {"a session split at the clock's midnight",
+       {{17, login("12/20 22:10:00")}, {18, logout("12/21 00:20:00") + session("12/21 00:20:00", "12/21 01:00:00")}},
+       "12/21 01:00:00",
+       0,
+       {"LOG/NF1217.LOG: note: written while the clock stood back; joined at line 3",
+        "LOG/NF1218.LOG: note: written while the clock stood back; joined at line 3"}},
+      {"an intruder after a split session",
+       {{17, login("12/20 22:10:00")}, {18, logout("12/21 00:20:00") + session("12/21 00:20:00", "12/21 01:00:00")}},
+       "12/21 02:00:00",
+       4,
+       {"LOG/NF1221.LOG:1: the login line reports 2026/12/21 02:00:00; expected 2026/12/21 01:00:00"}},
   };
   for (const BackCase& c : cases) {
     Runs r = five_days();
@@ -234,6 +252,137 @@ TEST(ClockSetBack, ARunUnderItJoinsAnEarlierDaysSession) {
   EXPECT_EQ(r.record(), "2026/12/20 23:00:00");
   r.log(12, 21, session("12/20 23:00:00", "12/21 21:00:00"));
   EXPECT_EQ(r.run(12, 21), 0) << r.errors();
+}
+
+// The clock set back, a session begun before the clock's midnight and
+// the run after it: the session is in the log of the clock's yesterday,
+// which the run reads from the logout expected on, as it reads today's.
+// An intruder's logout at its login warns; the user's own session is OK.
+TEST(ClockSetBack, ASessionInTheClocksYesterdaysLogIsChecked) {
+  struct Case {
+    const char* name;
+    std::string login;
+    int status;
+  };
+  for (const Case& c : {Case{"an intruder before it", "12/20 23:30:00", 4}, Case{"the user's own", "12/20 22:10:00", 0}}) {
+    Runs r = five_days();
+    r.log(12, 17, session(c.login, "12/20 23:50:00"));
+    r.log(12, 18, "");
+    EXPECT_EQ(r.run(12, 18), c.status) << c.name << "\n" << r.errors();
+    if (c.status == 4) {
+      EXPECT_NE(r.errors().find("LOG/NF1217.LOG:3: the login line reports 2026/12/20 23:30:00; expected "
+                                "2026/12/20 22:10:00"),
+                std::string::npos)
+          << r.errors();
+    } else {
+      EXPECT_EQ(r.record(), "2026/12/20 23:50:00") << c.name;
+    }
+  }
+}
+
+// The clock set back, runs under it: the place stays in the later log,
+// and as the record moves on it no longer follows it, so the next run
+// looks back for the record.  The log of the clock's day holds only the
+// sessions of the day it stood for before (checked then): read from the
+// logout expected on, it adds nothing, and the sessions after the record
+// are OK.
+TEST(ClockSetBack, TheLookBackPassesOverTheDaysOldSessions) {
+  Runs r = five_days();
+  r.log(12, 18, session("12/20 22:10:00", "12/20 23:00:00"));
+  EXPECT_EQ(r.run(12, 18), 0) << r.errors();
+  EXPECT_NE(r.settings().find("*p\r\n2026/12/20"), std::string::npos) << r.settings();
+  r.log(12, 18, session("12/20 23:00:00", "12/20 23:40:00"));
+  EXPECT_EQ(r.run(12, 19), 0) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/20 23:40:00");
+  r.log(12, 21, session("12/20 23:40:00", "12/21 21:00:00"));
+  EXPECT_EQ(r.run(12, 21), 0) << r.errors();
+}
+
+// The clock set back, by a time sync just after its midnight or by days,
+// while the clock's day is the place's again at the run: the session's
+// login went into an earlier day's log.  Where the stretch from the place
+// begins with its logout line, or holds no session at all, the link
+// would be doubtful for want of a login: the logs before the place's day
+// are searched, and the session is joined.  The place stays.
+TEST(ClockSetBack, ALoginInAnEarlierLogIsJoinedWhereTheFirstLinkLacksOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::string>> logs;  // appended to the logs of the clock's days of December
+    std::string record;
+    int status;
+  };
+  const Case cases[] = {
+      {"the logout line first", {{19, login("12/20 22:10:00")}, {20, logout("12/20 23:00:00")}}, "2026/12/20 23:00:00",
+       0},
+      {"no session", {{19, session("12/20 22:10:00", "12/20 23:00:00")}}, "2026/12/20 23:00:00", 0},
+      // The login that shows another user's logout is found too, as the
+      // login of the session that the logout line ends: it warns.
+      {"an intruder before it, the logout line first",
+       {{19, login("12/20 22:40:00")}, {20, logout("12/20 23:00:00")}},
+       "2026/12/20 23:00:00",
+       4},
+      {"an intruder before it, no login line in the logs before",
+       {{19, logout("12/20 22:40:00")}, {20, logout("12/20 23:00:00")}},
+       "2026/12/20 23:00:00",
+       5},
+  };
+  for (const Case& c : cases) {
+    Runs r = five_days();
+    for (const auto& [day, text] : c.logs) r.log(12, day, text);
+    EXPECT_EQ(r.run(12, 20), c.status) << c.name << "\n" << r.errors();
+    if (c.status == 4) {
+      EXPECT_NE(r.errors().find("LOG/NF1219.LOG:3: the login line reports 2026/12/20 22:40:00; expected "
+                                "2026/12/20 22:10:00"),
+                std::string::npos)
+          << c.name << "\n" << r.errors();
+    }
+    if (c.status == 0) {
+      EXPECT_NE(r.errors().find("LOG/NF1219.LOG: note: written while the clock stood back; joined at line 3"),
+                std::string::npos)
+          << c.name << "\n" << r.errors();
+      EXPECT_EQ(r.record(), c.record) << c.name;
+      EXPECT_NE(r.settings().find("*p\r\n2026/12/20"), std::string::npos) << c.name << "\n" << r.settings();
+      r.log(12, 21, session("12/20 23:00:00", "12/21 21:00:00"));
+      EXPECT_EQ(r.run(12, 21), 0) << c.name << "\n" << r.errors();
+    }
+  }
+}
+
+// The clock set back, and a run under it records a later logout while
+// the place stays; the clock, still back, then reaches a day after the
+// place's.  The log of that day holds the sessions written on its real day,
+// which the run under the clock set back checked: the look back reads it
+// from the logout expected on, and the new session is OK.
+TEST(ClockSetBack, ADayAfterTheKeptPlacesDayHoldsOnlyCheckedSessions) {
+  Runs r = five_days();
+  r.log(12, 21, session("12/20 22:10:00", "12/21 21:00:00"));
+  r.log(12, 18, session("12/21 21:00:00", "12/21 23:00:00"));
+  EXPECT_EQ(r.run(12, 18), 0) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/21 23:00:00");
+  EXPECT_NE(r.settings().find("*p\r\n2026/12/20"), std::string::npos) << r.settings();
+  const std::string day_after = r.h.files.contents("LOG/NF1221.LOG");
+  r.log(12, 20, session("12/21 23:00:00", "12/21 23:30:00"));
+  r.h.files.add_file("LOG/NF1221.LOG", day_after);
+  r.h.files.set_modified("LOG/NF1221.LOG", {2026, 12, 21});
+  EXPECT_EQ(r.run(12, 21), 0) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/21 23:30:00");
+}
+
+// Last year's log of a day after the place's, read on the way, is passed
+// over, and leaves the chain as it was: the look for the logs written
+// while the clock stood back is not spent in it, and the session written
+// meanwhile is joined before the next log's login.
+TEST(ClockSetBack, LastYearsLogAfterThePlaceDoesNotSpendTheLook) {
+  Runs r = five_days();
+  r.h.files.add_file("LOG/NF1221.LOG", kPrevious + "2025/12/21 07:00:00\r\n" + kLogout + "2025/12/21 08:00:00\r\n");
+  r.h.files.set_modified("LOG/NF1221.LOG", {2025, 12, 21});
+  r.log(12, 16, session("12/20 22:10:00", "12/20 23:00:00"));
+  r.log(12, 17, session("12/20 23:00:00", "12/20 23:30:00"));
+  EXPECT_EQ(r.run(12, 18), 0) << r.errors();
+  EXPECT_NE(r.errors().find("LOG/NF1216.LOG: note: written while the clock stood back; joined at line 3"),
+            std::string::npos)
+      << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/20 23:30:00");
 }
 
 // The search itself: the first log not joined yet, in the order given,
@@ -266,6 +415,72 @@ TEST(ClockBackJoin, FindsTheFirstLoginThatShowsTheExpectedLogout) {
   }
   logs[1].joined = true;  // a log is joined once
   EXPECT_EQ(check::find_join(logs, check::Stamp("2026/12/20 22:10:00")).log, 2u);
+}
+
+// The login of the session that a logout line at the stretch's start
+// ends: the earliest login line after the logout expected and not after
+// that logout.
+TEST(ClockBackJoin, FindsTheLoginOfTheSessionAFirstLogoutEnds) {
+  const auto line = [](check::LineKind kind, const char* time, std::int64_t start) {
+    return check::HostLine{kind, check::Stamp(time), start, start + 40};
+  };
+  using check::LineKind;
+  std::vector<check::JoinableLog> logs{
+      {{2026, 12, 18}, {line(LineKind::login, "2026/12/19 22:00:00", 0), line(LineKind::login, "2026/12/20 23:30:00", 40)}},
+      {{2026, 12, 19}, {line(LineKind::login, "2026/12/20 22:40:00", 80), line(LineKind::logout, "2026/12/20 22:20:00", 120)}},
+  };
+  struct Case {
+    const char* expected;
+    const char* logout;
+    bool found;
+    std::size_t log;
+    std::int64_t start;
+  };
+  for (const Case& c : {Case{"2026/12/20 22:10:00", "2026/12/21 00:00:00", true, 1, 80},
+                        Case{"2026/12/20 22:10:00", "2026/12/20 22:40:00", true, 1, 80},
+                        Case{"2026/12/20 22:10:00", "2026/12/20 22:30:00", false, 0, 0},
+                        Case{"2026/12/20 22:40:00", "2026/12/21 00:00:00", true, 0, 40},
+                        Case{"2026/12/20 22:10:00", "", false, 0, 0}}) {
+    const check::Join join = check::find_login_before(logs, check::Stamp(c.expected), check::Stamp(c.logout));
+    EXPECT_EQ(join.found, c.found) << c.expected << " to " << c.logout;
+    if (!c.found) continue;
+    EXPECT_EQ(join.log, c.log) << c.expected << " to " << c.logout;
+    EXPECT_EQ(join.start, c.start) << c.expected << " to " << c.logout;
+  }
+}
+
+// A joined log that ended inside a session goes on in the next day's log,
+// from its first host line that does not sort before the session's login,
+// where that is a logout line.
+TEST(ClockBackJoin, ASessionOpenAtALogsEndGoesOnInTheNextDays) {
+  const auto line = [](check::LineKind kind, const char* time, std::int64_t start) {
+    return check::HostLine{kind, check::Stamp(time), start, start + 40};
+  };
+  using check::LineKind;
+  const std::vector<check::JoinableLog> logs{
+      {{2026, 12, 17}, {line(LineKind::login, "2026/12/20 22:10:00", 0)}},
+      {{2026, 12, 18},
+       {line(LineKind::login, "2026/12/17 22:00:00", 0), line(LineKind::logout, "2026/12/18 22:10:00", 40),
+        line(LineKind::logout, "2026/12/21 00:20:00", 80), line(LineKind::login, "2026/12/21 00:20:00", 120)}},
+      {{2026, 12, 20}, {line(LineKind::logout, "2026/12/21 00:20:00", 0)}},
+  };
+  struct Case {
+    platform::Date day;
+    const char* open_login;
+    bool found;
+    std::int64_t start;
+  };
+  for (const Case& c : {Case{{2026, 12, 17}, "2026/12/20 22:10:00", true, 80},
+                        Case{{2026, 12, 17}, "2026/12/21 00:20:00", true, 80},  // the logout may equal the login
+                        Case{{2026, 12, 17}, "2026/12/21 00:30:00", false, 0},  // a login first: no continuation
+                        Case{{2026, 12, 18}, "2026/12/20 22:10:00", false, 0},  // no log of the next day
+                        Case{{2026, 12, 16}, "2026/12/20 22:10:00", false, 0}}) {
+    const check::Join join = check::find_continuation(logs, c.day, check::Stamp(c.open_login));
+    EXPECT_EQ(join.found, c.found) << c.open_login << " after " << c.day.day;
+    if (!c.found) continue;
+    EXPECT_EQ(join.log, 1u);
+    EXPECT_EQ(join.start, c.start);
+  }
 }
 
 }  // namespace

@@ -42,14 +42,21 @@
 // after the last one logged are in no run's reach, and the run checks
 // those before them.  A run without today's log, where the stretch holds
 // others, says that it is missing.  Where the clock steps, a place dated
-// ahead of the clock (up to 31 days) serves: the stretch is then its log
-// from the place, the logs of the 31 days after it and today's log; and
-// where the stretch's first login would warn, or the clock stands before
-// the place's day, the logs of the 31 days before the place's day join it
-// from their first login of a session since the record.  A clock more than
-// 31 days before the place's day gives the doubtful mark and records
-// nothing.  The run records the stretch's last logout line (where the
-// clock steps, its latest) and the place after it.
+// ahead of the clock (up to 31 days) serves, with a note that says so:
+// the stretch is then its log from the place, the logs of the 31 days
+// after it, and yesterday's and today's logs from the logout expected on;
+// and where the stretch's first login would warn, or the clock stands
+// before the place's day, or the stretch begins with a logout line or
+// holds no login, the logs of the 31 days before the place's day join it
+// from their first line of a session since the record.  A place that no
+// longer follows the record (a run kept it while the clock stood back)
+// does not serve: the run looks back for the record, and reads the
+// place's log from the place.  A clock more than 31 days before the
+// place's day gives the doubtful mark and records nothing.  The run
+// records the stretch's last logout line (where the clock steps, its
+// latest) and the place after it; a place dated ahead of the clock, or
+// one that a joined log would set before the place's day, stays unless
+// the new one lies after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -335,6 +342,10 @@ struct Truth {
   // The PC's clock stands more than kDaysBack days before the place's day:
   // the run reads no log by its names and records nothing.
   bool far_behind = false;
+  // The place serves and is dated ahead of the clock: a note says so.
+  bool place_ahead = false;
+  // The last run's place stays unless the run's lies after it (see Stretch).
+  bool place_kept = false;
   bool doubt_allowed = false;  // an OK, or the doubtful mark where a logout line is lost before last year's lines
   // The stretch's last logout line and the place after it; none: VELDOR.DEF stays as it was.
   bool records = false;
@@ -345,6 +356,14 @@ struct Truth {
 // Why a run cannot know, where the clock stood back for a session and the
 // run does not look in the logs before the place's day for it: no login of
 // the stretch would warn, and the clock does not stand before that day.
+// Why a run cannot know, where a log of a day after the place's, read
+// whole, holds lines of the sessions before the record, and not last
+// year's: from the place on, the run takes such lines for this stretch's,
+// as it cannot tell them from real lines after a record that another user
+// forged (a time to come), and a warning found in a log read stands.
+constexpr const char* kBeforeTheRecord =
+    "a later log holds sessions from before the record, which the run cannot tell from lines after a forged one";
+
 constexpr const char* kUnlooked = "a session's line is in a log of the days before the place, where the run does not look";
 
 // A life's model of the host, the log folder and VELDOR.DEF, and its runs.
@@ -555,7 +574,8 @@ class Life {
       ++tally_.runs_after_unlogged;
       tally_.oks_after_unlogged += shown->verdict == Verdict::ok;
     }
-    if (!todays_log) check_no_log_of_today(expected, shown->verdict, day_of(at), outcome.err, context);
+    // A clock far behind the place: no log is read by its names, nor missed.
+    if (!todays_log && !expected.far_behind) check_no_log_of_today(expected, shown->verdict, day_of(at), outcome.err, context);
 
     if (expected.records) {
       const std::size_t after_record = settings_.find("*a\r\n") + 4;
@@ -651,7 +671,18 @@ class Life {
 
   // A place that serves is taken without a note; one that does not says why.
   void check_notes(const Truth& expected, const std::string& err, const std::string& context) {
-    const bool place_noted = err.find("VELDOR.DEF: note:") != std::string::npos;
+    // A place dated ahead of the clock serves with a note that says so.
+    const std::string ahead = "VELDOR.DEF: note: its place is dated in the future (did the clock go back?)";
+    const bool ahead_noted = err.find(ahead) != std::string::npos;
+    if (ahead_noted != (expected.place_serves && expected.place_ahead)) {
+      ++tally_.other_faults;
+      ADD_FAILURE() << (ahead_noted ? "a note says the place is ahead of the clock" : "no note says the place is ahead "
+                                                                                      "of the clock")
+                    << "; " << context;
+    }
+    std::size_t noted_at = err.find("VELDOR.DEF: note:");
+    if (ahead_noted && noted_at == err.find(ahead)) noted_at = err.find("VELDOR.DEF: note:", noted_at + 1);
+    const bool place_noted = noted_at != std::string::npos;
     if (place_.set && !expected.far_behind && place_noted == expected.place_serves) {
       ++tally_.other_faults;
       ADD_FAILURE() << (expected.place_serves ? "the place should serve" : "the place no longer serves") << "; "
@@ -674,6 +705,20 @@ class Life {
     bool place_serves = false;
     bool meets_last_year = false;
     bool far_behind = false;
+    bool place_ahead = false;  // it serves, dated after today
+    // The last run's place stays unless the run's lies after it: it is
+    // dated ahead of the clock (the clock went back since that run), or it
+    // does not follow the record (a run kept it so), and its log is then
+    // read on from it.
+    bool place_kept = false;
+    bool read_on = false;
+    // A log after the place's holds lines of this year's sessions from
+    // before the record (the clock went back since they were written, and
+    // the runs then read them): see kBeforeTheRecord.
+    bool before_the_record = false;
+    // Without a place that serves, no log that the look back reaches holds
+    // the record (the clock stands before the log that does).
+    bool record_unjoined = false;
     bool unlooked = false;  // sessions since the record are in logs before the place's day, where the run does not look
     std::vector<Seen> lines;
   };
@@ -706,21 +751,40 @@ class Life {
   // place's day are joined from the first login of a session since the
   // record, which the run finds by the host's own times.  Without a place
   // that serves, the look back as without steps.
+  // The line before the place is a logout line of the record, as after
+  // the place of the run that recorded it; a run that kept the place of
+  // an earlier one while the clock stood back recorded a later logout.
+  bool place_follows_record() const {
+    const auto log = logs_.find(log_name(place_.date));
+    if (log == logs_.end()) return false;
+    return std::any_of(log->second.lines.begin(), log->second.lines.end(), [&](const HostLine& line) {
+      return !line.login && line.end == place_.offset && line.stamp == record_;
+    });
+  }
+
   Stretch stepped_stretch(Day today) const {
     if (!place_.set) return stretch(today);
     const auto place_log = logs_.find(log_name(place_.date));
-    const bool serves = place_log != logs_.end() && place_log->second.generation == place_.generation &&
-                        today - place_.date < chr::days{kPlaceDays} && place_.date - today <= chr::days{kDaysBack};
-    if (!serves) {
+    const bool same_log = place_log != logs_.end() && place_log->second.generation == place_.generation;
+    const bool ahead = today < place_.date;
+    const bool in_reach = today - place_.date < chr::days{kPlaceDays} && place_.date - today <= chr::days{kDaysBack};
+    const bool follows = same_log && place_follows_record();
+    if (!(same_log && in_reach && follows)) {
       Stretch far;
       if (place_.date - today > chr::days{kDaysBack}) {
         far.far_behind = far.any_log = true;
         return far;
       }
-      return stretch(today);
+      const bool read_on = same_log && in_reach && !follows;
+      Stretch back = stretch(today, read_on, read_on || ahead);
+      back.place_kept = read_on || ahead;
+      back.read_on = read_on;
+      return back;
     }
     Stretch stretch;
     stretch.place_serves = true;
+    stretch.place_ahead = ahead;
+    stretch.place_kept = ahead;
     std::set<Day> read;
     auto take = [&](Day date, auto from) {
       if (read.insert(date).second) take_log(stretch, date, from);
@@ -730,31 +794,67 @@ class Life {
     auto all = [](const HostLine&) { return true; };
     const Day last = place_.date <= today ? today : place_.date + chr::days{kDaysBack};
     for (Day date = place_.date + chr::days{1}; date <= last; date += chr::days{1}) take(date, all);
-    const std::string expected = record_;
+    const std::string place_day = place_date(place_.date);
+    const int since_record = static_cast<int>(since_record_);
+    stretch.before_the_record = std::any_of(stretch.lines.begin(), stretch.lines.end(), [&](const Seen& seen) {
+      return seen.date > place_.date && seen.line->session < since_record && seen.line->stamp < record_ &&
+             seen.line->stamp >= place_day;
+    });
+    // Yesterday's log (under a clock before the place's day) and today's,
+    // each from its first line that does not sort before the logout
+    // expected as the run comes to it.
+    auto expected_now = [&stretch, this] {
+      for (auto seen = stretch.lines.rbegin(); seen != stretch.lines.rend(); ++seen) {
+        if (!seen->line->login) return seen->line->stamp;
+      }
+      return record_;
+    };
+    if (ahead) {
+      const std::string expected = expected_now();
+      take(today - chr::days{1}, [expected](const HostLine& line) { return line.stamp >= expected; });
+    }
+    const std::string expected = expected_now();
     take(today, [expected](const HostLine& line) { return line.stamp >= expected; });
     // The look in the logs before the place's day, made where the
-    // stretch's first login would warn or the clock stands before the
-    // place's day.
+    // stretch's first login would warn, or the clock stands before the
+    // place's day, or the first link would be doubtful for want of a
+    // login: the stretch begins with a logout line, or holds no login.
     const auto first_login = std::find_if(stretch.lines.begin(), stretch.lines.end(),
                                           [](const Seen& seen) { return seen.line->login; });
-    const bool look = today < place_.date || (first_login != stretch.lines.end() && first_login->line->stamp > record_);
+    const bool logout_first = !stretch.lines.empty() && !stretch.lines.front().line->login &&
+                              stretch.lines.front().line->stamp != record_;
+    const bool look = today < place_.date || first_login == stretch.lines.end() || logout_first ||
+                      first_login->line->stamp > record_;
     const std::size_t before_look = stretch.lines.size();
     const int since = static_cast<int>(since_record_);
     for (int back = kDaysBack; back >= 1; --back) {
-      take(place_.date - chr::days{back}, [since](const HostLine& line) { return line.login && line.session >= since; });
+      // From the first line of a session since the record: its login, or,
+      // where a session split at the PC's midnight went on from the log
+      // before, its logout.
+      take(place_.date - chr::days{back}, [since](const HostLine& line) { return line.session >= since; });
     }
     if (!look) {
       stretch.unlooked = stretch.lines.size() > before_look;
       stretch.lines.resize(before_look);
+    } else if (stretch.lines.size() > before_look) {
+      // A place in a log joined so lies before the place's day: the
+      // sessions after the place, in the later logs, would be read again.
+      stretch.place_kept = true;
     }
     return stretch;
   }
 
-  Stretch stretch(Day today) const {
+  // `read_on`: the log of the place counts from the place on, or from a
+  // line equal to the record where that comes first.  `by_time`: a place
+  // that stays does not serve; each log counts from its first line that
+  // does not sort before the logout expected (the run read the sessions
+  // before when the clock stood for their day), except where the record
+  // is in today's log, which the look back reads as it finds it.
+  Stretch stretch(Day today, bool read_on = false, bool by_time = false) const {
     Stretch stretch;
     Day start = today - chr::days{1};
     std::size_t offset = 0;
-    if (place_.set) {
+    if (place_.set && !read_on) {
       const auto log = logs_.find(log_name(place_.date));
       stretch.place_serves = log != logs_.end() && log->second.generation == place_.generation &&
                              place_.date <= today && today - place_.date < chr::days{kPlaceDays};
@@ -763,11 +863,13 @@ class Life {
       start = place_.date;
       offset = place_.offset;
     } else if (!record_.empty()) {
+      stretch.record_unjoined = true;
       for (int back = 0; back <= kDaysBack; ++back) {
         const auto log = logs_.find(log_name(today - chr::days{back}));
         if (log == logs_.end()) continue;
         const auto& lines = log->second.lines;
         if (std::any_of(lines.begin(), lines.end(), [&](const HostLine& l) { return l.stamp == record_; })) {
+          stretch.record_unjoined = false;
           start = today - chr::days{back};
           break;
         }
@@ -781,8 +883,22 @@ class Life {
         stretch.meets_last_year = true;
         continue;
       }
+      bool counting = !(read_on && date == place_.date);
+      const bool timed = by_time && start != today;
+      std::string expected = record_;
+      for (auto seen = stretch.lines.rbegin(); seen != stretch.lines.rend(); ++seen) {
+        if (!seen->line->login) {
+          expected = seen->line->stamp;
+          break;
+        }
+      }
+      bool in_time = !timed;
       for (const HostLine& line : log->second.lines) {
         if (date == start && line.end <= offset) continue;
+        // A line starts at or after the place where the one before it ends there.
+        counting = counting || line.stamp == record_ || line.end > place_.offset;
+        in_time = in_time || line.stamp >= expected;
+        if (!counting || !in_time) continue;
         stretch.lines.push_back(Seen{&line, date, log->first});
         if (day_of(line.written) < date) stretch.meets_last_year = true;
       }
@@ -797,18 +913,33 @@ class Life {
     truth.place_serves = seen.place_serves;
     truth.meets_last_year = seen.meets_last_year;
     truth.far_behind = seen.far_behind;
+    truth.place_ahead = seen.place_ahead;
+    truth.place_kept = seen.place_kept;
     // The record for the next run: the stretch's last logout line, or,
     // where the clock steps and the logs are read out of the sessions'
-    // order, its latest.
+    // order, its latest.  Last year's lines at the end of the stretch,
+    // after a session whose logout line was lost, are read as the lines
+    // that follow it (no later line shows them old): the last of them is
+    // recorded, as without steps.
     const Seen* last_logout = nullptr;
+    const Seen* latest = nullptr;
     for (const Seen& line : seen.lines) {
       if (line.line->login) continue;
-      if (!last_logout || !stepping_ || line.line->stamp >= last_logout->line->stamp) last_logout = &line;
+      last_logout = &line;
+      if (!latest || line.line->stamp >= latest->line->stamp) latest = &line;
+    }
+    // Where a later log holds sessions from before the record, the run
+    // reads them as the stretch's: the last of its lines, as without steps.
+    if (stepping_ && last_logout && day_of(last_logout->line->written) >= last_logout->date && !seen.before_the_record) {
+      last_logout = latest;
     }
     if (last_logout) {
       truth.records = true;
       truth.logout = last_logout->line->stamp;
       truth.place = Place{true, last_logout->date, last_logout->line->end, logs_.at(last_logout->log).generation};
+      const bool after = truth.place.date > place_.date ||
+                         (truth.place.date == place_.date && truth.place.offset > place_.offset);
+      if (seen.place_kept && !after) truth.place = place_;
     }
     if (truth.far_behind) {
       truth.knows = false;
@@ -837,6 +968,12 @@ class Life {
       }
     } else if (first > sessions_.size()) {
       cannot("the record is not a logout of the user's");
+    }
+    if (seen.before_the_record) cannot(kBeforeTheRecord);
+    // A later time at the first login, where no log read holds the record,
+    // cannot be told from the user's own sessions in the days between.
+    if (stepping_ && seen.record_unjoined && since_record_ < sessions_.size() && sessions_[since_record_].intrusions > 0) {
+      cannot("no log that the look back reaches holds the record");
     }
     const std::size_t from = std::min(first, sessions_.size());
     // The sessions after the last one the terminal program logged: no run
@@ -1571,7 +1708,6 @@ TEST(Simulation, ANightUsersNightsUnderAFastClockThatASyncFixes) {
 // night or three (once 31 days), once years back (a battery that lost the
 // date); each time set right again.  The host's times stay right.
 TEST(Simulation, ANightUsersNightsUnderAClockThatSteps) {
-  GTEST_SKIP() << "until the clock-step mends land";
   ScratchDir dir(testing::TempDir());
   ASSERT_FALSE(dir.path.empty());
   NightLife life(dir.path, VELDOR_EXE, 5113, ClockHabits{.fast_clock_near_midnight = true, .by_days = true});

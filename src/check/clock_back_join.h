@@ -19,8 +19,7 @@
 namespace check {
 
 // A log the search may join: one named for a day before the place's, not
-// in the stretch, trusted and not an older year's; its host lines (its
-// login lines are enough).
+// in the stretch, trusted and not an older year's; its host lines.
 struct JoinableLog {
   platform::Date date{};
   std::vector<HostLine> lines;
@@ -39,6 +38,23 @@ struct Join {
 // line whose time equals `expected`, and that line's first byte.  None
 // where `expected` is empty.
 Join find_join(const std::vector<JoinableLog>& logs, const Stamp& expected);
+
+// Where the stretch begins with a logout line at `logout` (or a login
+// that shows that later time), the login of the first session since, where
+// a log that the search may join holds it: the login line, not in a log
+// joined yet, whose time sorts after `expected` and not after `logout`,
+// the earliest of them (another user's logout shows at it).  None where
+// `expected` or `logout` is empty.
+Join find_login_before(const std::vector<JoinableLog>& logs, const Stamp& expected, const Stamp& logout);
+
+// Where a joined log, that of `day`, ended inside a session (its login
+// at `open_login`): a terminal program that names its logs by each line's
+// day put the session's logout line into the next day's log.  That log,
+// where it is one of `logs`, not joined yet, and its first host line that
+// does not sort before the login is a logout, goes on from that line (the
+// lines before it are the sessions of the day it stood for before the
+// clock went back).
+Join find_continuation(const std::vector<JoinableLog>& logs, const platform::Date& day, const Stamp& open_login);
 
 }  // namespace check
 

@@ -51,7 +51,8 @@ struct DayFeed {
 };
 
 // `from_expected`: the chain takes the log's lines from the first whose
-// time does not sort before the logout it expects as the log begins.
+// time does not sort before the logout it expects as the log begins; so
+// does the second reading, from the logout it expects.
 inline DayFeed day_feed(Chain& chain, Chain* from_record, const platform::Date& date, std::int64_t chain_from,
                         std::int64_t record_from, bool from_expected = false) {
   FromLine chain_lines;
@@ -60,6 +61,8 @@ inline DayFeed day_feed(Chain& chain, Chain* from_record, const platform::Date& 
   if (from_expected) chain_lines.not_before = chain.expected();
   FromLine record_lines;
   record_lines.place = record_from;
+  record_lines.by_time = from_expected && from_record != nullptr;
+  if (record_lines.by_time) record_lines.not_before = from_record->expected();
   return DayFeed{chain, from_record, date, chain.expected(), chain_lines, record_lines};
 }
 

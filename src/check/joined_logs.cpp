@@ -20,7 +20,7 @@ bool in_plan(const StretchPlan& plan, const platform::Date& date) {
 // Reads the logs the search may join, oldest first: those named for the
 // kDaysBack days before the place's that are not in the stretch, trusted
 // and changed on their day or after (not an older year's).  Of each, its
-// login lines.  One that cannot be read is left out: it can only add
+// host lines.  One that cannot be read is left out: it can only add
 // sessions.
 std::vector<JoinableLog> read_joinable(Walk& walk, const StretchPlan& plan) {
   std::vector<JoinableLog> logs;
@@ -34,11 +34,7 @@ std::vector<JoinableLog> read_joinable(Walk& walk, const StretchPlan& plan) {
     if (!facts.known || days_between(facts.file.modified, date) > 0) continue;
     std::vector<HostLine> lines;
     if (log.read_all(0, lines, facts) != ReadStatus::read) continue;
-    JoinableLog joinable{date, {}, false};
-    for (const HostLine& line : lines) {
-      if (line.kind == LineKind::login) joinable.lines.push_back(line);
-    }
-    if (!joinable.lines.empty()) logs.push_back(std::move(joinable));
+    if (!lines.empty()) logs.push_back(JoinableLog{date, std::move(lines), false});
   }
   return logs;
 }
@@ -79,16 +75,26 @@ Result read_joined(Walk& walk, Chain& chain, const platform::Date& date, std::in
 }
 
 // The look: the logs that hold a login line showing the logout the chain
-// expects, each joined in turn.
-Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain) {
+// expects, each joined in turn.  `first_time`: the stretch begins with a
+// logout line at this time, or a login that shows it, later than the
+// logout expected; where no log shows the logout expected, the one that
+// holds the earliest login after it and not after `first_time` (another
+// user's logout at it: the first session since) is joined from that
+// login, which then warns.
+Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain, const Stamp& first_time = Stamp()) {
   walk.joins.pending = false;
   if (!walk.joins.gathered) {
     walk.joins.logs = read_joinable(walk, plan);
     walk.joins.gathered = true;
   }
+  const JoinableLog* last = nullptr;  // the log joined last
   for (int round = 0; round < kDaysBack; ++round) {
-    const Join join = find_join(walk.joins.logs, chain.expected());
+    Join join = last != nullptr && chain.session_open()
+                    ? find_continuation(walk.joins.logs, last->date, chain.open_login())
+                    : find_join(walk.joins.logs, chain.expected());
+    if (!join.found && round == 0) join = find_login_before(walk.joins.logs, chain.expected(), first_time);
     if (!join.found) break;
+    last = &walk.joins.logs[join.log];
     walk.joins.logs[join.log].joined = true;
     const Result result = read_joined(walk, chain, walk.joins.logs[join.log].date, join.start);
     if (failed(result)) return result;
@@ -112,10 +118,18 @@ Result feed_joining(Walk& walk, const StretchPlan& plan, DayFeed& day, const std
   std::size_t first = 0;
   while (walk.joins.pending && first < lines.size()) {
     const HostLine& line = lines[first];
-    if (probe.counts(line, record) && line.kind == LineKind::login) {
+    const bool counts = probe.counts(line, record);
+    // A logout line first, other than the one expected met again: its
+    // login went into another log, the link would be doubtful.
+    const bool logout_first = counts && line.kind == LineKind::logout && !line.stamp.empty() &&
+                              line.stamp != day.chain.expected() && !day.chain.session_open();
+    if (counts && (line.kind == LineKind::login || logout_first)) {
       feed(day, record, lines, 0, first);
-      if (walk.joins.clock_back || compare(line.stamp, day.chain.expected()) > 0) {
-        const Result result = look_for_joins(walk, plan, day.chain);
+      if (logout_first || walk.joins.clock_back || compare(line.stamp, day.chain.expected()) > 0) {
+        // A first logout line, or a first login that would warn: the
+        // login of the first session since may be in a log before.
+        const bool later = compare(line.stamp, day.chain.expected()) > 0;
+        const Result result = look_for_joins(walk, plan, day.chain, logout_first || later ? line.stamp : Stamp());
         if (failed(result)) return result;
       }
       walk.joins.pending = false;
@@ -129,7 +143,7 @@ Result feed_joining(Walk& walk, const StretchPlan& plan, DayFeed& day, const std
 }
 
 Result join_at_end(Walk& walk, const StretchPlan& plan, Chain& chain) {
-  if (!walk.joins.pending || !walk.joins.clock_back) return Result::ok;
+  if (!walk.joins.pending) return Result::ok;
   return look_for_joins(walk, plan, chain);
 }
 

@@ -34,8 +34,10 @@ std::int64_t counts_from(const Settings& settings, const PlaceJudged& place, con
 // The logs of a stretch from a place dated after `today` (the clock went
 // back since the last run): the place's log from it, the logs of the
 // days after the place's, up to kDaysBack of them, that are there (a
-// clock that ran ahead wrote them), and today's log from the logout
-// expected on.
+// clock that ran ahead wrote them), and yesterday's and today's logs,
+// each from its first line that does not sort before the logout expected
+// on.  Yesterday's, as in a run under a clock that is right: a session
+// begun before the clock's midnight, run after it, is there.
 std::vector<PlannedLog> logs_from_a_place_ahead(Walk& walk, const Place& place, const platform::Date& today) {
   std::vector<PlannedLog> logs{PlannedLog{place.date, place.offset, 0, false}};
   for (int day = 1; day <= kDaysBack; ++day) {
@@ -46,6 +48,7 @@ std::vector<PlannedLog> logs_from_a_place_ahead(Walk& walk, const Place& place, 
       logs.push_back(PlannedLog{date, 0, 0, false});
     }
   }
+  logs.push_back(PlannedLog{days_before(today, 1), 0, 0, true});
   logs.push_back(PlannedLog{today, 0, 0, true});
   return logs;
 }
@@ -106,10 +109,18 @@ Planned plan_stretch(Walk& walk) {
     plan.logs = logs_from_a_place_ahead(walk, settings.place, today);
     return planned;
   }
+  // A place that stays, and does not serve (the clock went back since the
+  // run that recorded it): the logs the look back reaches are named by the
+  // clock, and hold the sessions of the days it stood for before it went
+  // back, which runs then checked (the runs since read on past the place).
+  // Each is read from its first line that does not sort before the logout
+  // expected, as today's log under a place that serves.
+  const bool clock_back = place.kept;
   const long days = days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {
     const platform::Date date = days_after(start.date, static_cast<int>(day));
-    plan.logs.push_back(PlannedLog{date, day == 0 ? start.offset : 0, counts_from(settings, place, date), false});
+    plan.logs.push_back(
+        PlannedLog{date, day == 0 ? start.offset : 0, counts_from(settings, place, date), clock_back});
   }
   return planned;
 }

@@ -118,11 +118,14 @@ Result read_day(Walk& walk, const StretchPlan& plan, Chain& chain, Chain* from_r
   if (status == ReadStatus::read) status = log.begin_reading(offset);
   std::vector<HostLine> lines;
   lines.reserve(kHostLinesAtOnce);
+  // A log changed before its day may be an older year's, which leaves the
+  // chain as it was: the look for joined logs waits for a later log.
+  const bool maybe_older = facts.known && days_between(facts.file.modified, date) > 0;
   while (status == ReadStatus::read || status == ReadStatus::more) {
     lines.clear();
     status = log.next_lines(lines, kHostLinesAtOnce, facts);
     if (status == ReadStatus::read_failed) break;
-    if (walk.joins.pending) {
+    if (walk.joins.pending && !maybe_older) {
       const Result joined = feed_joining(walk, plan, day, lines);
       if (failed(joined)) return joined;
     } else {
