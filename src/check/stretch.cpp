@@ -115,7 +115,9 @@ Planned plan_stretch(Walk& walk) {
   // back, which runs then checked (the runs since read on past the place).
   // Each is read from its first line that does not sort before the logout
   // expected, as today's log under a place that serves.
-  const bool clock_back = place.kept;
+  // With no record (*a emptied by hand) nothing sorts before it: the logs
+  // are read as without a place.
+  const bool clock_back = place.kept && !settings.record.empty();
   const long days = days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {
     const platform::Date date = days_after(start.date, static_cast<int>(day));
