@@ -387,6 +387,20 @@ TEST(ClockSetBack, LastYearsLogAfterThePlaceDoesNotSpendTheLook) {
 
 // The search itself: the first log not joined yet, in the order given,
 // that holds a login line showing the logout expected.
+// A login line in a log before the place's day that shows the logout
+// expected, but whose session does not lead to the stretch's first login
+// (a quote: its logout sorts before it), takes no warning back.
+TEST(ClockSetBack, AJoinThatDoesNotLeadToTheLoginTakesNoWarningBack) {
+  Runs r = five_days();
+  r.log(12, 18, "> quoted:\r\n" + login("12/20 22:10:00") + logout("12/18 23:00:00"));
+  r.log(12, 21, session("12/21 03:00:00", "12/21 22:00:00"));
+  EXPECT_EQ(r.run(12, 21), 4) << r.errors();
+  EXPECT_NE(r.errors().find("the login line reports 2026/12/21 03:00:00; expected 2026/12/20 22:10:00"),
+            std::string::npos)
+      << r.errors();
+  EXPECT_NE(r.errors().find("the sessions joined do not lead to the next login"), std::string::npos) << r.errors();
+}
+
 TEST(ClockBackJoin, FindsTheFirstLoginThatShowsTheExpectedLogout) {
   const auto line = [](check::LineKind kind, const char* time, std::int64_t start) {
     return check::HostLine{kind, check::Stamp(time), start, start + 40};

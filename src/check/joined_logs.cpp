@@ -102,6 +102,13 @@ Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain, const S
   return Result::ok;
 }
 
+// Whether `line`, a login, makes a doubtful link after `chain`.
+bool doubtful_after(const Chain& chain, const platform::Date& date, const HostLine& line) {
+  Chain trial = chain;
+  feed_line(trial, date, line);
+  return trial.doubtful() > chain.doubtful() && trial.warnings() == chain.warnings();
+}
+
 }  // namespace
 
 ClockBackJoins joins_for(const Walk& walk, const StretchPlan& plan) {
@@ -125,12 +132,27 @@ Result feed_joining(Walk& walk, const StretchPlan& plan, DayFeed& day, const std
                               line.stamp != day.chain.expected() && !day.chain.session_open();
     if (counts && (line.kind == LineKind::login || logout_first)) {
       feed(day, record, lines, 0, first);
-      if (logout_first || walk.joins.clock_back || compare(line.stamp, day.chain.expected()) > 0) {
+      const int against = compare(line.stamp, day.chain.expected());
+      // A login that shows the logout expected is the next session: no
+      // session can lie between them.
+      const bool shows_expected = line.kind == LineKind::login && against == 0;
+      if (!shows_expected && (logout_first || walk.joins.clock_back || against > 0)) {
         // A first logout line, or a first login that would warn: the
         // login of the first session since may be in a log before.
-        const bool later = compare(line.stamp, day.chain.expected()) > 0;
+        const bool later = against > 0;
+        const Chain unjoined = day.chain;
+        const std::size_t links = walk.lines_of_links.size();
         const Result result = look_for_joins(walk, plan, day.chain, logout_first || later ? line.stamp : Stamp());
         if (failed(result)) return result;
+        if (later && line.kind == LineKind::login && walk.joins.joined && doubtful_after(day.chain, day.date, line)) {
+          // The sessions joined do not lead to this login: the look only
+          // adds sessions, and takes no warning back.
+          day.chain = unjoined;
+          walk.lines_of_links.resize(links);
+          walk.joins.joined = false;
+          walk.services.diagnostics.note("", "the sessions joined do not lead to the next login: it is checked against "
+                                             "the logout expected before them");
+        }
       }
       walk.joins.pending = false;
       feed(day, record, lines, first, lines.size());
