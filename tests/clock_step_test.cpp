@@ -401,6 +401,17 @@ TEST(ClockSetBack, AJoinThatDoesNotLeadToTheLoginTakesNoWarningBack) {
   EXPECT_NE(r.errors().find("the sessions joined do not lead to the next login"), std::string::npos) << r.errors();
 }
 
+// The day's session, written under the clock set back, is joined: the run
+// does not say that today's sessions are out of the check.
+TEST(ClockSetBack, AJoinedLogStandsForTodaysLog) {
+  Runs r = five_days();
+  r.log(12, 18, session("12/20 22:10:00", "12/21 20:00:00"));
+  EXPECT_EQ(r.run(12, 21), 0) << r.errors();
+  EXPECT_NE(r.errors().find("written while the clock stood back; joined at line"), std::string::npos) << r.errors();
+  EXPECT_EQ(r.errors().find("no log of today"), std::string::npos) << r.errors();
+  EXPECT_EQ(r.record(), "2026/12/21 20:00:00");
+}
+
 TEST(ClockBackJoin, FindsTheFirstLoginThatShowsTheExpectedLogout) {
   const auto line = [](check::LineKind kind, const char* time, std::int64_t start) {
     return check::HostLine{kind, check::Stamp(time), start, start + 40};

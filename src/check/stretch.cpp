@@ -139,10 +139,12 @@ Chains first_chains(const Settings& settings, const Planned& planned) {
 // then tells the verdict.
 // Today's log missing while the stretch holds others: a session today,
 // which the terminal program did not log, is not in the check.
+// A log joined as written while the clock stood back holds the sessions
+// that today's log would: nothing to say then.
 void note_no_log_of_today(Walk& walk) {
   char path[kPathSize];
   platform::FileFacts facts;
-  if (walk.today_log.is_open() || !compose_log_name(walk.settings, walk.today, path) ||
+  if (walk.today_log.is_open() || walk.joins.joined || !compose_log_name(walk.settings, walk.today, path) ||
       walk.services.io.files().path_facts(path, facts) == 0) {
     return;
   }
