@@ -152,6 +152,12 @@ def _context_cut_elsewhere(kinds, base, new):
                                     for x, y in zip(a, b))
 
 
+def _checked_days_passed_over(kinds, base, new):
+    """Under a clock set back, a run or a watch left VELDOR.DEF and the history as the baseline did, and only
+    what it told of the logs of the days the clock stood for differs."""
+    return base.files == new.files
+
+
 MENDS: list = [
     Mend(
         name="clock-far-behind",
@@ -197,5 +203,13 @@ MENDS: list = [
         kinds=frozenset(),
         normalise=_context_in_one_form,
         excuse=_context_cut_elsewhere,
+    ),
+    Mend(
+        name="clock-back-checked-days",
+        issue=37,
+        why="under a clock set back, the logs of the days it stood for before are read from the logout expected: "
+            "their sessions, checked then, give no link, no notice and no old warning again",
+        kinds=frozenset({"clock-back"}),
+        excuse=_checked_days_passed_over,
     ),
 ]
