@@ -169,9 +169,10 @@ TEST(WatchNoticeText, FitsTwoLinesOf80Columns) {
   }
 }
 
-// After a notice, standard error shows the log's lines around its login,
-// for the first three notices that a watch gives.
-TEST(WatchNoticeLines, FollowTheFirstThreeNotices) {
+// After a warning's notice, standard error shows the log's lines around
+// its login, for the first three warnings that a watch gives; a doubtful
+// notice shows none and counts none off.
+TEST(WatchNoticeLines, FollowTheFirstThreeWarnings) {
   Stage stage;
   const std::string previous = check::texts::kPreviousLogoutPrefix;
   const std::string log = "Subject: look\r\n" + previous + "96/03/05 23:59:00\r\nbye\r\n";
@@ -182,12 +183,16 @@ TEST(WatchNoticeLines, FollowTheFirstThreeNotices) {
   check::Link link = link_of(check::Why::later, "96/03/05 23:59:00", "96/03/05 20:00:00");
   link.where = {{1996, 3, 5}, 15, 15 + static_cast<std::int64_t>(previous.size()) + 19};
   int blocks_left = check::kContextBlocks;
+  check::Link doubtful = link_of(check::Why::earlier, "96/03/05 23:59:00", "96/03/06 20:00:00");
+  doubtful.where = link.where;
+  EXPECT_EQ(check::show_notice(stage.services, settings, doubtful, blocks_left), 0);
+  EXPECT_EQ(blocks_left, check::kContextBlocks);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(check::show_notice(stage.services, settings, link, blocks_left), 0);
   stage.diagnostics.release();
   const std::string block = "  Subject: look\n->" + previous + "96/03/05 23:59:00\n  bye\n";
   EXPECT_EQ(stage.files.errors(), block + block + block);
   EXPECT_EQ(blocks_left, 0);
-  ASSERT_EQ(stage.files.output_writes().size(), 4u);
+  ASSERT_EQ(stage.files.output_writes().size(), 5u);
   EXPECT_NE(stage.files.output_writes()[0].find("LOG/NF0305.LOG:2"), std::string::npos);
   EXPECT_EQ(stage.files.open_handles(), 0);
 }

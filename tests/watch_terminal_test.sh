@@ -12,7 +12,8 @@
 #  - under a clock that steps back across midnight (and forward again, or
 #    during a session that then ends in the log named for its start), or
 #    back two days, no line is read twice and no false notice comes, while
-#    an intruder's login in the log of the day stepped to warns;
+#    an intruder's login in the log of the day stepped to warns (also where
+#    that log was last changed before its day);
 #  - a log cut short and one replaced give no false notice;
 #  - a log that is a link into another folder (also once its file is made
 #    again there), and a log folder moved away and made again, are still
@@ -232,6 +233,25 @@ for line in chat intruder; do
   fi
   echo "$name: passed"
 done
+
+# The clock stands four days ahead of the real one, and steps back two days
+# onto a log of last year's text; the step comes to the watch with the
+# intruder's login appended there, so that the log, whose file time is the
+# real clock's, was last changed before its day.
+name="the clock stepped back two days onto an older log, then intruder"
+new_day "$(date -d '+4 days' +%Y/%m/%d) 21:00:00"
+fake0=$(date -d '+4 days' +%Y-%m-%d) host0=$(date -d '+4 days' +%Y/%m/%d) log0=$(date -d '+4 days' +%m%d)
+fake2=$(date -d '+2 days' +%Y-%m-%d) log2=$(date -d '+2 days' +%m%d)
+chat | put_log "$log2" "1 year ago"
+{ login "$host0 21:00:00"; logout "$host0 22:10:00"; } | put_log "$log0" "$fake0 22:10:00"
+step_clock "$fake0 22:20:00"
+start_watch "$stepped_clock"
+[ "$(notices)" = 0 ] || fail "$name: a notice for the stretch's own sessions"
+step_clock "$fake2 22:21:00"
+login "$host0 23:30:00" |
+  append_expect "$log2" 1 "$host0 23:30:00 ◇ パソコン $host0 22:10:00" "LOG/NF$log2.LOG:2"
+end_watch C-c 4
+echo "$name: passed"
 
 name="a log cut short and one replaced"
 new_day "2026/12/20 21:00:00"

@@ -117,6 +117,15 @@ Step turn_to(platform::Date date) {
   return [=](Stage& stage) { stage.clock.date = date; };
 }
 const Step kNothing = [](Stage&) {};
+// Steps that the watch sees at one wake.
+Step at_once(std::vector<Step> steps) {
+  return [=](Stage& stage) {
+    for (const Step& step : steps) step(stage);
+  };
+}
+Step dated(const std::string& path, platform::Date date) {
+  return [=](Stage& stage) { stage.files.set_modified(path, date); };
+}
 // As a terminal program writes its log: appended to, made where missing.
 Step write_on(const std::string& path, const std::string& bytes) {
   return [=](Stage& stage) {
@@ -461,6 +470,37 @@ INSTANTIATE_TEST_SUITE_P(
                       {turn_to({2026, 12, 18}), append(k1218, login("2026/12/20 23:30:00"))},
                       {"warning 2026/12/20 23:30:00 against 2026/12/20 22:10:00 at LOG/NF1218.LOG:3"},
                       check::kExitWarning},
+        // The clock's step comes to the watch at the wake of the line
+        // appended; the log, last year's or kept by a machine whose clock
+        // is right, was changed before its day: the lines appended are
+        // checked all the same.
+        ClockStepCase{"BackTwoDaysOntoAnOlderLogAndAnIntrudersLoginAtOnce",
+                      {2026, 12, 20},
+                      {kSettings1220, {k1218, kChat}, {k1220, kEvening1220}},
+                      {at_once({turn_to({2026, 12, 18}), append(k1218, login("2026/12/20 23:30:00")),
+                                dated(k1218, {2025, 12, 18})})},
+                      {"warning 2026/12/20 23:30:00 against 2026/12/20 22:10:00 at LOG/NF1218.LOG:2"},
+                      check::kExitWarning},
+        // A session begun after midnight by the clock ends in the log of
+        // two days back, and an intruder's login follows it.
+        ClockStepCase{"BackTwoDaysTheUsersLogoutThenAnIntrudersLogin",
+                      {2026, 12, 21},
+                      {kSettings1220, {k1219, kOld1219}, {k1220, kEvening1220}, {k1221, login("2026/12/20 22:10:00")}},
+                      {at_once({turn_to({2026, 12, 19}), append(k1219, logout("2026/12/21 00:05:00")),
+                                dated(k1219, {2026, 12, 17})}),
+                       append(k1219, login("2026/12/21 02:00:00"))},
+                      {"warning 2026/12/21 02:00:00 against 2026/12/21 00:05:00 at LOG/NF1219.LOG:4"},
+                      check::kExitWarning},
+        // The user's own login, which shows the logout expected, is the
+        // first line the watch sees of the log.
+        ClockStepCase{"BackTwoDaysTheUsersLoginAtOnce",
+                      {2026, 12, 20},
+                      {kSettings1220, {k1218, kOld1218}, {k1220, kEvening1220}},
+                      {at_once({turn_to({2026, 12, 18}), append(k1218, login("2026/12/20 22:10:00")),
+                                dated(k1218, {2026, 12, 16})}),
+                       append(k1218, logout("2026/12/20 23:00:00")), append(k1218, login("2026/12/20 23:00:00"))},
+                      {},
+                      check::kExitOk},
         // Past the next midnight while the clock stands back: 12-19's log
         // holds that day's old sessions, not the watch's.
         ClockStepCase{"BackTwoDaysThenOnOverMidnight",

@@ -66,14 +66,18 @@ bool know_lines_up_to(HostLog& log, std::int64_t end, FollowedLog& followed) {
 
 // Where the reading goes on: at the offset, while the log still holds the
 // bytes read before it; else from its start (`again`).  At the first look
-// a log whose text is old is read from its last line end on.  Returns -1
-// when the log cannot be read.
+// a log whose text is old is read from its last line end on.  A log
+// reached as the clock stepped is read from its start whatever its time
+// says: lines may have come to it since the step, before this look, and
+// its lines are told old by their host times.  Returns -1 when the log
+// cannot be read.
 std::int64_t resume_at(Services& services, FollowedLog& followed, HostLog& log, const LogFacts& facts,
                        const char* path, bool& again) {
   again = false;
   if (!followed.opened) {
     followed.opened = true;
-    const bool old = followed.pass_over || (facts.known && days_between(facts.file.modified, followed.date) > 0);
+    const bool old = !followed.old_until_expected &&
+                     (followed.pass_over || (facts.known && days_between(facts.file.modified, followed.date) > 0));
     if (old) {
       const std::int64_t end = log.end_at_last_line(0);
       return end < 0 || !know_lines_up_to(log, end, followed) ? -1 : end;

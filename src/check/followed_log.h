@@ -86,8 +86,9 @@ void know_lines(FollowedLog& log, const std::vector<HostLine>& lines, std::size_
 
 // A log whose text is already there at the first look is read from its
 // last line end on when `log.pass_over` is set or the log was last changed
-// before its day (an older year's log of the date); else from
-// `log.offset`.
+// before its day (an older year's log of the date), but for one reached as
+// the clock stepped (`log.old_until_expected`), which is read from its
+// start; else from `log.offset`.
 //
 // Looks at the log: feeds `chain` the host's lines whose line end has come
 // since the last look, but for those passed over after a rewrite and the
