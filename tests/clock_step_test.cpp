@@ -412,6 +412,18 @@ TEST(ClockSetBack, AJoinedLogStandsForTodaysLog) {
   EXPECT_EQ(r.record(), "2026/12/21 20:00:00");
 }
 
+// The clock set back a day near midnight: the session after an intruder's
+// went into the day before's log, and the stretch from the place holds no
+// line.  The earliest later login there is joined, and warns.
+TEST(ClockSetBack, AStretchWithNoLineJoinsTheFirstLaterLogin) {
+  Runs r = five_days();
+  r.log(12, 19, session("12/20 23:30:00", "12/21 00:10:00"));
+  EXPECT_EQ(r.run(12, 20), 4) << r.errors();
+  EXPECT_NE(r.errors().find("LOG/NF1219.LOG:3: the login line reports 2026/12/20 23:30:00; expected 2026/12/20 22:10:00"),
+            std::string::npos)
+      << r.errors();
+}
+
 TEST(ClockBackJoin, FindsTheFirstLoginThatShowsTheExpectedLogout) {
   const auto line = [](check::LineKind kind, const char* time, std::int64_t start) {
     return check::HostLine{kind, check::Stamp(time), start, start + 40};

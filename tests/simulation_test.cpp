@@ -662,6 +662,9 @@ class Life {
   // the check.
   void check_no_log_of_today(const Truth& expected, Verdict verdict, Day today, const std::string& err,
                              const std::string& context) {
+    // A log joined as written while the clock stood back holds the day's
+    // sessions: the run says that instead.
+    if (err.find(": note: written while the clock stood back; joined at line ") != std::string::npos) return;
     if (err.find("note: no log of today (" + log_name(today) + "): ") == std::string::npos) {
       ++tally_.other_faults;
       ADD_FAILURE() << "a " << verdict_name(verdict) << " without today's log does not say that it is missing"

@@ -16,13 +16,19 @@ Join find_join(const std::vector<JoinableLog>& logs, const Stamp& expected) {
 }
 
 Join find_login_before(const std::vector<JoinableLog>& logs, const Stamp& expected, const Stamp& logout) {
-  if (expected.empty() || logout.empty()) return {};
+  if (logout.empty()) return {};
+  return find_login_after(logs, expected, &logout);
+}
+
+Join find_login_after(const std::vector<JoinableLog>& logs, const Stamp& expected, const Stamp* logout) {
+  if (expected.empty()) return {};
   Join found;
   const Stamp* earliest = nullptr;
   for (std::size_t n = 0; n < logs.size(); ++n) {
     if (logs[n].joined) continue;
     for (const HostLine& line : logs[n].lines) {
-      if (line.kind != LineKind::login || compare(line.stamp, expected) <= 0 || compare(line.stamp, logout) > 0) continue;
+      if (line.kind != LineKind::login || compare(line.stamp, expected) <= 0) continue;
+      if (logout != nullptr && compare(line.stamp, *logout) > 0) continue;
       if (earliest == nullptr || compare(line.stamp, *earliest) < 0) {
         earliest = &line.stamp;
         found = Join{true, n, line.start};

@@ -47,6 +47,12 @@ Join find_join(const std::vector<JoinableLog>& logs, const Stamp& expected);
 // `expected` or `logout` is empty.
 Join find_login_before(const std::vector<JoinableLog>& logs, const Stamp& expected, const Stamp& logout);
 
+// The same with no bound where `logout` is null: where the stretch holds
+// no line at all, the earliest login after `expected` in a log that the
+// search may join shows the first session since, written while the clock
+// stood back, and the logout before it.
+Join find_login_after(const std::vector<JoinableLog>& logs, const Stamp& expected, const Stamp* logout);
+
 // Where a joined log, that of `day`, ended inside a session (its login
 // at `open_login`): a terminal program that names its logs by each line's
 // day put the session's logout line into the next day's log.  That log,

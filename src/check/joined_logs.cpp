@@ -81,7 +81,10 @@ Result read_joined(Walk& walk, Chain& chain, const platform::Date& date, std::in
 // holds the earliest login after it and not after `first_time` (another
 // user's logout at it: the first session since) is joined from that
 // login, which then warns.
-Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain, const Stamp& first_time = Stamp()) {
+// `at_end`: the stretch held no line for the chain: the earliest later
+// login is looked for with no bound.
+Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain, const Stamp& first_time = Stamp(),
+                      bool at_end = false) {
   walk.joins.pending = false;
   if (!walk.joins.gathered) {
     walk.joins.logs = read_joinable(walk, plan);
@@ -92,7 +95,10 @@ Result look_for_joins(Walk& walk, const StretchPlan& plan, Chain& chain, const S
     Join join = last != nullptr && chain.session_open()
                     ? find_continuation(walk.joins.logs, last->date, chain.open_login())
                     : find_join(walk.joins.logs, chain.expected());
-    if (!join.found && round == 0) join = find_login_before(walk.joins.logs, chain.expected(), first_time);
+    if (!join.found && round == 0) {
+      join = at_end && first_time.empty() ? find_login_after(walk.joins.logs, chain.expected(), nullptr)
+                                          : find_login_before(walk.joins.logs, chain.expected(), first_time);
+    }
     if (!join.found) break;
     last = &walk.joins.logs[join.log];
     walk.joins.logs[join.log].joined = true;
@@ -166,7 +172,7 @@ Result feed_joining(Walk& walk, const StretchPlan& plan, DayFeed& day, const std
 
 Result join_at_end(Walk& walk, const StretchPlan& plan, Chain& chain) {
   if (!walk.joins.pending) return Result::ok;
-  return look_for_joins(walk, plan, chain);
+  return look_for_joins(walk, plan, chain, Stamp(), !chain.session_open() && chain.last_logout().empty());
 }
 
 }  // namespace check
