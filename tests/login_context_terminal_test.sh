@@ -44,21 +44,8 @@ sed -e "s/$rlo//" "$work/utf8.log" | iconv -f UTF-8 -t CP932 >"$work/sjis.log" |
 banner="NIFTY-Serve用　パスワード監視ソフト「VELDOR　Ver.1」         by T.Kavorne"
 # $1: the terminal (utf8, sjis), $2: the log's character set (utf8, sjis).
 check_case() {
-  local name="$1 terminal, $2 log" run
-  rm -f "$work/status" "$work"/LOG/*
-  printf '*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n2027/01/13 22:30:55\r\n*z\r\n' >"$work/VELDOR.DEF"
-  cp "$work/$2.log" "$work/LOG/NF$(date +%m%d).LOG"
-  if [ "$1" = utf8 ]; then
-    run="'$exe' </dev/null; echo \$? >status"
-  else
-    run="script -q -e -c \"env -u LC_ALL -u LC_CTYPE LANG=ja_JP.SJIS '$exe' </dev/null\" /dev/null"
-    run="$run | iconv -c -f CP932 -t UTF-8; echo \${PIPESTATUS[0]} >status"
-  fi
-  echo "$run" >"$work/run"
-  open_window "bash -c 'seq 40; . ./run; exec sleep 60'"
-  wait_for_file "$work/status" 10 || fail "$name: the run did not end"
-  [ "$(cat "$work/status")" = 0 ] || fail "$name: exit status $(cat "$work/status")"
-  wait_for_text '続行するには' 10 || fail "$name: no pause prompt"
+  local name="$1 terminal, $2 log"
+  run_warned_day "$1" "$2" "seq 40"
   local quoted='  > 昨日のログを貼ります。^[[2J色^[[0m^G RLO\u202E逆向き'
   [ "$2" = sjis ] && quoted='  > 昨日のログを貼ります。^[[2J色^[[0m^G RLO逆向き'
   local joined

@@ -99,3 +99,26 @@ check_report_rows() {
   done
   fail "${shell:+$shell: }$(echo "$wrong" | head -n 1)"
 }
+
+# Runs $exe, a day's check that warns at a login of the log $work/$2.log
+# (recorded 2027/01/13 22:30:55), on a UTF-8 or a Shift-JIS terminal ($1:
+# utf8, sjis; the Shift-JIS one is a pseudo-terminal in ja_JP.SJIS whose
+# bytes are shown converted), after the shell command $3; waits for its
+# exit status 0 and the pause prompt.  $name names the case in a failure.
+run_warned_day() {
+  local run
+  rm -f "$work/status" "$work"/LOG/*
+  printf '*d\r\nLOG/\r\n*h\r\nNF\r\n*w\r\n.LOG\r\n*a\r\n2027/01/13 22:30:55\r\n*z\r\n' >"$work/VELDOR.DEF"
+  cp "$work/$2.log" "$work/LOG/NF$(date +%m%d).LOG"
+  if [ "$1" = utf8 ]; then
+    run="'$exe' </dev/null; echo \$? >status"
+  else
+    run="script -q -e -c \"env -u LC_ALL -u LC_CTYPE LANG=ja_JP.SJIS '$exe' </dev/null\" /dev/null"
+    run="$run | iconv -c -f CP932 -t UTF-8; echo \${PIPESTATUS[0]} >status"
+  fi
+  echo "$run" >"$work/run"
+  open_window "bash -c '$3; . ./run; exec sleep 60'"
+  wait_for_file "$work/status" 10 || fail "$name: the run did not end"
+  [ "$(cat "$work/status")" = 0 ] || fail "$name: exit status $(cat "$work/status")"
+  wait_for_text '続行するには' 10 || fail "$name: no pause prompt"
+}

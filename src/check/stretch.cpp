@@ -117,12 +117,12 @@ Planned plan_stretch(Walk& walk) {
   // expected, as today's log under a place that serves.
   // With no record (*a emptied by hand) nothing sorts before it: the logs
   // are read as without a place.
-  const bool clock_back = place.kept && !settings.record.empty();
+  const bool from_expected = place.kept && !settings.record.empty();
   const long days = days_between(start.date, today);
   for (long day = 0; day <= days; ++day) {
     const platform::Date date = days_after(start.date, static_cast<int>(day));
     plan.logs.push_back(
-        PlannedLog{date, day == 0 ? start.offset : 0, counts_from(settings, place, date), clock_back});
+        PlannedLog{date, day == 0 ? start.offset : 0, counts_from(settings, place, date), from_expected});
   }
   return planned;
 }
